@@ -1,0 +1,26 @@
+#pragma once
+
+// Conversions between UTF-16, UTF-8 and the ANSI code page.
+//
+// The ANSI code page is a process setting read once: the environment variable
+// LUMOVA_ANSI_CODEPAGE (an iconv encoding name), GBK when unset, the code page
+// of the classroom PCs. A character that the code page lacks becomes '?'.
+// All functions are safe on any thread.
+
+#include <string>
+#include <string_view>
+
+namespace text {
+
+std::string Utf8FromUtf16(std::u16string_view text);
+// Malformed UTF-8 sequences become U+FFFD.
+std::u16string Utf16FromUtf8(std::string_view text);
+
+std::string AnsiFromUtf16(std::u16string_view text);
+// Bytes that are not valid in the code page become '?'.
+std::u16string Utf16FromAnsi(std::string_view text);
+
+// The iconv name of the ANSI code page in force.
+const std::string& AnsiCodePageName();
+
+}  // namespace text

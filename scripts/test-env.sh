@@ -1,0 +1,46 @@
+# Sourced by scripts/test (and usable by hand): starts and stops the private
+# X display and PulseAudio server that the tests run against.
+
+lumova_start_test_env() {
+  LUMOVA_TEST_RUNTIME=$(mktemp -d /tmp/lumova-env-XXXXXX)
+  export LUMOVA_TEST_RUNTIME
+
+  # X display: the first free number from 90 on.
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$LUMOVA_TEST_RUNTIME/xvfb.log" 2>&1 &
+  LUMOVA_XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+
+  # PulseAudio: a private server with its own runtime folder. Samples written
+  # into $LUMOVA_TEST_MIC_FIFO are what the default source records.
+  export XDG_RUNTIME_DIR="$LUMOVA_TEST_RUNTIME/xdg"
+  export PULSE_RUNTIME_PATH="$LUMOVA_TEST_RUNTIME/xdg/pulse"
+  export PULSE_STATE_PATH="$LUMOVA_TEST_RUNTIME/pulse-state"
+  export LUMOVA_TEST_MIC_FIFO="$LUMOVA_TEST_RUNTIME/mic.fifo"
+  mkdir -p "$XDG_RUNTIME_DIR" "$PULSE_STATE_PATH"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  [ "$(id -u)" -eq 0 ] && echo "test-env: running PulseAudio as root for the tests" >&2
+  pulseaudio -D -n --exit-idle-time=-1 --disallow-exit --log-target=file:"$LUMOVA_TEST_RUNTIME/pulse.log" \
+    --load="module-native-protocol-unix" \
+    --load="module-null-sink sink_name=lumova_null" \
+    --load="module-pipe-source source_name=lumova_mic file=$LUMOVA_TEST_MIC_FIFO format=s16le rate=16000 channels=1" \
+    2>>"$LUMOVA_TEST_RUNTIME/pulse.log" || echo "test-env: PulseAudio did not start" >&2
+  for i in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+  pactl set-default-sink lumova_null >/dev/null 2>&1 || true
+  pactl set-default-source lumova_mic >/dev/null 2>&1 || true
+
+  # Qt WebEngine trips new-delete-type-mismatch inside its own library.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-new_delete_type_mismatch=0}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+  export QT_QPA_PLATFORM=xcb
+}
+
+lumova_stop_test_env() {
+  pulseaudio --kill >/dev/null 2>&1 || true
+  [ -n "${LUMOVA_XVFB_PID:-}" ] && kill "$LUMOVA_XVFB_PID" 2>/dev/null || true
+  [ -n "${LUMOVA_TEST_RUNTIME:-}" ] && rm -rf "$LUMOVA_TEST_RUNTIME"
+  return 0
+}
