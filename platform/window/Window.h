@@ -1,0 +1,50 @@
+#pragma once
+
+// Windows and their messages. An HWND names a live window in the window
+// layer's table; it never dangles: once the window is destroyed the handle is
+// simply no longer valid, and it is never given to another window.
+//
+// Threads: windows live on the GUI thread (the thread of the Qt application
+// object). Functions marked "any thread" may be called from workers; all
+// others are for the GUI thread.
+
+#include <functional>
+
+#include "platform/text/CString.h"
+#include "platform/types.h"
+
+// Receives every message of one window, on the GUI thread. What it does not
+// handle it passes to DefWindowProc.
+using MessageHandler = std::function<LRESULT(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)>;
+
+// True while `hwnd` names a live window of this process, or an existing
+// window of another process on the display. Any thread.
+bool IsWindow(HWND hwnd);
+
+// Queues the message to the window's thread and returns at once. A message
+// whose window is gone by the time it would be handled is dropped. False when
+// the window does not exist or no application runs. Any thread. For a window
+// of another process only the numbers meant to cross processes are delivered.
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Hands the message to the window's handler and returns its result; 0 when
+// the window does not exist. On the GUI thread this is a direct call; from
+// another thread the caller blocks until the GUI thread has handled it.
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The default handling of a message: WM_CLOSE destroys the window,
+// WM_SETTEXT sets the title (lParam: const char16_t*), WM_SYSCOMMAND
+// minimises, maximises, restores or closes; everything else returns 0.
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Destroys the window: sends WM_DESTROY, invalidates the handle, sends
+// WM_NCDESTROY (the handler's last message) and deletes the window's widget
+// once control returns to the event loop.
+bool DestroyWindow(HWND hwnd);
+
+// The window's title. SetWindowText may be called from any thread.
+bool SetWindowText(HWND hwnd, const CString& text);
+CString GetWindowText(HWND hwnd);
+
+// True on the thread that owns the windows. Any thread.
+bool IsGuiThread();
