@@ -1,0 +1,23 @@
+#include "client/settings/SettingsFile.h"
+
+#include "foundation/json/Json.h"
+#include "platform/file/FileSystem.h"
+#include "platform/text/TextCodec.h"
+
+bool ReadSettingsJson(const CString& path, Json::Value& root) {
+  std::string bytes;
+  if (!file::ReadWholeFile(text::Utf8FromUtf16(path.Str()), bytes)) return false;
+  if (bytes.empty()) return false;
+  return JsonParse(text::Utf8FromUtf16(text::Utf16FromAnsi(bytes)), root);
+}
+
+bool ReplaceSettingsFile(const CString& path, const std::string& bytes) {
+  const std::string target = text::Utf8FromUtf16(path.Str());
+  file::FileStatus status;
+  if (file::GetStatus(target, status) && !status.writable) return false;
+  return file::WriteFileAtomically(target, bytes).Ok();
+}
+
+std::string AnsiStyledJson(const Json::Value& root) {
+  return text::AnsiFromUtf16(text::Utf16FromUtf8(JsonWriteStyled(root)));
+}
