@@ -1,0 +1,66 @@
+#pragma once
+
+// One HTTP exchange with a server: the interface that the HTTP objects of the
+// system are written against (the backend lives in platform/curl). A call
+// runs synchronously on the calling thread; separate calls may run on
+// separate threads at the same time.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace http {
+
+// Why an exchange failed, in the terms the system's error numbers use
+// (see HttpErrorNumbers.h).
+enum class HttpFailure {
+  None,
+  InvalidUrl,
+  UnsupportedScheme,
+  NameNotResolved,
+  CannotConnect,
+  Timeout,
+  ConnectionAborted,
+  SecureFailure,
+  InvalidResponse,
+  RedirectFailed,
+  Other,
+};
+
+struct HttpRequest {
+  std::string method = "GET";  // GET, POST, HEAD or any other verb
+  std::string url;             // UTF-8, as the caller wrote it
+  // Complete header lines ("Name: value"); each is sent as given, an empty
+  // value included.
+  std::vector<std::string> headerLines;
+  // The request body; borrowed for the duration of the call.
+  const char* body = nullptr;
+  std::size_t bodyLength = 0;
+  std::string userAgent;
+  // Proxy as "host:port" (or a proxy URL); empty means a direct connection.
+  std::string proxy;
+  // Time limits in milliseconds; 0 means no limit. The send and receive
+  // limits bound the longest pause while the request goes out and while the
+  // reply is awaited or read, not the whole exchange.
+  unsigned connectTimeoutMs = 0;
+  unsigned sendTimeoutMs = 0;
+  unsigned receiveTimeoutMs = 0;
+  bool followRedirects = false;
+};
+
+struct HttpReply {
+  HttpFailure failure = HttpFailure::None;
+  bool connected = false;        // a connection to the server or proxy stood
+  bool requestSent = false;      // the whole request went out
+  bool headersReceived = false;  // the final reply's status line and headers arrived
+  int status = 0;
+  std::string headers;  // raw header block of the final reply
+  std::string body;     // what arrived of the body (all of it on success)
+  std::string detail;   // the backend's own description of a failure, for logs
+
+  bool Succeeded() const { return failure == HttpFailure::None; }
+};
+
+HttpReply PerformHttpRequest(const HttpRequest& request);
+
+}  // namespace http

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include "platform/http/HttpTransfer.h"
+#include "tests/support/HttpTestServer.h"
+
+using http::HttpFailure;
+using http::HttpReply;
+using http::HttpRequest;
+using testing_support::AlphabetPattern;
+using testing_support::HttpTestServer;
+
+namespace {
+
+Json::Value ParseJson(const std::string& text) {
+  Json::Value value;
+  Json::Reader().parse(text, value);
+  return value;
+}
+
+// The header `name` of the last request the server recorded.
+std::string LastRequestHeader(const HttpTestServer& server, const std::string& name) {
+  Json::Value log = ParseJson(server.RequestLog());
+  if (log.empty()) return "<no request>";
+  for (const Json::Value& pair : log[log.size() - 1]["headers"]) {
+    if (pair[0].asString() == name) return pair[1].asString();
+  }
+  return "<absent>";
+}
+
+HttpRequest Get(const std::string& url) {
+  HttpRequest request;
+  request.url = url;
+  request.connectTimeoutMs = 5000;
+  request.receiveTimeoutMs = 10000;
+  return request;
+}
+
+class HttpTransferTest : public ::testing::Test {
+ protected:
+  HttpTestServer server;
+};
+
+TEST_F(HttpTransferTest, LargeBodiesArriveWhole) {
+  for (size_t size : {size_t(4097), size_t(3 * 1024 * 1024)}) {
+    HttpReply reply = http::PerformHttpRequest(Get(server.Url("/bytes/" + std::to_string(size))));
+    ASSERT_TRUE(reply.Succeeded()) << reply.detail;
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(reply.headersReceived);
+    EXPECT_EQ(reply.body.size(), size);
+    EXPECT_TRUE(reply.body == AlphabetPattern(size));
+  }
+}
+
+TEST_F(HttpTransferTest, RedirectsAreFollowedOnlyWhenAsked) {
+  HttpReply own = http::PerformHttpRequest(Get(server.Url("/redirect")));
+  EXPECT_EQ(own.status, 302);
+  EXPECT_EQ(own.body, "moved here");
+
+  HttpRequest follow = Get(server.Url("/redirect"));
+  follow.followRedirects = true;
+  HttpReply followed = http::PerformHttpRequest(follow);
+  EXPECT_EQ(followed.status, 200);
+  EXPECT_EQ(followed.body, AlphabetPattern(10));
+  EXPECT_EQ(followed.headers.find("302"), std::string::npos) << "only the final reply's headers are kept";
+}
+
+TEST_F(HttpTransferTest, HeaderLinesAndAgentAreSentAsGiven) {
+  HttpRequest request = Get(server.Url("/echo"));
+  request.headerLines = {"Referer: ", "Content-Type: application/x-www-form-urlencoded", "X-Trailing: v "};
+  request.userAgent = "LumovaTest";
+  ASSERT_TRUE(http::PerformHttpRequest(request).Succeeded());
+  EXPECT_EQ(LastRequestHeader(server, "Referer"), "");
+  EXPECT_EQ(LastRequestHeader(server, "Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(LastRequestHeader(server, "User-Agent"), "LumovaTest");
+  EXPECT_EQ(LastRequestHeader(server, "Expect"), "<absent>");
+}
+
+TEST_F(HttpTransferTest, PostSendsTheBodyBytes) {
+  std::string body("a\0b\r\nc", 6);
+  HttpRequest request = Get(server.Url("/echo"));
+  request.method = "POST";
+  request.body = body.data();
+  request.bodyLength = body.size();
+  HttpReply reply = http::PerformHttpRequest(request);
+  ASSERT_TRUE(reply.Succeeded()) << reply.detail;
+  Json::Value echo = ParseJson(reply.body);
+  EXPECT_EQ(echo["method"].asString(), "POST");
+  EXPECT_EQ(echo["body"].asString(), "YQBiDQpj");  // base64 of the six bytes
+}
+
+TEST_F(HttpTransferTest, FailuresSayWhereTheyHappened) {
+  struct Case {
+    std::string name;
+    std::string url;
+    unsigned receiveTimeoutMs;
+    HttpFailure failure;
+    bool connected;
+    bool headersReceived;
+    std::string partialBody;
+  } cases[] = {
+      {"stall before the reply", server.Url("/stall-headers/3000"), 500, HttpFailure::Timeout, true, false, ""},
+      {"stall inside the body", server.Url("/stall-body/3000"), 500, HttpFailure::Timeout, true, true, "0123456789"},
+      {"close after accept", server.CloseUrl("/"), 5000, HttpFailure::ConnectionAborted, true, false, ""},
+      {"nothing listens", "http://127.0.0.1:" + std::to_string(testing_support::UnusedLocalPort()) + "/", 5000,
+       HttpFailure::CannotConnect, false, false, ""},
+      {"unknown host", "http://lumova-no-such-host.invalid/", 5000, HttpFailure::NameNotResolved, false, false, ""},
+      {"bad scheme", "gopher://127.0.0.1/", 5000, HttpFailure::UnsupportedScheme, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    HttpRequest request = Get(c.url);
+    request.receiveTimeoutMs = c.receiveTimeoutMs;
+    HttpReply reply = http::PerformHttpRequest(request);
+    EXPECT_EQ(reply.failure, c.failure) << c.name << ": " << reply.detail;
+    EXPECT_EQ(reply.connected, c.connected) << c.name;
+    EXPECT_EQ(reply.headersReceived, c.headersReceived) << c.name;
+    EXPECT_EQ(reply.body, c.partialBody) << c.name;
+  }
+}
+
+TEST_F(HttpTransferTest, ANamedProxyCarriesTheRequest) {
+  testing_support::LoggingProxy proxy(server.Port());
+  HttpRequest request = Get("http://exam-server.lumova.test/bytes/5");
+  request.proxy = proxy.Address();
+  HttpReply reply = http::PerformHttpRequest(request);
+  ASSERT_TRUE(reply.Succeeded()) << reply.detail;
+  EXPECT_EQ(reply.body, "abcde");
+  Json::Value received = ParseJson(proxy.ReceivedLog());
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0]["requestLine"].asString(), "GET http://exam-server.lumova.test/bytes/5 HTTP/1.1");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "tests/support/HttpTestServer.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "platform/http/HttpTransfer.h"
+
+namespace testing_support {
+
+namespace {
+
+std::string DirectGet(const std::string& url) {
+  http::HttpRequest request;
+  request.url = url;
+  request.connectTimeoutMs = 5000;
+  request.receiveTimeoutMs = 10000;
+  http::HttpReply reply = http::PerformHttpRequest(request);
+  if (!reply.Succeeded() || reply.status != 200) throw std::runtime_error("control request failed: " + url);
+  return reply.body;
+}
+
+}  // namespace
+
+HttpTestServer::HttpTestServer() : m_process(PythonSupportScript("http_test_server.py")) {
+  m_port = m_process.IntField("port");
+  m_closePort = m_process.IntField("closePort");
+}
+
+std::string HttpTestServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+std::string HttpTestServer::CloseUrl(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(m_closePort) + path;
+}
+
+std::string HttpTestServer::RequestLog() const { return DirectGet(Url("/_control/log")); }
+
+int HttpTestServer::CloseCount() const {
+  std::string text = DirectGet(Url("/_control/closecount"));
+  size_t colon = text.find(':');
+  return colon == std::string::npos ? -1 : std::stoi(text.substr(colon + 1));
+}
+
+void HttpTestServer::ClearLog() const { DirectGet(Url("/_control/clear")); }
+
+LoggingProxy::LoggingProxy(int upstreamPort)
+    : m_process(PythonSupportScript("logging_proxy.py", {std::to_string(upstreamPort)})) {
+  m_port = m_process.IntField("port");
+}
+
+std::string LoggingProxy::Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+std::string LoggingProxy::ReceivedLog() const {
+  return DirectGet("http://127.0.0.1:" + std::to_string(m_port) + "/_proxylog");
+}
+
+std::string AlphabetPattern(size_t n) {
+  std::string out(n, 'a');
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>('a' + i % 26);
+  return out;
+}
+
+int UnusedLocalPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+}  // namespace testing_support

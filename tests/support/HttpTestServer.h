@@ -1,0 +1,52 @@
+#pragma once
+
+// The scripted HTTP test server (http_test_server.py) and the logging proxy
+// (logging_proxy.py), each running as a child process for one test.
+
+#include <string>
+
+#include "tests/support/PeerProcess.h"
+
+namespace testing_support {
+
+class HttpTestServer {
+ public:
+  HttpTestServer();
+
+  int Port() const { return m_port; }
+  // "http://127.0.0.1:<port><path>"
+  std::string Url(const std::string& path) const;
+  // A port that accepts each connection and closes it at once.
+  std::string CloseUrl(const std::string& path) const;
+
+  // The requests recorded so far, as the server's JSON text.
+  std::string RequestLog() const;
+  int CloseCount() const;
+  void ClearLog() const;
+
+ private:
+  PeerProcess m_process;
+  int m_port = 0;
+  int m_closePort = 0;
+};
+
+class LoggingProxy {
+ public:
+  explicit LoggingProxy(int upstreamPort);
+  int Port() const { return m_port; }
+  std::string Address() const;  // "127.0.0.1:<port>"
+  // What the proxy received, as its JSON text.
+  std::string ReceivedLog() const;
+
+ private:
+  PeerProcess m_process;
+  int m_port = 0;
+};
+
+// The body the server sends for /bytes/<n>.
+std::string AlphabetPattern(size_t n);
+
+// A port on 127.0.0.1 where nothing listens (bound, then released).
+int UnusedLocalPort();
+
+}  // namespace testing_support
