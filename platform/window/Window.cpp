@@ -8,8 +8,10 @@
 #include <set>
 
 #include "platform/window/Messages.h"
+#include "platform/window/NativeWindow.h"
 #include "platform/window/DispatchGate.h"
 #include "platform/window/QtWindow.h"
+#include "platform/window/WindowLifecycle.h"
 #include "platform/window/WindowTable.h"
 #include "platform/x11/X11Window.h"
 
@@ -23,8 +25,21 @@ std::set<HWND>& DestroyingWindows() {
 }
 
 void DeliverFinalMessages(HWND hwnd, const std::shared_ptr<MessageHandler>& handler) {
+  EndModalLoopOfDestroyedWindow(hwnd);
+  KillTimersOfDestroyedWindow(hwnd);
   if (!handler) return;
   (*handler)(hwnd, WM_NCDESTROY, 0, 0);
+}
+
+// Window messages that other processes send arrive as X11 ClientMessages on
+// Qt's connection; they are posted to the addressed window like any other.
+void InstallCrossProcessReceiver() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  x11::InstallMessageReceiver([](x11::WindowId id, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HWND hwnd = LocalHandleOfNativeWindow(id)) PostMessage(hwnd, message, wParam, lParam);
+  });
 }
 
 }  // namespace
@@ -36,14 +51,15 @@ bool IsGuiThread() {
 
 HWND RegisterWindow(QWidget* widget, MessageHandler handler) {
   if (widget == nullptr) return nullptr;
+  InstallCrossProcessReceiver();
   HWND hwnd = WindowTable::Instance().Add(widget, std::move(handler));
   QObject::connect(widget, &QObject::destroyed, [hwnd] {
     // Deleted by its Qt parent or directly: the handle dies with the widget,
     // and the handler still hears about it.
     if (DestroyingWindows().count(hwnd) != 0) return;
+    if (!WindowTable::Instance().Contains(hwnd)) return;
     auto handler = WindowTable::Instance().Remove(hwnd);
-    if (!handler) return;
-    (*handler)(hwnd, WM_DESTROY, 0, 0);
+    if (handler) (*handler)(hwnd, WM_DESTROY, 0, 0);
     DeliverFinalMessages(hwnd, handler);
   });
   return hwnd;

@@ -1,5 +1,7 @@
 #include "platform/window/WindowTable.h"
 
+#include <algorithm>
+
 WindowTable& WindowTable::Instance() {
   static WindowTable table;
   return table;
@@ -55,4 +57,22 @@ HWND WindowTable::Find(const QWidget* widget) const {
 bool WindowTable::Contains(HWND hwnd) const {
   std::lock_guard lock(m_mutex);
   return m_entries.count(Key(hwnd)) != 0;
+}
+
+HWND WindowTable::FindByNativeId(std::uint32_t windowId) const {
+  std::lock_guard lock(m_mutex);
+  for (const auto& [key, entry] : m_entries) {
+    if (entry.widget && entry.widget->isWindow() && entry.widget->internalWinId() == windowId) {
+      return reinterpret_cast<HWND>(key);
+    }
+  }
+  return nullptr;
+}
+
+std::vector<HWND> WindowTable::All() const {
+  std::lock_guard lock(m_mutex);
+  std::vector<HWND> handles;
+  for (const auto& [key, entry] : m_entries) handles.push_back(reinterpret_cast<HWND>(key));
+  std::sort(handles.begin(), handles.end());
+  return handles;
 }

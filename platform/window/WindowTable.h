@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/window/Window.h"
 
@@ -28,6 +29,9 @@ class WindowTable {
   QWidget* Widget(HWND hwnd) const;
   std::shared_ptr<MessageHandler> Handler(HWND hwnd) const;
   HWND Find(const QWidget* widget) const;
+  // The window whose top-level native window has this X11 id.
+  HWND FindByNativeId(std::uint32_t windowId) const;
+  std::vector<HWND> All() const;
 
   // Any thread.
   bool Contains(HWND hwnd) const;

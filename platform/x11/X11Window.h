@@ -1,10 +1,16 @@
 #pragma once
 
-// What the window layer does on the X server itself: facts about other
-// processes' windows and messages to them. Window ids are X11 window ids.
-// Any thread (the connection is this module's own, guarded by a lock).
+// What the window layer does on the X server itself: window properties,
+// walks of the window tree, facts about and requests to other processes'
+// windows, messages between processes, and the desktop's dock windows.
+// Window ids are X11 window ids. Any thread (the connection is this module's
+// own, guarded by a lock), except InstallMessageReceiver.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -15,7 +21,38 @@ using WindowId = std::uint32_t;
 bool WindowExists(WindowId window);
 
 // Sends a window message to another process's window as a ClientMessage.
-// The receiver accepts only the numbers meant to cross processes.
+// Only the numbers meant to cross processes are sent.
 bool SendWindowMessage(WindowId window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Calls `receive` on the GUI thread for every window message that another
+// process sends to one of our windows and that is meant to cross processes.
+// GUI thread; once per process (later calls replace the receiver).
+void InstallMessageReceiver(std::function<void(WindowId, UINT, WPARAM, LPARAM)> receive);
+
+// A 32-bit property, named in UTF-8, on a window.
+bool SetWindowProperty(WindowId window, const std::string& name, std::int32_t value);
+std::optional<std::int32_t> GetWindowProperty(WindowId window, const std::string& name);
+bool RemoveWindowProperty(WindowId window, const std::string& name);
+
+// The top-level windows of the display, topmost first, with the client
+// windows that a window manager's frames hold counted as top-level; hidden
+// (unmapped) windows included.
+std::vector<WindowId> TopLevelWindows();
+
+// Facts about a window of any process.
+bool IsMapped(WindowId window);
+bool IsIconic(WindowId window);
+std::uint32_t ProcessId(WindowId window);  // 0 when the window does not say
+bool GetFrameRect(WindowId window, RECT& rect);
+
+// Requests to a window of any process.
+bool MapWindow(WindowId window);
+bool UnmapWindow(WindowId window);
+bool IconifyWindow(WindowId window);
+bool ActivateWindow(WindowId window);
+
+// Every top-level window whose type is _NET_WM_WINDOW_TYPE_DOCK (panels,
+// docks, task bars), mapped or not.
+std::vector<WindowId> DockWindows();
 
 }  // namespace x11

@@ -1,0 +1,16 @@
+#pragma once
+
+// Enumeration of windows. GUI thread.
+
+#include <functional>
+#include <vector>
+
+#include "platform/types.h"
+
+// Every top-level window of the display, topmost first, hidden ones
+// included: this process's windows as their own handles, other processes'
+// windows as foreign handles. The callback returns false to stop.
+void EnumWindows(const std::function<bool(HWND)>& callback);
+
+// Every registered descendant window of one of this process's windows.
+void EnumChildWindows(HWND parent, const std::function<bool(HWND)>& callback);
