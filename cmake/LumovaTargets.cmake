@@ -1,5 +1,7 @@
 # Helpers to declare the project's tests.
 
+include(LumovaResources)
+
 # lumova_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>]
 #                 [TIMEOUT <seconds>] [RESOURCE_LOCK <names...>] [ENVIRONMENT <k=v...>])
 # One test executable, run as one CTest test with GoogleTest's main.
@@ -8,6 +10,7 @@ function(lumova_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  lumova_add_version_note(${name})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

@@ -1,0 +1,83 @@
+#pragma once
+
+// File and folder operations over POSIX, for the layers above. Paths are
+// UTF-8 and use '/'. Every operation reports failure through its result; the
+// errno value of the failing call is kept so that callers can show a message
+// (ErrorText). All functions are safe on any thread.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace file {
+
+// Result of an operation: error 0 means success, otherwise an errno value.
+struct Status {
+  int error = 0;
+  bool Ok() const { return error == 0; }
+  explicit operator bool() const { return Ok(); }
+  static Status FromErrno();
+};
+
+enum class EntryKind { File, Directory, Symlink, Other };
+
+struct FileStatus {
+  EntryKind kind = EntryKind::Other;
+  std::uint64_t size = 0;
+  std::int64_t modifiedTime = 0;  // seconds since 1970 UTC
+  bool writable = false;          // by the calling user
+};
+
+// Status of the entry a path names, following symlinks (as a program opening
+// the path would see it). False when it cannot be read.
+bool GetStatus(const std::string& path, FileStatus& status);
+// Status of the entry itself: a symlink reports EntryKind::Symlink.
+bool GetLinkStatus(const std::string& path, FileStatus& status);
+
+bool IsFile(const std::string& path);       // exists and is not a folder
+bool IsDirectory(const std::string& path);  // exists and is a folder
+
+// Creates the folder with every missing parent; success when it exists
+// afterwards (an existing folder included).
+Status CreateDirectoryTree(const std::string& path);
+
+struct DirEntry {
+  std::string name;
+  EntryKind kind = EntryKind::Other;  // of the entry itself: links are never followed
+};
+
+// The entries of a folder except "." and "..", in the order the file system
+// returns them.
+Status ListDirectory(const std::string& path, std::vector<DirEntry>& entries);
+
+// Reads the whole file. A file that yields fewer bytes than its size reports
+// EIO and leaves `bytes` empty.
+Status ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Creates or empties the file and writes all bytes; a short write or a failed
+// close is an error.
+Status WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Writes the bytes to a temporary file beside `path`, flushes it to disk and
+// renames it over `path`, so that readers see the old or the new content,
+// never a part. The temporary file is removed on failure.
+Status WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Renames `source` over `target` in one step (rename(2)); the target is never
+// deleted first, so it survives a failure unchanged.
+Status ReplaceFile(const std::string& source, const std::string& target);
+
+// Copies a regular file's bytes to `target`, replacing what is there.
+Status CopyFile(const std::string& source, const std::string& target);
+
+Status RemoveFile(const std::string& path);       // unlink(2): a link is removed, not its target
+Status RemoveDirectory(const std::string& path);  // rmdir(2): an empty folder
+
+// The system's text for an errno value.
+std::string ErrorText(int error);
+
+// The part before the last '/', empty when there is none.
+std::string ParentPath(const std::string& path);
+
+}  // namespace file

@@ -1,0 +1,135 @@
+#include "platform/process/Process.h"
+
+#include "platform/process/SpawnedChildren.h"
+
+#include <dirent.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace process {
+namespace {
+
+std::string ReadLink(const std::string& path) {
+  std::string buffer(4096, '\0');
+  ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+  if (n <= 0) return {};
+  buffer.resize(static_cast<size_t>(n));
+  return buffer;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool ParsePid(const char* text, pid_t& pid) {
+  if (!*text) return false;
+  long value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10 + (*p - '0');
+    if (value > 0x7FFFFFFF) return false;
+  }
+  pid = static_cast<pid_t>(value);
+  return value > 0;
+}
+
+}  // namespace
+
+std::string OwnExecutablePath() { return ReadLink("/proc/self/exe"); }
+
+std::string OwnExecutableDir() {
+  std::string path = OwnExecutablePath();
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string ExecutableNameOf(pid_t pid) {
+  std::string target = ReadLink("/proc/" + std::to_string(pid) + "/exe");
+  if (target.empty()) return {};
+  // A replaced or deleted executable reads "path (deleted)"; the name is the
+  // file's name all the same.
+  static const std::string kDeleted = " (deleted)";
+  if (target.size() > kDeleted.size() &&
+      target.compare(target.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0) {
+    target.resize(target.size() - kDeleted.size());
+  }
+  return BaseName(target);
+}
+
+std::vector<ProcessEntry> EnumerateProcesses() {
+  std::vector<ProcessEntry> list;
+  DIR* proc = opendir("/proc");
+  if (!proc) return list;
+  while (dirent* d = readdir(proc)) {
+    pid_t pid = 0;
+    if (!ParsePid(d->d_name, pid)) continue;
+    std::string name = ExecutableNameOf(pid);
+    if (name.empty()) continue;  // kernel thread, gone, or not ours to read
+    list.push_back({pid, std::move(name)});
+  }
+  closedir(proc);
+  return list;
+}
+
+std::optional<pid_t> Spawn(const std::string& path, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // The child starts with no blocked signals and default dispositions,
+  // whatever the spawning thread had.
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t all;
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (rc != 0) return std::nullopt;
+  SpawnedChildren::Instance().Add(pid);
+  return pid;
+}
+
+bool WaitForChild(pid_t pid, int timeoutMs, int* waitStatus) {
+  int status = 0;
+  if (timeoutMs >= 0) {
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) return false;
+    pollfd p{pidfd, POLLIN, 0};
+    int ready;
+    do {
+      ready = poll(&p, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    close(pidfd);
+    if (ready <= 0) return false;
+  }
+  pid_t done;
+  do {
+    done = waitpid(pid, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  if (done != pid) return false;
+  SpawnedChildren::Instance().Remove(pid);
+  if (waitStatus) *waitStatus = status;
+  return true;
+}
+
+}  // namespace process

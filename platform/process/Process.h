@@ -1,0 +1,42 @@
+#pragma once
+
+// Processes: the running program's own executable, the list of processes
+// (from /proc), and starting programs without a shell. All functions are safe
+// on any thread.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace process {
+
+// Full path of the running executable (/proc/self/exe resolved); empty when
+// it cannot be read.
+std::string OwnExecutablePath();
+// Its folder, without a trailing '/'.
+std::string OwnExecutableDir();
+
+struct ProcessEntry {
+  pid_t pid = 0;
+  std::string exeName;  // base name of /proc/<pid>/exe (not the command name)
+};
+
+// Every process whose executable can be read (others' processes need the
+// right to read their exe link), in /proc order.
+std::vector<ProcessEntry> EnumerateProcesses();
+
+// Base name of a process's executable; empty when it is gone or hidden.
+std::string ExecutableNameOf(pid_t pid);
+
+// Starts `path` with `args` as argv[1..] (argv[0] is `path`), through
+// posix_spawn: no shell sees the arguments. The child is remembered as one
+// that EndProcessesByExeName spares. Returns the child's pid.
+std::optional<pid_t> Spawn(const std::string& path, const std::vector<std::string>& args);
+
+// Waits for a child started by Spawn; true with its wait status when it
+// ended within `timeoutMs` (negative: wait without limit).
+bool WaitForChild(pid_t pid, int timeoutMs, int* waitStatus);
+
+}  // namespace process
