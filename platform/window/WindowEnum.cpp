@@ -33,3 +33,11 @@ void EnumChildWindows(HWND parent, const std::function<bool(HWND)>& callback) {
     if (IsWindow(hwnd) && !callback(hwnd)) return;
   }
 }
+
+void EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
+  EnumWindows([&](HWND hwnd) { return proc(hwnd, lParam) != FALSE; });
+}
+
+void EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+  EnumChildWindows(parent, [&](HWND hwnd) { return proc(hwnd, lParam) != FALSE; });
+}

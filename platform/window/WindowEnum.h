@@ -14,3 +14,9 @@ void EnumWindows(const std::function<bool(HWND)>& callback);
 
 // Every registered descendant window of one of this process's windows.
 void EnumChildWindows(HWND parent, const std::function<bool(HWND)>& callback);
+
+// The Win32 form: the procedure gets each window and `lParam`; it returns
+// FALSE to stop.
+using WNDENUMPROC = BOOL (*)(HWND hwnd, LPARAM lParam);
+void EnumWindows(WNDENUMPROC proc, LPARAM lParam);
+void EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);

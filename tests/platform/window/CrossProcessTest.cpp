@@ -2,14 +2,8 @@
 
 #include <QWidget>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,74 +18,21 @@
 #include "platform/window/WindowPlacement.h"
 #include "platform/window/WindowProperty.h"
 #include "tests/support/GuiTestApp.h"
+#include "tests/support/LinePeer.h"
 #include "tests/support/TempDir.h"
 
-extern char** environ;
-
 using testing_support::GuiTestApp;
+using testing_support::LinePeer;
 using testing_support::RunShell;
 
 namespace {
 
-// The peer process with a line-reading pipe on its standard output.
-class Peer {
- public:
-  explicit Peer(std::vector<std::string> args) {
-    args.insert(args.begin(), WINDOW_PEER_PATH);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    m_out = out[0];
-  }
-  ~Peer() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-    if (m_out >= 0) close(m_out);
-  }
-
-  // The next line, or empty after the deadline.
-  std::string ReadLine(int timeoutMs = 5000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-      auto newline = m_buffer.find('\n');
-      if (newline != std::string::npos) {
-        std::string line = m_buffer.substr(0, newline);
-        m_buffer.erase(0, newline + 1);
-        return line;
-      }
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return {};
-      pollfd fd{m_out, POLLIN, 0};
-      if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-      char chunk[256];
-      ssize_t n = read(m_out, chunk, sizeof chunk);
-      if (n <= 0) return {};
-      m_buffer.append(chunk, static_cast<size_t>(n));
-    }
-  }
-
-  // The X11 id from the "ready <id>" line.
-  unsigned long WaitReady() {
-    std::string line = ReadLine();
-    if (line.rfind("ready ", 0) != 0) return 0;
-    return std::stoul(line.substr(6));
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_out = -1;
-  std::string m_buffer;
-};
+// The peer's "ready <x11 id>" line.
+unsigned long WaitReady(LinePeer& peer) {
+  std::string line = peer.ReadLine();
+  if (line.rfind("ready ", 0) != 0) return 0;
+  return std::stoul(line.substr(6));
+}
 
 std::vector<HWND> WindowsWithProperty(const CString& name) {
   std::vector<HWND> found;
@@ -111,8 +52,8 @@ class CrossProcessTest : public ::testing::Test {
 TEST_F(CrossProcessTest, APropertySetByAnotherProcessIsFoundHiddenOrShown) {
   for (const char* visibility : {"hidden", "shown"}) {
     SCOPED_TRACE(visibility);
-    Peer peer({"property", PropertyName(), "20180823", visibility, "1065"});
-    unsigned long id = peer.WaitReady();
+    LinePeer peer({WINDOW_PEER_PATH, "property", PropertyName(), "20180823", visibility, "1065"});
+    unsigned long id = WaitReady(peer);
     ASSERT_NE(id, 0u);
     CString name(text::Utf16FromUtf8(PropertyName()));
     std::vector<HWND> found = WindowsWithProperty(name);
@@ -127,8 +68,8 @@ TEST_F(CrossProcessTest, APropertySetByAnotherProcessIsFoundHiddenOrShown) {
 }
 
 TEST_F(CrossProcessTest, OnlyTheNumbersMeantToCrossProcessesArrive) {
-  Peer peer({"property", PropertyName(), "5", "hidden", "1065"});
-  ASSERT_NE(peer.WaitReady(), 0u);
+  LinePeer peer({WINDOW_PEER_PATH, "property", PropertyName(), "5", "hidden", "1065"});
+  ASSERT_NE(WaitReady(peer), 0u);
   std::vector<HWND> found = WindowsWithProperty(CString(text::Utf16FromUtf8(PropertyName())));
   ASSERT_EQ(found.size(), 1u);
   AllowCrossProcessMessage(1065);
@@ -159,8 +100,8 @@ TEST_F(CrossProcessTest, OurOwnHiddenWindowCarriesItsPropertyOnTheDisplay) {
 }
 
 TEST_F(CrossProcessTest, DockWindowsAreUnmappedAndMappedAgain) {
-  Peer peer({"dock"});
-  unsigned long id = peer.WaitReady();
+  LinePeer peer({WINDOW_PEER_PATH, "dock"});
+  unsigned long id = WaitReady(peer);
   ASSERT_NE(id, 0u);
   auto mapState = [&] {
     return RunShell("xwininfo -id " + std::to_string(id) + " | grep 'Map State'");
