@@ -12,14 +12,25 @@ namespace testing_support {
 
 namespace {
 
-std::string DirectGet(const std::string& url) {
+http::HttpReply ControlRequest(const std::string& url) {
   http::HttpRequest request;
   request.url = url;
   request.connectTimeoutMs = 5000;
   request.receiveTimeoutMs = 10000;
   http::HttpReply reply = http::PerformHttpRequest(request);
-  if (!reply.Succeeded() || reply.status != 200) throw std::runtime_error("control request failed: " + url);
+  if (!reply.Succeeded()) throw std::runtime_error("control request failed: " + url);
+  return reply;
+}
+
+std::string DirectGet(const std::string& url) {
+  http::HttpReply reply = ControlRequest(url);
+  if (reply.status != 200) throw std::runtime_error("control request failed: " + url);
   return reply.body;
+}
+
+int CountField(const std::string& json) {
+  size_t colon = json.find(':');
+  return colon == std::string::npos ? -1 : std::stoi(json.substr(colon + 1));
 }
 
 }  // namespace
@@ -39,10 +50,13 @@ std::string HttpTestServer::CloseUrl(const std::string& path) const {
 
 std::string HttpTestServer::RequestLog() const { return DirectGet(Url("/_control/log")); }
 
-int HttpTestServer::CloseCount() const {
-  std::string text = DirectGet(Url("/_control/closecount"));
-  size_t colon = text.find(':');
-  return colon == std::string::npos ? -1 : std::stoi(text.substr(colon + 1));
+int HttpTestServer::CloseCount() const { return CountField(DirectGet(Url("/_control/closecount"))); }
+
+int HttpTestServer::RequestCount() const { return CountField(DirectGet(Url("/_control/count"))); }
+
+std::string HttpTestServer::LastRequestHeader(const std::string& name) const {
+  http::HttpReply reply = ControlRequest(Url("/_control/lastheader?name=" + name));
+  return reply.status == 200 ? reply.body : "<absent>";
 }
 
 void HttpTestServer::ClearLog() const { DirectGet(Url("/_control/clear")); }

@@ -22,6 +22,9 @@ class HttpTestServer {
   // The requests recorded so far, as the server's JSON text.
   std::string RequestLog() const;
   int CloseCount() const;
+  int RequestCount() const;
+  // Header `name` of the last recorded request; "<absent>" when it had none.
+  std::string LastRequestHeader(const std::string& name) const;
   void ClearLog() const;
 
  private:

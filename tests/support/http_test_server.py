@@ -9,12 +9,16 @@ Paths:
   /zero                     200 with a zero byte inside the body
   /stall-headers/<ms>       wait <ms> before the reply
   /stall-body/<ms>          send 10 of 20 body bytes, wait <ms>, send the rest
+  /slow-status/<ms>/<code>  wait <ms>, then reply <code>
+  /text/<charset>           "中文" encoded in <charset>, announced in Content-Type ("none": no charset)
   /echo                     200 with the request as JSON
   /multipart                200 with the multipart body parsed by Python's email parser
   /upload                   200 "ok" after reading the body (for benchmarks)
   /_control/log             the recorded requests (everything but /_control) as JSON
   /_control/clear           forget the recorded requests and the close count
   /_control/closecount      how many connections the close port accepted
+  /_control/count           how many requests were recorded
+  /_control/lastheader?name=<n>  header <n> of the last recorded request (404 when absent)
 The close port accepts each connection and closes it at once.
 """
 import base64
@@ -27,6 +31,7 @@ import time
 from email import policy
 from email.parser import BytesParser
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
 
 ALPHABET = b"abcdefghijklmnopqrstuvwxyz"
 lock = threading.Lock()
@@ -48,6 +53,11 @@ def parse_multipart(content_type, body):
         name = part.get_param("name", header="content-disposition")
         filename = part.get_filename()
         payload = part.get_payload(decode=True) or b""
+        if part.get_content_maintype() == "multipart" and payload.endswith(b"\r\n"):
+            # The file part announces itself as multipart without a boundary;
+            # the email parser then keeps the CRLF that belongs to the next
+            # delimiter.
+            payload = payload[:-2]
         if filename is None:
             result["fields"].append({"name": name, "value": payload.decode("utf-8", "replace"),
                                      "disposition": disposition})
@@ -112,6 +122,13 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(200, b"late")
         if head == "stall-body":
             return self.stall_body(int(arg))
+        if head == "slow-status":
+            time.sleep(int(arg) / 1000.0)
+            return self.reply(int(parts[2]), b"slow")
+        if head == "text":
+            content_type = "text/plain" if arg == "none" else "text/plain; charset=" + arg
+            encoding = "gbk" if arg == "none" else arg
+            return self.reply(200, "中文".encode(encoding), [("Content-Type", content_type)])
         if head == "echo":
             return self.reply_json({"method": self.command, "path": self.path,
                                     "headers": [[k, v] for k, v in self.headers.items()],
@@ -148,6 +165,14 @@ class Handler(BaseHTTPRequestHandler):
                 return self.reply(200, b"cleared")
             if path == "/_control/closecount":
                 return self.reply_json({"count": close_count})
+            if path == "/_control/count":
+                return self.reply_json({"count": len(recorded)})
+            if path == "/_control/lastheader":
+                name = parse_qs(urlsplit(self.path).query).get("name", [""])[0]
+                for key, value in (recorded[-1]["headers"] if recorded else []):
+                    if key.lower() == name.lower():
+                        return self.reply(200, value.encode("utf-8"))
+                return self.reply(404, b"absent")
         return self.reply(404, b"no such control")
 
     do_GET = do_POST = do_PUT = do_HEAD = do_DELETE = handle_any

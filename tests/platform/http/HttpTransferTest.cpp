@@ -18,16 +18,6 @@ Json::Value ParseJson(const std::string& text) {
   return value;
 }
 
-// The header `name` of the last request the server recorded.
-std::string LastRequestHeader(const HttpTestServer& server, const std::string& name) {
-  Json::Value log = ParseJson(server.RequestLog());
-  if (log.empty()) return "<no request>";
-  for (const Json::Value& pair : log[log.size() - 1]["headers"]) {
-    if (pair[0].asString() == name) return pair[1].asString();
-  }
-  return "<absent>";
-}
-
 HttpRequest Get(const std::string& url) {
   HttpRequest request;
   request.url = url;
@@ -70,10 +60,10 @@ TEST_F(HttpTransferTest, HeaderLinesAndAgentAreSentAsGiven) {
   request.headerLines = {"Referer: ", "Content-Type: application/x-www-form-urlencoded", "X-Trailing: v "};
   request.userAgent = "LumovaTest";
   ASSERT_TRUE(http::PerformHttpRequest(request).Succeeded());
-  EXPECT_EQ(LastRequestHeader(server, "Referer"), "");
-  EXPECT_EQ(LastRequestHeader(server, "Content-Type"), "application/x-www-form-urlencoded");
-  EXPECT_EQ(LastRequestHeader(server, "User-Agent"), "LumovaTest");
-  EXPECT_EQ(LastRequestHeader(server, "Expect"), "<absent>");
+  EXPECT_EQ(server.LastRequestHeader("Referer"), "");
+  EXPECT_EQ(server.LastRequestHeader("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(server.LastRequestHeader("User-Agent"), "LumovaTest");
+  EXPECT_EQ(server.LastRequestHeader("Expect"), "<absent>");
 }
 
 TEST_F(HttpTransferTest, PostSendsTheBodyBytes) {

@@ -1,0 +1,73 @@
+#include "foundation/http/ZFormUploader.h"
+
+#include <atomic>
+#include <chrono>
+
+#include "foundation/http/ZHttpObj.h"
+#include "foundation/http/ZWinHttpRequest.h"
+#include "foundation/util/TextConversion.h"
+#include "foundation/util/WholeFile.h"
+#include "platform/file/FileSystem.h"
+
+namespace {
+
+std::atomic<bool> g_useWinHttp{false};
+
+// A first attempt that fails this slowly sends later uploads to WinHTTP.
+constexpr auto kSlowFailure = std::chrono::seconds(6);
+constexpr int kMinProxyHostLength = 6;
+
+}  // namespace
+
+bool ZFormUploader::IsUsingWinHttp() { return g_useWinHttp.load(); }
+
+void ZFormUploader::AddTextField(CString name, CString value) {
+  m_fields.push_back(FormField{std::move(name), std::move(value), 0, false});
+}
+
+void ZFormUploader::AddNumberField(CString name, float value) {
+  m_fields.push_back(FormField{std::move(name), CString(), value, true});
+}
+
+int ZFormUploader::Post(CString url, CString filePath, CString proxyHost, CString proxyPort) {
+  if (!m_url.IsEmpty()) return kAlreadyPosted;
+  if (url.IsEmpty()) return kNoUrl;
+  file::FileStatus status;
+  if (!file::GetStatus(Utf8FromWString(filePath.Str()), status)) return kNoFile;
+  if (status.size == 0) return kEmptyFile;
+
+  m_url = url;
+  m_filePath = filePath;
+  FileBuffer file;
+  if (!ReadWholeFile(filePath, file)) return kReadFailed;
+
+  std::string_view fileBytes(file.Data() ? file.Data() : "", file.Size());
+  CString fileName = FormFileName(filePath);
+  std::string boundary = ChooseFormBoundary(m_fields, fileName, fileBytes);
+  std::string body = FormBodyHead(m_fields, fileName, boundary);
+  body.append(fileBytes);
+  body += FormBodyTail(boundary);
+  file.Free();
+  CString header = FormContentTypeHeader(boundary);
+  bool useProxy = proxyHost.GetLength() >= kMinProxyHostLength;
+
+  std::string reply;
+  CString result;
+  if (!g_useWinHttp.load()) {
+    auto start = std::chrono::steady_clock::now();
+    ZHttpObj http;
+    if (useProxy) http.SetProxy(proxyHost, proxyPort);
+    reply = http.Post(url, header, body.data(), static_cast<DWORD>(body.size()));
+    result = http.GetResultText();
+    if (reply.empty()) reply = Utf8FromWString(result.Str());
+    if (std::chrono::steady_clock::now() - start >= kSlowFailure && result != u"Success") g_useWinHttp = true;
+  }
+  if (result != u"Success") {
+    ZWinHttpRequest winHttp;
+    if (useProxy) winHttp.SetProxy(proxyHost, proxyPort);
+    reply = winHttp.Post(url, header, body.data(), static_cast<DWORD>(body.size()));
+    if (reply.empty()) reply = Utf8FromWString(winHttp.GetResultText().Str());
+  }
+  m_replyText = CString(WStringFromUtf8(reply));
+  return kPosted;
+}

@@ -1,0 +1,136 @@
+#include "foundation/http/ZHttpObj.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/util/ModulePath.h"
+#include "foundation/util/TextConversion.h"
+#include "platform/http/EnvironmentProxy.h"
+#include "platform/http/HttpErrorNumbers.h"
+#include "platform/http/UrlParts.h"
+
+namespace {
+
+// WinINet's defaults for the session the class library opens.
+constexpr DWORD kConnectTimeoutMs = 10000;
+// WinINet's own limit on a silent server; the system never changes it.
+constexpr DWORD kDefaultReceiveTimeoutMs = 30000;
+// The block size in which the body is read and cut.
+constexpr size_t kReadBlock = 4096;
+
+// The body as the system collects it: read in blocks, each block appended
+// only up to its first zero byte.
+std::string TextUpToZeroPerBlock(const std::string& body) {
+  std::string text;
+  text.reserve(body.size());
+  for (size_t start = 0; start < body.size(); start += kReadBlock) {
+    size_t length = std::min(kReadBlock, body.size() - start);
+    const char* block = body.data() + start;
+    const void* zero = std::memchr(block, 0, length);
+    text.append(block, zero ? static_cast<const char*>(zero) - block : length);
+  }
+  return text;
+}
+
+// The session's agent name: the program's title, which is its file name.
+std::string ApplicationTitle() {
+  CString path = GetModulePath();
+  return Utf8FromWString(path.Mid(path.ReverseFind(u'/') + 1).Str());
+}
+
+}  // namespace
+
+ZHttpObj::ZHttpObj(HttpVariant variant) : m_variant(variant) {}
+
+std::string ZHttpObj::Get(const CString& url, const CString& headers) {
+  return Request("GET", url, headers, nullptr, 0, {kConnectTimeoutMs, kDefaultReceiveTimeoutMs, true});
+}
+
+std::string ZHttpObj::Post(const CString& url, const CString& headers, const void* body, DWORD length) {
+  return Request("POST", url, headers, body, length, {kConnectTimeoutMs, kDefaultReceiveTimeoutMs, true});
+}
+
+std::string ZHttpObj::GetWithTimeout(const CString& url, DWORD timeoutMs, const CString& headers) {
+  return Request("GET", url, headers, nullptr, 0, {timeoutMs, timeoutMs, false});
+}
+
+std::string ZHttpObj::PostWithTimeout(const CString& url, DWORD timeoutMs, const CString& headers,
+                                      const void* body, DWORD length) {
+  return Request("POST", url, headers, body, length, {timeoutMs, timeoutMs, false});
+}
+
+void ZHttpObj::SetProxy(const CString& host, const CString& port) {
+  m_proxyHost = host;
+  m_proxyPort = port;
+}
+
+CString ZHttpObj::DefaultHeaders() const {
+  CString block = u"Referer: ";
+  block += m_host;
+  block += u"\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+  block += u"Accept: */*\r\n";
+  block += u"Connection: Keep-Alive\r\n\r\n";
+  if (m_variant == HttpVariant::ExamClient) block += u"User-Agent: LumoStudent-PC-Zhttp-CInternetSession \r\n\r\n";
+  return block;
+}
+
+void ZHttpObj::FormatSystemError(const CString& text, DWORD error) {
+  m_result.Format(u"%s【系统错误码:%u】", text, error);
+}
+
+std::string ZHttpObj::ProxyFor(const std::string& url, const Limits& limits) const {
+  if (m_variant == HttpVariant::ExamClient && limits.namedProxyAllowed && !m_proxyHost.IsEmpty()) {
+    return AnsiFromWString((m_proxyHost + u":" + m_proxyPort).Str());
+  }
+  return http::EnvironmentProxyFor(url);
+}
+
+std::string ZHttpObj::Request(const char* verb, const CString& url, const CString& headers, const void* body,
+                              DWORD length, const Limits& limits) {
+  // WinINet has no offline state to leave here: the connection state of
+  // Windows has no counterpart on this desktop.
+  m_result = u"Success";
+  std::string urlText = Utf8FromWString(url.Str());
+  http::UrlParts parts;
+  if (http::HttpFailure failure = http::SplitUrl(urlText, parts); failure != http::HttpFailure::None) {
+    FormatSystemError(u"Url格式错误", http::SystemErrorNumber(failure, http::HttpApi::WinInet));
+    return {};
+  }
+  m_host = WStringFromUtf8(parts.host);
+  m_path = WStringFromUtf8(parts.path);
+  m_port = parts.port;
+
+  http::HttpRequest request;
+  request.method = verb;
+  request.url = urlText;
+  request.headerLines = http::SplitHeaderBlock(Utf8FromWString((headers.IsEmpty() ? DefaultHeaders() : headers).Str()));
+  if (request.method == "POST") {
+    request.body = static_cast<const char*>(body);
+    request.bodyLength = body ? length : 0;
+  }
+  request.userAgent = ApplicationTitle();
+  request.proxy = ProxyFor(urlText, limits);
+  request.connectTimeoutMs = limits.connectTimeoutMs;
+  request.sendTimeoutMs = limits.receiveTimeoutMs;
+  request.receiveTimeoutMs = limits.receiveTimeoutMs;
+  request.followRedirects = true;
+  return ReplyFrom(http::PerformHttpRequest(request));
+}
+
+std::string ZHttpObj::ReplyFrom(const http::HttpReply& reply) {
+  DWORD error = http::SystemErrorNumber(reply.failure, http::HttpApi::WinInet);
+  if (!reply.headersReceived) {
+    // The request could not be sent or no answer came: the class library
+    // throws from SendRequest.
+    FormatSystemError(m_variant == HttpVariant::ExamClient ? u"SendRequest error" : u"SendRequest异常", error);
+    return {};
+  }
+  if (reply.status < 200 || reply.status > 299) {
+    CString text;
+    text.Format(u"请求状态错误：%ul", static_cast<unsigned>(reply.status));
+    FormatSystemError(text, 0);
+    return {};
+  }
+  if (!reply.Succeeded()) FormatSystemError(u"Read异常", error);
+  return TextUpToZeroPerBlock(reply.body);
+}

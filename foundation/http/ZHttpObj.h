@@ -1,0 +1,67 @@
+#pragma once
+
+// ZHttpObj: one HTTP GET or POST in the manner of the system's WinINet
+// request object. It never throws: the outcome is the result text, "Success"
+// or a Chinese error text with the system error number appended, and the
+// reply body comes back as narrow text. Redirects are followed. The proxy is
+// the environment's ("preconfigured"), or the named one set with SetProxy.
+//
+// One object serves one request at a time, on one thread; host, path, port
+// and the result text keep the values of the last request.
+
+#include <string>
+
+#include "foundation/http/HttpVariant.h"
+#include "platform/http/HttpTransfer.h"
+#include "platform/text/CString.h"
+#include "platform/types.h"
+
+class ZHttpObj {
+ public:
+  explicit ZHttpObj(HttpVariant variant = HttpVariant::ExamClient);
+  virtual ~ZHttpObj() = default;
+
+  // An empty `headers` selects the object's default header block.
+  std::string Get(const CString& url, const CString& headers);
+  std::string Post(const CString& url, const CString& headers, const void* body, DWORD length);
+  // The short calls: connect and receive limits are both `timeoutMs`, and no
+  // named proxy is used. Exam client form only.
+  std::string GetWithTimeout(const CString& url, DWORD timeoutMs, const CString& headers);
+  std::string PostWithTimeout(const CString& url, DWORD timeoutMs, const CString& headers, const void* body,
+                              DWORD length);
+
+  CString GetResultText() const { return m_result; }
+
+  // A named proxy, used by Get and Post when `host` is not empty (exam client
+  // form only).
+  void SetProxy(const CString& host, const CString& port);
+
+  const CString& Host() const { return m_host; }
+  const CString& Path() const { return m_path; }
+  WORD Port() const { return m_port; }
+
+  // The request header block used when the caller passes none.
+  CString DefaultHeaders() const;
+
+ private:
+  struct Limits {
+    DWORD connectTimeoutMs;
+    DWORD receiveTimeoutMs;
+    bool namedProxyAllowed;
+  };
+
+  std::string Request(const char* verb, const CString& url, const CString& headers, const void* body,
+                      DWORD length, const Limits& limits);
+  // result = "<text>【系统错误码:<error>】"
+  void FormatSystemError(const CString& text, DWORD error);
+  std::string ProxyFor(const std::string& url, const Limits& limits) const;
+  std::string ReplyFrom(const http::HttpReply& reply);
+
+  HttpVariant m_variant;
+  CString m_proxyHost;
+  CString m_proxyPort;
+  CString m_result;
+  CString m_host;
+  CString m_path;
+  WORD m_port = 80;
+};

@@ -1,0 +1,88 @@
+#include "foundation/http/ZWinHttpClient.h"
+
+#include "foundation/util/TextConversion.h"
+#include "platform/http/EnvironmentProxy.h"
+#include "platform/http/HttpErrorNumbers.h"
+#include "platform/http/UrlParts.h"
+
+namespace {
+
+constexpr int kAttempts = 3;
+// ERROR_PATH_NOT_FOUND, what WinHTTP's callers report for a missing URL.
+constexpr DWORD kErrorNoUrl = 3;
+
+DWORD ErrorNumber(http::HttpFailure failure) {
+  return http::SystemErrorNumber(failure, http::HttpApi::WinHttp);
+}
+
+}  // namespace
+
+ZWinHttpClient::ZWinHttpClient(const CString& url) : m_url(url) {}
+
+void ZWinHttpClient::SetTimeouts(DWORD resolveMs, DWORD connectMs, DWORD sendMs, DWORD receiveMs) {
+  m_resolveTimeoutMs = resolveMs;
+  m_connectTimeoutMs = connectMs;
+  m_sendTimeoutMs = sendMs;
+  m_receiveTimeoutMs = receiveMs;
+}
+
+void ZWinHttpClient::SetRequestBody(const void* data, size_t length) {
+  m_requestBody.assign(static_cast<const char*>(data), data ? length : 0);
+}
+
+bool ZWinHttpClient::SendHttpRequest(const CString& verb) {
+  if (m_url.IsEmpty()) {
+    m_lastError = kErrorNoUrl;
+    return false;
+  }
+  http::HttpRequest request;
+  request.url = Utf8FromWString(m_url.Str());
+  http::UrlParts parts;
+  if (http::HttpFailure failure = http::SplitUrl(request.url, parts); failure != http::HttpFailure::None) {
+    m_lastError = ErrorNumber(failure);
+    return false;
+  }
+  request.method = verb.CompareNoCase(u"GET") == 0 ? "GET" : "POST";
+  request.headerLines = http::SplitHeaderBlock(Utf8FromWString(m_additionalHeaders.Str()));
+  if (request.method == "POST") {
+    request.body = m_requestBody.data();
+    request.bodyLength = m_requestBody.size();
+  }
+  request.userAgent = Utf8FromWString(m_userAgent.Str());
+  request.connectTimeoutMs = m_resolveTimeoutMs > 0 && m_connectTimeoutMs > 0 ? m_resolveTimeoutMs + m_connectTimeoutMs
+                                                                               : m_connectTimeoutMs;
+  request.sendTimeoutMs = m_sendTimeoutMs;
+  request.receiveTimeoutMs = m_receiveTimeoutMs;
+  request.followRedirects = false;
+
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (Attempt(request)) return true;
+  }
+  return false;
+}
+
+bool ZWinHttpClient::Attempt(http::HttpRequest& request) {
+  request.proxy = Utf8FromWString(m_proxy.Str());
+  http::HttpReply reply = http::PerformHttpRequest(request);
+  if (reply.Succeeded()) return TakeReply(reply);
+  m_lastError = ErrorNumber(reply.failure);
+  if (reply.requestSent) return false;
+
+  // The request could not be sent: try once more through the user's proxy.
+  // Without one the attempt fails with the error it had.
+  std::string userProxy = http::EnvironmentProxyFor(request.url);
+  if (userProxy.empty()) return false;
+  request.proxy = userProxy;
+  reply = http::PerformHttpRequest(request);
+  if (reply.Succeeded()) return TakeReply(reply);
+  m_lastError = ErrorNumber(reply.failure);
+  return false;
+}
+
+bool ZWinHttpClient::TakeReply(const http::HttpReply& reply) {
+  m_statusCode.Format(u"%d", reply.status);
+  m_responseBody = reply.body;
+  m_responseHeaders = reply.headers;
+  OnResponseRead();
+  return true;
+}

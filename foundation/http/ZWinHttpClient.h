@@ -1,0 +1,66 @@
+#pragma once
+
+// ZWinHttpClient: one request to one URL in the manner of the system's
+// WinHTTP client. Up to three attempts; when the request cannot be sent, it
+// is sent once more through the proxy the user's environment names (the
+// stand-in for the Internet Explorer settings); redirects are not followed;
+// the status code and the body of the reply are kept. Failures leave a system
+// error number in GetLastError().
+//
+// One thread at a time per object.
+
+#include <string>
+
+#include "platform/http/HttpTransfer.h"
+#include "platform/text/CString.h"
+#include "platform/types.h"
+
+class ZWinHttpClient {
+ public:
+  explicit ZWinHttpClient(const CString& url);
+  virtual ~ZWinHttpClient() = default;
+
+  // "GET" when `verb` is GET in any case, otherwise "POST". True when an
+  // attempt received a reply, whatever its status.
+  bool SendHttpRequest(const CString& verb = u"GET");
+
+  CString GetResponseStatusCode() const { return m_statusCode; }
+  // The body of the last reply, every byte of it.
+  const std::string& GetResponseBody() const { return m_responseBody; }
+  // The raw header block of the last reply.
+  const std::string& GetResponseHeaders() const { return m_responseHeaders; }
+  DWORD GetLastError() const { return m_lastError; }
+
+  void SetUserAgent(const CString& agent) { m_userAgent = agent; }
+  void SetAdditionalHeaders(const CString& headers) { m_additionalHeaders = headers; }
+  // "host:port" of a named proxy; empty for none.
+  void SetProxy(const CString& proxy) { m_proxy = proxy; }
+  // Milliseconds; 0 means no limit. Name resolution counts towards the
+  // connect limit here.
+  void SetTimeouts(DWORD resolveMs, DWORD connectMs, DWORD sendMs, DWORD receiveMs);
+  // The POST body; the client keeps its own copy.
+  void SetRequestBody(const void* data, size_t length);
+
+ protected:
+  // Called after a reply has been read (the setup programs' form decodes it).
+  virtual void OnResponseRead() {}
+
+ private:
+  // One attempt; true when a reply came.
+  bool Attempt(http::HttpRequest& request);
+  bool TakeReply(const http::HttpReply& reply);
+
+  CString m_url;
+  std::string m_responseBody;
+  std::string m_responseHeaders;
+  std::string m_requestBody;
+  CString m_additionalHeaders;
+  CString m_proxy;
+  DWORD m_lastError = 0;
+  CString m_statusCode;
+  CString m_userAgent = u"ZWinHttpClient";
+  DWORD m_resolveTimeoutMs = 0;
+  DWORD m_connectTimeoutMs = 6000;
+  DWORD m_sendTimeoutMs = 3000;
+  DWORD m_receiveTimeoutMs = 3000;
+};

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cstdlib>
+
+#include "foundation/http/ZHttpObj.h"
+#include "foundation/util/TextConversion.h"
+#include "tests/support/HttpTestServer.h"
+
+using testing_support::AlphabetPattern;
+using testing_support::HttpTestServer;
+using testing_support::LoggingProxy;
+
+namespace {
+
+CString Wide(const std::string& utf8) { return CString(WStringFromUtf8(utf8)); }
+
+std::string Narrow(const CString& text) { return Utf8FromWString(text.Str()); }
+
+class ZHttpObjTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("http_proxy");
+    unsetenv("all_proxy");
+  }
+  HttpTestServer server;
+};
+
+TEST_F(ZHttpObjTest, OutcomesBecomeTheSystemsTexts) {
+  std::string unused = "http://127.0.0.1:" + std::to_string(testing_support::UnusedLocalPort()) + "/";
+  struct Case {
+    std::string url;
+    std::string result;
+    std::string reply;
+  } cases[] = {
+      {server.Url("/bytes/5000"), "Success", AlphabetPattern(5000)},
+      {server.Url("/status/201"), "Success", "status 201"},
+      {server.Url("/redirect"), "Success", AlphabetPattern(10)},
+      {server.Url("/zero"), "Success", "before"},
+      {server.Url("/status/404"), "请求状态错误：404l【系统错误码:0】", ""},
+      {"ht tps://127.0.0.1/", "Url格式错误【系统错误码:12006】", ""},
+      {"http://127.0.0.1:99999/", "Url格式错误【系统错误码:12005】", ""},
+      {unused, "SendRequest error【系统错误码:12029】", ""},
+      {server.CloseUrl("/"), "SendRequest error【系统错误码:12030】", ""},
+  };
+  for (const Case& c : cases) {
+    ZHttpObj http;
+    std::string reply = http.Get(Wide(c.url), u"");
+    EXPECT_EQ(Narrow(http.GetResultText()), c.result) << c.url;
+    EXPECT_TRUE(reply == c.reply) << c.url << " gave " << reply.size() << " bytes";
+  }
+}
+
+TEST_F(ZHttpObjTest, ShortCallsTimeOutBeforeOrInsideTheReply) {
+  ZHttpObj http;
+  EXPECT_EQ(http.GetWithTimeout(Wide(server.Url("/stall-headers/3000")), 500, u""), "");
+  EXPECT_EQ(Narrow(http.GetResultText()), "SendRequest error【系统错误码:12002】");
+
+  // What arrived before the stall is returned with the read error.
+  EXPECT_EQ(http.GetWithTimeout(Wide(server.Url("/stall-body/3000")), 500, u""), "0123456789");
+  EXPECT_EQ(Narrow(http.GetResultText()), "Read异常【系统错误码:12002】");
+
+  std::string body = "x=1";
+  EXPECT_EQ(http.PostWithTimeout(Wide(server.Url("/status/200")), 2000, u"", body.data(), 3), "status 200");
+  EXPECT_EQ(Narrow(http.GetResultText()), "Success");
+}
+
+TEST_F(ZHttpObjTest, KeepsTheUrlPiecesOfTheLastRequest) {
+  ZHttpObj http;
+  http.Get(Wide(server.Url("/status/200?a=1")), u"");
+  EXPECT_EQ(http.Host(), CString(u"127.0.0.1"));
+  EXPECT_EQ(http.Path(), CString(u"/status/200?a=1"));
+  EXPECT_EQ(http.Port(), server.Port());
+}
+
+TEST_F(ZHttpObjTest, DefaultHeaderBlockReachesTheServerLineByLine) {
+  ZHttpObj http;
+  http.Get(Wide(server.Url("/echo")), u"");
+  EXPECT_EQ(server.LastRequestHeader("Referer"), "127.0.0.1");
+  EXPECT_EQ(server.LastRequestHeader("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(server.LastRequestHeader("Accept"), "*/*");
+  EXPECT_EQ(server.LastRequestHeader("User-Agent"), "LumoStudent-PC-Zhttp-CInternetSession ");
+
+  ZHttpObj setup(HttpVariant::SetupPrograms);
+  setup.Get(Wide(server.Url("/echo")), u"");
+  EXPECT_EQ(server.LastRequestHeader("User-Agent"), "foundation_http_test") << "the program's title";
+  EXPECT_EQ(server.LastRequestHeader("Connection"), "Keep-Alive");
+}
+
+TEST_F(ZHttpObjTest, SetupFormNamesTheSendFailureInChinese) {
+  ZHttpObj setup(HttpVariant::SetupPrograms);
+  setup.Get(Wide(server.CloseUrl("/")), u"");
+  EXPECT_EQ(Narrow(setup.GetResultText()), "SendRequest异常【系统错误码:12030】");
+}
+
+TEST_F(ZHttpObjTest, PostSendsTheBodyWithTheCallersHeaders) {
+  std::string body("k=v\0z", 5);
+  ZHttpObj http;
+  std::string reply = http.Post(Wide(server.Url("/echo")), u"Content-Type: text/plain\r\nX-Test: 1\r\n", body.data(),
+                                static_cast<DWORD>(body.size()));
+  Json::Value echo;
+  ASSERT_TRUE(Json::Reader().parse(reply, echo));
+  EXPECT_EQ(echo["method"].asString(), "POST");
+  EXPECT_EQ(echo["body"].asString(), "az12AHo=");
+  EXPECT_EQ(server.LastRequestHeader("X-Test"), "1");
+  EXPECT_EQ(server.LastRequestHeader("Referer"), "<absent>");
+}
+
+TEST_F(ZHttpObjTest, NamedProxyForLongCallsOnlyAndTheEnvironmentsOtherwise) {
+  LoggingProxy proxy(server.Port());
+  ZHttpObj http;
+  http.SetProxy(u"127.0.0.1", Wide(std::to_string(proxy.Port())));
+  EXPECT_EQ(http.Get(u"http://exam.lumova.test/bytes/3", u""), "abc");
+  EXPECT_EQ(http.GetWithTimeout(Wide(server.Url("/bytes/2")), 2000, u""), "ab");
+  Json::Value received;
+  Json::Reader().parse(proxy.ReceivedLog(), received);
+  ASSERT_EQ(received.size(), 1u) << "the short call ignores the named proxy";
+
+  setenv("http_proxy", proxy.Address().c_str(), 1);
+  ZHttpObj preconfigured;
+  EXPECT_EQ(preconfigured.GetWithTimeout(u"http://exam.lumova.test/bytes/4", 2000, u""), "abcd");
+  unsetenv("http_proxy");
+  Json::Reader().parse(proxy.ReceivedLog(), received);
+  EXPECT_EQ(received.size(), 2u);
+}
+
+}  // namespace

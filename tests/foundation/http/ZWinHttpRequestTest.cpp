@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cstdlib>
+
+#include "foundation/http/WinHttpClient.h"
+#include "foundation/http/ZWinHttpRequest.h"
+#include "foundation/util/TextConversion.h"
+#include "tests/support/HttpTestServer.h"
+
+using testing_support::AlphabetPattern;
+using testing_support::HttpTestServer;
+using testing_support::LoggingProxy;
+
+namespace {
+
+CString Wide(const std::string& utf8) { return CString(WStringFromUtf8(utf8)); }
+std::string Narrow(const CString& text) { return Utf8FromWString(text.Str()); }
+
+size_t ProxyRequestCount(const LoggingProxy& proxy) {
+  Json::Value received;
+  Json::Reader().parse(proxy.ReceivedLog(), received);
+  return received.size();
+}
+
+class ZWinHttpRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("http_proxy");
+    unsetenv("all_proxy");
+  }
+  HttpTestServer server;
+};
+
+TEST_F(ZWinHttpRequestTest, StatusRulesAndBodies) {
+  struct Case {
+    std::string path;
+    std::string result;
+    std::string reply;
+  } cases[] = {
+      {"/bytes/3145728", "Success", AlphabetPattern(3145728)},
+      {"/redirect", "Success", "moved here"},  // not followed: the 302's own body
+      {"/zero", "Success", "before"},
+      {"/status/500", "网络异常,请检查网络设置. 500", ""},
+      {"/status/201", "网络异常,请检查网络设置. 201", ""},
+      {"/status/204", "网络异常,请检查网络设置. 204", ""},
+  };
+  for (const Case& c : cases) {
+    ZWinHttpRequest request;
+    std::string reply = request.Get(Wide(server.Url(c.path)), u"");
+    EXPECT_EQ(Narrow(request.GetResultText()), c.result) << c.path;
+    EXPECT_TRUE(reply == c.reply) << c.path << " gave " << reply.size() << " bytes";
+  }
+}
+
+TEST_F(ZWinHttpRequestTest, UnreachableServerIsTriedThreeTimes) {
+  for (const char* verb : {"GET", "POST"}) {
+    server.ClearLog();
+    ZWinHttpRequest request;
+    std::string body = "a=1";
+    std::string reply = std::string(verb) == "GET"
+                            ? request.Get(Wide(server.CloseUrl("/")), u"")
+                            : request.Post(Wide(server.CloseUrl("/")), u"", body.data(), 3);
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(Narrow(request.GetResultText()), "网络异常,请检查网络设置。12030") << verb;
+    EXPECT_EQ(server.CloseCount(), 3) << verb;
+  }
+  ZWinHttpRequest refused;
+  refused.Get(Wide("http://127.0.0.1:" + std::to_string(testing_support::UnusedLocalPort()) + "/"), u"");
+  EXPECT_EQ(Narrow(refused.GetResultText()), "网络异常,请检查网络设置。12029");
+}
+
+TEST_F(ZWinHttpRequestTest, AgentAndDefaultHeaders) {
+  ZWinHttpRequest request;
+  request.Get(Wide(server.Url("/echo")), u"");
+  EXPECT_EQ(server.LastRequestHeader("User-Agent"), "LumoUpStudent-pc");
+  EXPECT_EQ(server.LastRequestHeader("Referer"), "") << "sent, with an empty value";
+  EXPECT_EQ(server.LastRequestHeader("Content-Type"), "application/x-www-form-urlencoded");
+
+  ZWinHttpRequest setup(HttpVariant::SetupPrograms);
+  setup.Get(Wide(server.Url("/echo")), u"");
+  EXPECT_EQ(server.LastRequestHeader("User-Agent"), "WinHttpClient");
+}
+
+TEST_F(ZWinHttpRequestTest, ProxyNeedsHostAndPort) {
+  LoggingProxy proxy(server.Port());
+  ZWinHttpRequest hostOnly;
+  hostOnly.SetProxy(u"127.0.0.1", u"");
+  EXPECT_EQ(hostOnly.Get(Wide(server.Url("/bytes/2")), u""), "ab");
+  EXPECT_EQ(ProxyRequestCount(proxy), 0u);
+
+  ZWinHttpRequest both;
+  both.SetProxy(u"127.0.0.1", Wide(std::to_string(proxy.Port())));
+  EXPECT_EQ(both.Get(u"http://exam.lumova.test/bytes/3", u""), "abc");
+  EXPECT_EQ(ProxyRequestCount(proxy), 1u);
+
+  ZWinHttpRequest setup(HttpVariant::SetupPrograms);
+  setup.SetProxy(u"127.0.0.1", Wide(std::to_string(proxy.Port())));
+  setup.Get(Wide(server.Url("/bytes/2")), u"");
+  EXPECT_EQ(ProxyRequestCount(proxy), 1u) << "the setup programs' form uses no proxy";
+}
+
+TEST_F(ZWinHttpRequestTest, AFailedSendIsRetriedThroughTheUsersProxy) {
+  LoggingProxy proxy(server.Port());
+  setenv("http_proxy", proxy.Address().c_str(), 1);
+  ZWinHttpRequest request;
+  std::string reply = request.Get(u"http://exam.lumova.test/bytes/5", u"");
+  unsetenv("http_proxy");
+  EXPECT_EQ(reply, "abcde");
+  EXPECT_EQ(Narrow(request.GetResultText()), "Success");
+  EXPECT_EQ(ProxyRequestCount(proxy), 1u);
+}
+
+TEST(WinHttpClient, DecodesTheBodyAfterTheNamedCharset) {
+  HttpTestServer server;
+  for (const char* charset : {"utf-8", "UTF-8", "gbk", "none"}) {
+    WinHttpClient client(Wide(server.Url(std::string("/text/") + charset)));
+    ASSERT_TRUE(client.SendHttpRequest(u"get")) << charset;
+    EXPECT_EQ(client.GetResponseStatusCode(), CString(u"200"));
+    EXPECT_EQ(client.GetResponseText(), CString(u"中文")) << charset;
+  }
+  EXPECT_EQ(CharsetOfHeaders("Content-Type: text/html; charset=\"x\"\r\nX: charset=gb2312;\r\n"), "gb2312");
+}
+
+TEST(ZWinHttpClient, EmptyUrlFailsWithErrorThree) {
+  ZWinHttpClient client(u"");
+  EXPECT_FALSE(client.SendHttpRequest());
+  EXPECT_EQ(client.GetLastError(), 3u);
+}
+
+}  // namespace
