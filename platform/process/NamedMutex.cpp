@@ -20,7 +20,7 @@ bool MakeAddress(const std::string& name, sockaddr_un& address, socklen_t& lengt
   if (full.size() + 1 > sizeof(address.sun_path)) return false;
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path + 1, full.data(), full.size());
+  full.copy(address.sun_path + 1, sizeof(address.sun_path) - 1);
   length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + full.size());
   return true;
 }
