@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "platform/process/NamedMutex.h"
+#include "platform/process/Process.h"
+#include "platform/process/ProcessTermination.h"
+#include "tests/support/TempDir.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+
+extern char** environ;
+
+namespace {
+
+std::string PeerPath() {
+  const char* path = std::getenv("LUMOVA_PROCESS_PEER");
+  return path ? path : "";
+}
+
+// Starts a program directly (not through process::Spawn, whose children are
+// spared on purpose).
+pid_t StartRaw(const std::string& path, std::vector<std::string> args = {}) {
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ), 0) << path;
+  return pid;
+}
+
+// A copy of `source` named `name` in `dir`.
+std::string CopyAs(const TempDir& dir, const std::string& source, const std::string& name) {
+  std::filesystem::path target = dir / name;
+  std::filesystem::copy_file(source, target);
+  std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+  return target.string();
+}
+
+// Waits until the process's exe is readable (it has exec'd), at most 5 s.
+bool WaitUntilRunning(pid_t pid, const std::string& name) {
+  for (int i = 0; i < 500; ++i) {
+    if (process::ExecutableNameOf(pid) == name) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Waits until the process's /proc status shows SIGTERM in `field` ("SigCgt"
+// once its handler is installed, "SigIgn" once it ignores it), at most 5 s.
+bool WaitUntilTermIn(pid_t pid, const std::string& field) {
+  for (int i = 0; i < 500; ++i) {
+    std::string status = ReadBytes("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find(field + ":\t");
+    if (at != std::string::npos) {
+      unsigned long long mask = std::strtoull(status.c_str() + at + field.size() + 2, nullptr, 16);
+      if (mask & (1ULL << (SIGTERM - 1))) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+bool WaitUntilCatchingTerm(pid_t pid) { return WaitUntilTermIn(pid, "SigCgt"); }
+
+// Reaps a child within 5 s; -1 when it is still running.
+int Reap(pid_t pid) {
+  for (int i = 0; i < 500; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+bool Alive(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+void KillAndReap(pid_t pid) {
+  kill(pid, SIGKILL);
+  Reap(pid);
+}
+
+TEST(Process, KnowsItsOwnExecutableAndFindsItselfInTheList) {
+  std::string own = process::OwnExecutablePath();
+  EXPECT_EQ(own, std::filesystem::canonical("/proc/self/exe").string());
+  EXPECT_EQ(process::OwnExecutableDir(), std::filesystem::path(own).parent_path().string());
+  bool found = false;
+  for (const auto& e : process::EnumerateProcesses()) {
+    if (e.pid == getpid()) found = e.exeName == "platform_process_test";
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(process::ExecutableNameOf(999999999), "");
+}
+
+TEST(Process, EndsEveryProcessOfTheNameIgnoringCaseAndNoOther) {
+  TempDir dir;
+  std::string sleepPath = std::filesystem::canonical("/bin/sleep").string();
+  pid_t upper = StartRaw(CopyAs(dir, sleepPath, "LUMOTARGET"), {"60"});
+  std::filesystem::create_directory(dir / "other");
+  pid_t lower = StartRaw(CopyAs(dir, sleepPath, "other/lumotarget"), {"60"});
+  pid_t backup = StartRaw(CopyAs(dir, sleepPath, "lumotarget.bak"), {"60"});
+  pid_t prefixed = StartRaw(CopyAs(dir, sleepPath, "mylumotarget"), {"60"});
+  ASSERT_TRUE(WaitUntilRunning(upper, "LUMOTARGET"));
+  ASSERT_TRUE(WaitUntilRunning(lower, "lumotarget"));
+  ASSERT_TRUE(WaitUntilRunning(backup, "lumotarget.bak"));
+  ASSERT_TRUE(WaitUntilRunning(prefixed, "mylumotarget"));
+
+  EXPECT_EQ(process::EndProcessesByExeName(u"LumoTarget"), 2);
+  for (pid_t pid : {upper, lower}) {
+    int status = Reap(pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  }
+  EXPECT_TRUE(Alive(backup));
+  EXPECT_TRUE(Alive(prefixed));
+  KillAndReap(backup);
+  KillAndReap(prefixed);
+}
+
+TEST(Process, OurProgramsExitWith1981AndStubbornOnesAreKilled) {
+  TempDir dir;
+  pid_t ours = StartRaw(CopyAs(dir, PeerPath(), "LumoPeer"));
+  ASSERT_TRUE(WaitUntilCatchingTerm(ours));
+  EXPECT_EQ(process::EndProcessesByExeName(u"lumopeer"), 1);
+  int status = Reap(ours);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), process::kEndedExitStatus);
+  EXPECT_EQ(process::kEndedExitStatus, 189);
+
+  pid_t stubborn = StartRaw(CopyAs(dir, PeerPath(), "LumoStubborn"), {"stubborn"});
+  ASSERT_TRUE(WaitUntilRunning(stubborn, "LumoStubborn"));
+  ASSERT_TRUE(WaitUntilTermIn(stubborn, "SigIgn"));
+  process::EndOptions options;
+  options.graceMs = 300;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(process::EndProcessesByExeName(u"LumoStubborn", options), 1);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  status = Reap(stubborn);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+}
+
+TEST(Process, TheCallerItsChildrenAndNamedProcessesAreSpared) {
+  TempDir dir;
+  // The caller's own name.
+  EXPECT_EQ(process::EndProcessesByExeName(u"platform_process_test"), 0);
+
+  // A child started with Spawn, and one named in the options.
+  std::string peer = CopyAs(dir, PeerPath(), "LumoSpared");
+  auto child = process::Spawn(peer, {});
+  ASSERT_TRUE(child);
+  pid_t named = StartRaw(peer);
+  ASSERT_TRUE(WaitUntilRunning(*child, "LumoSpared"));
+  ASSERT_TRUE(WaitUntilCatchingTerm(named));
+  process::EndOptions options;
+  options.spare = {named};
+  EXPECT_EQ(process::EndProcessesByExeName(u"LumoSpared", options), 0);
+  EXPECT_TRUE(Alive(named));
+  // Without the option the named one goes; the Spawn child still stays.
+  EXPECT_EQ(process::EndProcessesByExeName(u"LumoSpared"), 1);
+  int status = Reap(named);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 189);
+
+  kill(*child, SIGKILL);
+  int childStatus = 0;
+  ASSERT_TRUE(process::WaitForChild(*child, 5000, &childStatus));
+  EXPECT_TRUE(WIFSIGNALED(childStatus));
+}
+
+TEST(Process, SpawnPassesArgumentsWithoutAShell) {
+  TempDir dir;
+  std::string out = (dir / "args.txt").string();
+  std::vector<std::string> args = {"args", out, "a b", "$(touch pwned)", "x; rm -rf /tmp/nothing", "*"};
+  auto pid = process::Spawn(PeerPath(), args);
+  ASSERT_TRUE(pid);
+  int status = 0;
+  ASSERT_TRUE(process::WaitForChild(*pid, 10000, &status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadBytes(out), "a b\n$(touch pwned)\nx; rm -rf /tmp/nothing\n*\n");
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+  EXPECT_FALSE(process::Spawn((dir / "missing").string(), {}));
+}
+
+TEST(NamedMutex, HeldByAnotherProcessUntilItDies) {
+  TempDir dir;
+  std::string name = "lumova-test-" + std::to_string(getpid()) + "@Instance";
+  std::string ready = (dir / "ready").string();
+  pid_t holder = StartRaw(PeerPath(), {"hold-mutex", name, ready});
+  for (int i = 0; i < 500 && !std::filesystem::exists(ready); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(ready));
+
+  process::NamedMutex mutex;
+  EXPECT_EQ(mutex.Create(name), process::NamedMutex::Result::AlreadyExists);
+  EXPECT_FALSE(mutex.IsHeld());
+  EXPECT_TRUE(process::NamedMutex::Exists(name));
+
+  KillAndReap(holder);
+  EXPECT_EQ(mutex.Create(name), process::NamedMutex::Result::Created);
+  EXPECT_TRUE(mutex.IsHeld());
+}
+
+TEST(NamedMutex, WithinOneProcessAndProbesLeaveNothingBehind) {
+  std::string name = "lumova-probe-" + std::to_string(getpid());
+  EXPECT_FALSE(process::NamedMutex::Exists(name));
+  EXPECT_FALSE(process::NamedMutex::Exists(name));  // the probe released it
+  process::NamedMutex first, second;
+  EXPECT_EQ(first.Create(name), process::NamedMutex::Result::Created);
+  EXPECT_EQ(second.Create(name), process::NamedMutex::Result::AlreadyExists);
+  first.Release();
+  EXPECT_EQ(second.Create(name), process::NamedMutex::Result::Created);
+  EXPECT_EQ(first.Create(std::string(200, 'x')), process::NamedMutex::Result::Failed);
+}
+
+}  // namespace
