@@ -104,7 +104,7 @@ TEST(DiskObject, EmptyDirectoryKeepsWhatCannotBeDeletedAndSaysSo) {
   WriteBytes(dir / "tree/a.txt", "a");
   WriteBytes(dir / "tree/locked/other.txt", "o");
   UndeletableFile held(dir / "tree/locked/held.txt");
-  ASSERT_TRUE(held.Ok());
+  if (!held.Ok()) GTEST_SKIP() << "this file system cannot make a file undeletable";
   CDiskObject disk;
   EXPECT_FALSE(disk.EmptyDirectory(PathText(dir / "tree")));
   EXPECT_TRUE(std::filesystem::exists(dir / "tree/locked/held.txt"));
