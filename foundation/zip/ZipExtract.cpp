@@ -45,7 +45,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 // Checks every entry before anything is written, so that a hostile package
 // leaves no trace.
-bool AllEntriesAcceptable(ZipArchive& archive) {
+bool AllEntriesAcceptable(ZipReader& archive) {
   for (long long index = 0; index < archive.EntryCount(); ++index) {
     ZipEntryInfo entry;
     CString relative;
@@ -66,7 +66,7 @@ bool CreateFolderEntry(const CString& folder) {
   return false;
 }
 
-bool ExtractEntries(ZipArchive& archive, const CString& targetFolder) {
+bool ExtractEntries(ZipReader& archive, const CString& targetFolder) {
   for (long long index = 0; index < archive.EntryCount(); ++index) {
     ZipEntryInfo entry;
     CString relative;
@@ -86,7 +86,7 @@ bool ExtractEntries(ZipArchive& archive, const CString& targetFolder) {
 
 }  // namespace
 
-bool WriteZipEntryFile(const CString& targetFolder, const CString& relativePath, ZipArchive& archive,
+bool WriteZipEntryFile(const CString& targetFolder, const CString& relativePath, ZipReader& archive,
                        bool executable) {
   CString fullPath = JoinPath(targetFolder, relativePath);
   CString folder = fullPath.Left(fullPath.ReverseFind(u'/'));
@@ -105,13 +105,13 @@ bool WriteZipEntryFile(const CString& targetFolder, const CString& relativePath,
 }
 
 bool ExtractZipToFolder(CString zipPath, CString targetFolder) {
-  ZipArchive archive;
+  ZipReader archive;
   if (!archive.OpenFile(GetShortPath(zipPath))) return false;
   return AllEntriesAcceptable(archive) && ExtractEntries(archive, targetFolder);
 }
 
 CString GetZipRootFolderName(CString zipPath) {
-  ZipArchive archive;
+  ZipReader archive;
   ZipEntryInfo entry;
   CString relative;
   if (!archive.OpenFile(zipPath) || archive.EntryCount() <= 0 || !archive.ReadEntry(0, entry)) return {};

@@ -6,7 +6,7 @@
 // temporary file that takes its final name only once its CRC has matched.
 // No symbolic link is ever created.
 
-#include "foundation/zip/ZipArchive.h"
+#include "platform/zip/ZipReader.h"
 #include "platform/text/CString.h"
 
 // True when every entry was unpacked. False - with nothing written - when the
@@ -24,5 +24,5 @@ CString GetZipRootFolderName(CString zipPath);
 // (checked by MakeSafeRelativePath), creating missing folders. Executable
 // entries get execute permission. A failure removes the partial file and
 // leaves an existing file of that name as it was.
-bool WriteZipEntryFile(const CString& targetFolder, const CString& relativePath, ZipArchive& archive,
+bool WriteZipEntryFile(const CString& targetFolder, const CString& relativePath, ZipReader& archive,
                        bool executable);

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "foundation/util/TextConversion.h"
-#include "foundation/zip/ZipArchive.h"
+#include "platform/zip/ZipReader.h"
 #include "foundation/zip/ZipExtract.h"
 #include "tests/support/TempDir.h"
 
@@ -24,7 +24,7 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 fs::path MakeZip(const TempDir& dir, const std::string& kind) {
   fs::path out = dir / (kind + ".zip");
   int status = -1;
-  RunShell("python3 " + Quoted(testing_support::SourcePath("tests/foundation/zip/make_zip.py")) + " " + kind + " " +
+  RunShell("python3 " + Quoted(testing_support::SourcePath("tests/support/make_zip_fixtures.py")) + " " + kind + " " +
                Quoted(out),
            &status);
   EXPECT_EQ(status, 0) << kind;
@@ -104,10 +104,6 @@ TEST_F(ZipExtractTest, AnEmptyArchiveUnpacksNothing) {
   fs::path target = dir / "empty-target";
   EXPECT_TRUE(ExtractZipToFolder(Wide(MakeZip(dir, "empty")), Wide(target)));
   EXPECT_TRUE(Tree(target).empty());
-  std::string bytes = ReadBytes(dir / "empty.zip");
-  ZipArchive inMemory;
-  ASSERT_TRUE(inMemory.OpenMemory(bytes.data(), bytes.size()));
-  EXPECT_EQ(inMemory.EntryCount(), 0);
   EXPECT_FALSE(ExtractZipToFolder(Wide(dir / "missing.zip"), Wide(target)));
   WriteBytes(dir / "not-a.zip", "this is not an archive");
   EXPECT_FALSE(ExtractZipToFolder(Wide(dir / "not-a.zip"), Wide(target)));
@@ -153,28 +149,6 @@ TEST_F(ZipExtractTest, ExecutableEntriesKeepTheirExecuteBit) {
   EXPECT_NE(info.st_mode & S_IXUSR, 0u);
   ASSERT_EQ(stat((target / "bin/data.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & S_IXUSR, 0u);
-}
-
-TEST_F(ZipExtractTest, AnArchiveInMemoryReadsLikeOneOnDisk) {
-  std::string bytes = ReadBytes(MakeZip(dir, "tree"));
-  ZipArchive archive;
-  ASSERT_TRUE(archive.OpenMemory(bytes.data(), bytes.size()));
-  ASSERT_EQ(archive.EntryCount(), 5);
-  ZipEntryInfo entry;
-  ASSERT_TRUE(archive.ReadEntry(1, entry));
-  EXPECT_EQ(entry.name, CString(u"dir/a.txt"));
-  EXPECT_FALSE(entry.isFolder);
-  EXPECT_EQ(entry.uncompressedSize, 600u);
-  std::string content;
-  ASSERT_TRUE(archive.ExtractCurrent([&](const char* data, size_t size) {
-    content.append(data, size);
-    return true;
-  }, 64));
-  EXPECT_EQ(content.size(), 600u);
-  ASSERT_TRUE(archive.ReadEntry(0, entry)) << "going back starts again from the first entry";
-  EXPECT_TRUE(entry.isFolder);
-  EXPECT_EQ(entry.name, CString(u"dir/"));
-  EXPECT_FALSE(archive.ReadEntry(5, entry));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "foundation/zip/ZipMemoryStream.h"
+#include "platform/zip/ZipMemoryStream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #pragma once
 
-// ZipArchive: a ZIP archive opened for reading, from a file or from memory,
-// with the operations the system uses: the entry count, one entry's name,
-// attributes and sizes, and the entry's bytes, streamed in chunks. minizip
-// stays inside the .cpp. One thread at a time per object.
+// ZipReader: a ZIP archive opened for reading over minizip, from a file or
+// from memory, with the operations the system uses: the entry count, one
+// entry's name, attributes and sizes, and the entry's bytes, streamed in
+// chunks. One thread at a time per object.
 
 #include <cstdint>
 #include <functional>
@@ -24,14 +24,14 @@ struct ZipEntryInfo {
   std::uint64_t compressedSize = 0;
 };
 
-class ZipArchive {
+class ZipReader {
  public:
   static constexpr std::uint32_t kFolderAttribute = 0x10;
 
-  ZipArchive();
-  ~ZipArchive();
-  ZipArchive(const ZipArchive&) = delete;
-  ZipArchive& operator=(const ZipArchive&) = delete;
+  ZipReader();
+  ~ZipReader();
+  ZipReader(const ZipReader&) = delete;
+  ZipReader& operator=(const ZipReader&) = delete;
 
   bool OpenFile(const CString& path);
   // `data` is borrowed: it must stay unchanged until Close.

@@ -1,4 +1,4 @@
-#include "foundation/zip/ZipArchive.h"
+#include "platform/zip/ZipReader.h"
 
 #include <sys/stat.h>
 #include <unzip.h>
@@ -7,8 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "foundation/util/TextConversion.h"
-#include "foundation/zip/ZipMemoryStream.h"
+#include "platform/zip/ZipMemoryStream.h"
 #include "platform/text/TextCodec.h"
 
 namespace {
@@ -53,12 +52,12 @@ void DescribeEntry(const unz_file_info64& raw, const std::string& rawName, ZipEn
   info.isSymlink = S_ISLNK(unixMode);
   info.isExecutable = S_ISREG(unixMode) && (unixMode & 0111) != 0;
   bool endsWithSeparator = !rawName.empty() && (rawName.back() == '/' || rawName.back() == '\\');
-  info.isFolder = (info.attributes & ZipArchive::kFolderAttribute) != 0 || S_ISDIR(unixMode) || endsWithSeparator;
+  info.isFolder = (info.attributes & ZipReader::kFolderAttribute) != 0 || S_ISDIR(unixMode) || endsWithSeparator;
 }
 
 }  // namespace
 
-struct ZipArchive::State {
+struct ZipReader::State {
   unzFile file = nullptr;
   long long count = -1;
   long long current = -1;  // index of the current entry, -1 before the first
@@ -67,11 +66,11 @@ struct ZipArchive::State {
   zlib_filefunc64_def memoryFunctions{};
 };
 
-ZipArchive::ZipArchive() : m_state(std::make_unique<State>()) {}
+ZipReader::ZipReader() : m_state(std::make_unique<State>()) {}
 
-ZipArchive::~ZipArchive() { Close(); }
+ZipReader::~ZipReader() { Close(); }
 
-bool ZipArchive::IsOpen() const { return m_state->file != nullptr || m_state->empty; }
+bool ZipReader::IsOpen() const { return m_state->file != nullptr || m_state->empty; }
 
 static long long CountEntries(unzFile file) {
   unz_global_info64 global{};
@@ -79,9 +78,9 @@ static long long CountEntries(unzFile file) {
   return static_cast<long long>(global.number_entry);
 }
 
-bool ZipArchive::OpenFile(const CString& path) {
+bool ZipReader::OpenFile(const CString& path) {
   Close();
-  std::string utf8 = Utf8FromWString(path.Str());
+  std::string utf8 = text::Utf8FromUtf16(path.Str());
   if (utf8.empty()) return false;
   m_state->file = unzOpen64(utf8.c_str());
   if (m_state->file) {
@@ -93,7 +92,7 @@ bool ZipArchive::OpenFile(const CString& path) {
   return IsOpen();
 }
 
-bool ZipArchive::OpenMemory(const void* data, std::size_t size) {
+bool ZipReader::OpenMemory(const void* data, std::size_t size) {
   Close();
   if (!data) return false;
   m_state->memory = ZipMemoryBlock{static_cast<const char*>(data), size};
@@ -108,7 +107,7 @@ bool ZipArchive::OpenMemory(const void* data, std::size_t size) {
   return IsOpen();
 }
 
-void ZipArchive::Close() {
+void ZipReader::Close() {
   if (m_state->file) unzClose(m_state->file);
   m_state->file = nullptr;
   m_state->empty = false;
@@ -116,9 +115,9 @@ void ZipArchive::Close() {
   m_state->current = -1;
 }
 
-long long ZipArchive::EntryCount() const { return IsOpen() ? m_state->count : -1; }
+long long ZipReader::EntryCount() const { return IsOpen() ? m_state->count : -1; }
 
-bool ZipArchive::ReadEntry(long long index, ZipEntryInfo& info) {
+bool ZipReader::ReadEntry(long long index, ZipEntryInfo& info) {
   if (!m_state->file || index < 0 || index >= m_state->count) return false;
   State& s = *m_state;
   if (s.current < 0 || index < s.current) {
@@ -139,7 +138,7 @@ bool ZipArchive::ReadEntry(long long index, ZipEntryInfo& info) {
   return true;
 }
 
-bool ZipArchive::ExtractCurrent(const ChunkSink& sink, std::size_t chunkSize) {
+bool ZipReader::ExtractCurrent(const ChunkSink& sink, std::size_t chunkSize) {
   if (!m_state->file || m_state->current < 0) return false;
   unzFile file = m_state->file;
   unz_file_info64 raw{};
