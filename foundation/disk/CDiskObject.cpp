@@ -42,11 +42,7 @@ bool CDiskObject::DirectoryExists(const CString& path) {
 }
 
 bool CDiskObject::CreateDirectory(const CString& path) {
-  ClearError();
-  if (path.IsEmpty()) {
-    SetInternalError();
-    return false;
-  }
+  if (!BeginOperation(path)) return false;
   if (DirectoryExists(path)) return true;
   Feedback(path);
   file::Status status = file::CreateDirectoryTree(Utf8(path));
@@ -55,11 +51,7 @@ bool CDiskObject::CreateDirectory(const CString& path) {
 }
 
 bool CDiskObject::EmptyDirectory(const CString& path) {
-  ClearError();
-  if (path.IsEmpty()) {
-    SetInternalError();
-    return false;
-  }
+  if (!BeginOperation(path)) return false;
   file::FileStatus status;
   if (!file::GetLinkStatus(Utf8(path), status)) return false;
   if (status.kind == file::EntryKind::Symlink) {
@@ -88,12 +80,8 @@ bool CDiskObject::EmptyTree(const std::string& folder) {
 }
 
 bool CDiskObject::EnumFilesInDirectory(const CString& path, std::vector<CString>& folders) {
-  ClearError();
+  if (!BeginOperation(path)) return false;
   CString folder = path;
-  if (folder.IsEmpty()) {
-    SetInternalError();
-    return false;
-  }
   QualifyDirectory(folder);
   return EnumFolders(Utf8(folder), folders);
 }
@@ -115,11 +103,7 @@ bool CDiskObject::EnumFolders(const std::string& folder, std::vector<CString>& f
 }
 
 bool CDiskObject::RemoveFile(const CString& path) {
-  ClearError();
-  if (path.IsEmpty()) {
-    SetInternalError();
-    return false;
-  }
+  if (!BeginOperation(path)) return false;
   CString qualified = path;
   QualifyPath(qualified);
   file::Status status = file::RemoveFile(Utf8(qualified));
@@ -128,11 +112,7 @@ bool CDiskObject::RemoveFile(const CString& path) {
 }
 
 int CDiskObject::CreateFile(const CString& path) {
-  ClearError();
-  if (path.IsEmpty()) {
-    SetInternalError();
-    return -1;
-  }
+  if (!BeginOperation(path)) return -1;
   CString qualified = path;
   QualifyPath(qualified);
   CString folder = GetFolderPart(qualified);
@@ -170,6 +150,13 @@ bool CDiskObject::QualifyPath(CString& path) {
   CString folder = GetFolderPart(path);
   CString name = GetFileNamePart(path);
   return folder.FindOneOf(u":*?") < 0 && name.FindOneOf(u":*?") < 0;
+}
+
+bool CDiskObject::BeginOperation(const CString& path) {
+  m_errorText.Empty();
+  if (!path.IsEmpty()) return true;
+  SetInternalError();
+  return false;
 }
 
 void CDiskObject::SetInternalError() {

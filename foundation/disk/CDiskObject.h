@@ -56,7 +56,9 @@ class CDiskObject {
  private:
   bool EmptyTree(const std::string& path);
   bool EnumFolders(const std::string& folder, std::vector<CString>& folders);
-  void ClearError() { m_errorText.Empty(); }
+  // Clears the error text; false (with the internal-error text) for an
+  // empty path.
+  bool BeginOperation(const CString& path);
   void SetInternalError();
   void SetSystemError(int error, const CString& path);
   void Feedback(const CString& text);

@@ -4,6 +4,7 @@
 #include "foundation/util/ModulePath.h"
 #include "foundation/util/TextConversion.h"
 #include "platform/resource/Resources.h"
+#include "tests/support/PathText.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -11,13 +12,13 @@
 #include <thread>
 
 using testing_support::ReadBytes;
+using testing_support::PathText;
 using testing_support::TempDir;
+using testing_support::Utf8;
 using testing_support::WriteBytes;
 
 namespace {
 
-std::string Utf8(const CString& s) { return Utf8FromWString(s.Str()); }
-CString PathText(const std::filesystem::path& p) { return CString(WStringFromUtf8(p.string())); }
 
 const char16_t kDefaultAbout[] = u"中小学生全新的英语学习方式,提高英语学习效能和兴趣";
 

@@ -8,6 +8,7 @@
 #include "platform/window/QtWindow.h"
 #include "platform/window/Window.h"
 #include "tests/support/GuiTestApp.h"
+#include "tests/support/PathText.h"
 #include "tests/support/TempDir.h"
 
 #include <fcntl.h>
@@ -19,13 +20,13 @@
 
 using testing_support::ReadBytes;
 using testing_support::RunShell;
+using testing_support::PathText;
 using testing_support::TempDir;
+using testing_support::Utf8;
 using testing_support::WriteBytes;
 
 namespace {
 
-CString PathText(const std::filesystem::path& p) { return CString(WStringFromUtf8(p.string())); }
-std::string Utf8(const CString& s) { return Utf8FromWString(s.Str()); }
 
 // Makes a file impossible to delete while the object lives: immutable when
 // running as root (who ignores permissions), else a read-only folder.

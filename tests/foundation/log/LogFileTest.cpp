@@ -4,6 +4,7 @@
 #include "foundation/log/LogTime.h"
 #include "foundation/util/ModulePath.h"
 #include "foundation/util/TextConversion.h"
+#include "tests/support/PathText.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 
 using testing_support::ReadBytes;
 using testing_support::RunShell;
+using testing_support::PathText;
 using testing_support::TempDir;
+using testing_support::Utf8;
 using testing_support::WriteBytes;
 
 namespace {
@@ -30,7 +33,6 @@ std::int64_t UtcMs(int year, int month, int day, int hour, int minute, int secon
   return static_cast<std::int64_t>(timegm(&tm)) * 1000;
 }
 
-CString PathText(const std::filesystem::path& p) { return CString(WStringFromUtf8(p.string())); }
 
 std::vector<std::string> SortedNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;

@@ -2,10 +2,12 @@
 
 #include "foundation/md5/Md5.h"
 #include "foundation/util/TextConversion.h"
+#include "tests/support/PathText.h"
 #include "tests/support/TempDir.h"
 
 #include <random>
 
+using testing_support::PathText;
 using testing_support::RunShell;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -60,9 +62,9 @@ TEST(Md5, PaddingBoundariesAndLargeFilesMatchHashlib) {
 TEST(Md5, FilesThatCannotBeReadHaveNoDigest) {
   TempDir dir;
   WriteBytes(dir / "empty", "");
-  EXPECT_EQ(Md5HexOfFile(CString(WStringFromUtf8((dir / "empty").string()))), "d41d8cd98f00b204e9800998ecf8427e");
-  EXPECT_EQ(Md5HexOfFile(CString(WStringFromUtf8((dir / "missing").string()))), "");
-  EXPECT_EQ(Md5HexOfFile(CString(WStringFromUtf8(dir.Path().string()))), "");
+  EXPECT_EQ(Md5HexOfFile(PathText(dir / "empty")), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(Md5HexOfFile(PathText(dir / "missing")), "");
+  EXPECT_EQ(Md5HexOfFile(PathText(dir.Path())), "");
 }
 
 TEST(Md5, TextIsDigestedAsUtf16LittleEndianCodeUnits) {

@@ -5,6 +5,7 @@
 #include "foundation/util/TextConversion.h"
 #include "foundation/util/VersionText.h"
 #include "foundation/util/WholeFile.h"
+#include "tests/support/PathText.h"
 #include "tests/support/TempDir.h"
 
 #include <unistd.h>
@@ -14,12 +15,13 @@
 
 using testing_support::ReadBytes;
 using testing_support::RunShell;
+using testing_support::PathText;
 using testing_support::TempDir;
+using testing_support::Utf8;
 using testing_support::WriteBytes;
 
 namespace {
 
-CString PathText(const std::filesystem::path& p) { return CString(WStringFromUtf8(p.string())); }
 
 TEST(WholeFile, ReadsWithTwoZeroBytesBehindAndReportsFailures) {
   TempDir dir;
