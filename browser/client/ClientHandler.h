@@ -1,0 +1,64 @@
+#pragma once
+
+// The browser of one ICefBrower: the web view placed as a child of the host
+// window, its page, and the host window that gets the page's messages.
+//
+// Threads: created, given its browser and destroyed on the GUI thread. The
+// members marked "any thread" may be called from workers; they read the
+// browser's handle under the browser lock or queue their work to the GUI
+// thread and never wait for it.
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+#include "platform/types.h"
+
+class QWebEngineView;
+
+namespace client {
+
+class WebPage;
+
+class ClientHandler : public std::enable_shared_from_this<ClientHandler> {
+ public:
+  ClientHandler() = default;
+  ~ClientHandler();
+  ClientHandler(const ClientHandler&) = delete;
+  ClientHandler& operator=(const ClientHandler&) = delete;
+
+  // Creates the browser as a visible child of `parent` at `rc` (client
+  // coordinates of the parent), with an empty page whose messages go to
+  // `parent`. False when `parent` is not a window of this process.
+  bool CreateBrowser(HWND parent, const RECT& rc);
+
+  // The browser's window; null before CreateBrowser. Any thread.
+  HWND GetBrowserWnd() const;
+
+  // Loads `url` (an address, or an absolute path) in the main frame. Any
+  // thread: applied on the GUI thread.
+  void LoadUrl(const QString& url);
+  // Runs `script` in the main frame without reading anything back. Any
+  // thread: queued to the GUI thread, in call order.
+  void RunScript(const QString& script);
+  // Gives the page the keyboard focus. Any thread: applied on the GUI thread.
+  void Focus();
+  // Closes the browser (its page may still run its unload handlers). GUI thread.
+  void CloseBrowser();
+
+ private:
+  // Runs `work` on the GUI thread with the view, if this client and its
+  // view still exist by then.
+  void WithView(std::function<void(QWebEngineView& view, WebPage& page)> work);
+
+  mutable std::mutex m_lock;  // guards m_browserWnd
+  HWND m_browserWnd = nullptr;
+
+  // GUI thread.
+  QPointer<QWebEngineView> m_view;
+  QPointer<WebPage> m_page;
+};
+
+}  // namespace client

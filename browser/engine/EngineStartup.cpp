@@ -1,0 +1,75 @@
+#include "browser/engine/EngineStartup.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "browser/engine/BrowserEngine.h"
+#include "browser/engine/CefStartupSettings.h"
+#include "browser/engine/ClientAppKind.h"
+#include "browser/engine/DocumentFolder.h"
+#include "browser/engine/EngineSwitches.h"
+#include "foundation/util/ModulePath.h"
+#include "foundation/util/ProcessHelpers.h"
+
+namespace webvane {
+
+namespace {
+
+constexpr const char* kEngineSwitchesVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+
+// This process's arguments, without the program name.
+std::vector<std::string> OwnArguments() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  std::vector<std::string> args;
+  std::string arg;
+  while (std::getline(file, arg, '\0')) args.push_back(arg);
+  if (!args.empty()) args.erase(args.begin());
+  return args;
+}
+
+void ConfigureEngine() {
+  const char* existing = std::getenv(kEngineSwitchesVariable);
+  const std::string switches = EngineSwitches(existing ? existing : "", KernelAllowsSandbox());
+  setenv(kEngineSwitchesVariable, switches.c_str(), 1);
+  // The engine's own diagnostics stay out of the program's output.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext*=false"));
+  // Qt WebEngine needs contexts shared between the GL surfaces of its views.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// The running executable's file name, as the processes to end are named.
+CString OwnExecutableName() {
+  const CString path = GetModulePath();
+  return path.Mid(path.ReverseFind(u'/') + 1);
+}
+
+}  // namespace
+
+int StartEngine(HINSTANCE instance) {
+  CefStartupSettings& settings = CefStartupSettings::Get();
+  if (settings.started) return 1;
+  settings.started = true;
+
+  if (client::ClientAppKindFromCommandLine(OwnArguments()) != client::ClientAppKind::ClientAppBrowser) return 0;
+
+  ConfigureEngine();
+  settings.cachePath = GetCacheFolder();
+  settings.instance = instance;
+  return 1;
+}
+
+void ShutDownEngineAndExit() {
+  if (!CefStartupSettings::Existing()) return;
+  BrowserEngine::Instance().Shutdown();
+  KillProcessesByExeName(OwnExecutableName());
+  _exit(0);
+}
+
+}  // namespace webvane

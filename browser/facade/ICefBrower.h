@@ -1,0 +1,74 @@
+#pragma once
+
+// Webvane: the embedded browser behind one exported class.
+//
+// Calling order: ICefBrower::InitCef first in every process, before the Qt
+// application object exists (0 means this process is an engine helper that
+// must end at once); then construct ICefBrower, BindWnd once the host window
+// exists, then OpenURL, CallJSFunc, GetWebWnd and SetFocus in any order.
+// Destroying the last ICefBrower shuts the engine down and ends the process.
+//
+// Threads: everything on the GUI thread except CallJSFunc, OpenURL,
+// GetWebWnd and SetFocus, which any thread may call.
+//
+// The page bridge: every frame of the program's own pages (files under the
+// Html folder beside the executable) has window.PostMessage(type, text); each
+// call reaches the host window as WM_COPYDATA, wParam 1982, with the text
+// {"MessageParam":"<text>","MessageType":<type>} in UTF-8, zero included in
+// the byte count.
+
+#include "platform/types.h"
+
+#define WEBVANE_API __attribute__((visibility("default")))
+
+class BrowserHolder;
+
+class WEBVANE_API ICefBrower {
+ public:
+  // Counts one more live browser (starting the engine configuration if
+  // InitCef has not run yet).
+  ICefBrower();
+  // Closes the browser; when this was the last live ICefBrower, shuts the
+  // engine down, ends every other process of this executable except the
+  // children this process started, and ends this process with exit code 0.
+  ~ICefBrower();
+
+  // One holder per object: a copy would free it twice.
+  ICefBrower(const ICefBrower&) = delete;
+  ICefBrower& operator=(const ICefBrower&) = delete;
+
+  // First call: creates the browser as a child of `parent` at `rc` (client
+  // coordinates of the parent); its page messages go to `parent`. Later
+  // calls do nothing (moving the browser is the host's work, through
+  // GetWebWnd).
+  void BindWnd(HWND parent, RECT rc);
+
+  // Loads `url` (an address, or an absolute path) in the main frame; nothing
+  // before BindWnd. Any thread.
+  void OpenURL(const char16_t* url);
+
+  // Runs func(n, ' text ' ); or, with `raw` not 0, func(n,  text  ); in the
+  // main frame: queued, never waits. `func` must be a plain name path
+  // ("cb", "app.onReply"); anything else is refused and logged. Always
+  // returns an empty text that stays valid. Any thread.
+  const char16_t* CallJSFunc(const char16_t* func, int n, const char16_t* text, int raw);
+
+  // The browser's window, null before BindWnd. Any thread.
+  HWND GetWebWnd();
+
+  // Gives the page the keyboard focus; nothing before BindWnd. Any thread.
+  void SetFocus();
+
+  // Configures the engine (persistent profile in Documents/localecache,
+  // Chinese, engine logging off, one process per site) and returns 1; later
+  // calls return 1 at once. Returns 0 in a copy of the program that was
+  // started as an engine helper.
+  static int InitCef(HINSTANCE instance);
+
+  // Shuts the engine down and ends the processes as the last destructor
+  // does. Does not return once the engine was started. GUI thread.
+  static void ReleaseCef();
+
+ private:
+  BrowserHolder* m_holder;
+};
