@@ -17,7 +17,8 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/ProjectController.json.in
 # Links the files into <target> as the resources (type, id) of a module:
 # without MODULE the target's own module (the executable, or a shared
 # library named after the target); with MODULE a named module of its own,
-# which tests use to build a module lacking a resource. Call once per module.
+# which tests use to build a module lacking a resource. Several calls for
+# one module add to it.
 function(lumova_embed_resources target)
   cmake_parse_arguments(R "" "MODULE" "RESOURCES" ${ARGN})
   get_target_property(target_type ${target} TYPE)
@@ -31,7 +32,14 @@ function(lumova_embed_resources target)
     set(kind Library)
     set(module ${target})
   endif()
-  string(MAKE_C_IDENTIFIER "lumova_res_${target}_${module}" prefix)
+  # Each call gets its own generated file, numbered per target.
+  get_target_property(calls ${target} LUMOVA_RESOURCE_CALLS)
+  if(NOT calls)
+    set(calls 0)
+  endif()
+  math(EXPR calls "${calls} + 1")
+  set_target_properties(${target} PROPERTIES LUMOVA_RESOURCE_CALLS ${calls})
+  string(MAKE_C_IDENTIFIER "lumova_res_${target}_${module}_${calls}" prefix)
 
   set(asm "")
   set(decls "")

@@ -31,6 +31,15 @@ class ModuleRegistry {
   HINSTANCE Add(std::string name, ModuleKind kind, std::string path,
                 std::vector<EmbeddedResource> resources) {
     std::lock_guard<std::mutex> guard(m_lock);
+    // Several registrations of one module (the program's own, or one named)
+    // add to it.
+    for (HINSTANCE__& m : m_modules) {
+      bool same = kind == ModuleKind::Executable ? m.kind == kind
+                                                 : !name.empty() && m.kind == kind && m.name == name;
+      if (!same) continue;
+      m.resources.insert(m.resources.end(), resources.begin(), resources.end());
+      return &m;
+    }
     m_modules.push_back({std::move(name), kind, std::move(path), std::move(resources)});
     return &m_modules.back();
   }

@@ -23,7 +23,8 @@ TEST(Resources, AreFoundByModuleTypeAndId) {
   EXPECT_EQ(Bytes(resource::FindResource(self, "TXT", 1)), "hello");
   EXPECT_EQ(Bytes(resource::FindResource(self, "txt", 1)), "hello");  // type ignores case
   EXPECT_EQ(Bytes(resource::FindResource(self, "BIN", 7)), std::string("first\0second", 12));
-  EXPECT_FALSE(resource::FindResource(self, "TXT", 2));
+  EXPECT_EQ(Bytes(resource::FindResource(self, "TXT", 2)), "added later");  // from a second call
+  EXPECT_FALSE(resource::FindResource(self, "TXT", 3));
   EXPECT_FALSE(resource::FindResource(self, "JSON", 1));
   EXPECT_FALSE(resource::FindResource(nullptr, "TXT", 1));
 
