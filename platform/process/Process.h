@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// Appended wherever a Windows name "<name>.exe" is built: executables have
+// no suffix here.
+inline constexpr char16_t kExeSuffix[] = u"";
+
 namespace process {
 
 // Full path of the running executable (/proc/self/exe resolved); empty when
