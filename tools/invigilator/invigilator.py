@@ -14,12 +14,13 @@ Control requests for tests (never recorded):
                            wrongtypes|raw|none", ...}  ("path": "*" hits every path)
     POST /_sim/exam       {"status": 203}  the exam status that examStatus reports
     POST /_sim/reset      forget requests and faults; the exam is in progress again
-On start it prints "LISTENING <port>" on one line (useful with --port 0).
+On start it prints one JSON line {"host": ..., "port": ...} (useful with --port 0).
 """
 
 import argparse
 import json
 import os
+import socket
 import sys
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import urlsplit
@@ -81,10 +82,12 @@ class Handler(BaseHTTPRequestHandler):
     def misbehave(self, fault, status, content_type, data):
         if fault.mode == "stall":
             self.server.state.stopping.wait(fault.seconds)
-            self.reply(status, content_type, data)
+            if fault.then == "close":
+                self.drop_connection()
+            else:
+                self.reply(status, content_type, data)
         elif fault.mode == "close":
-            self.close_connection = True
-            self.connection.close()
+            self.drop_connection()
         elif fault.mode == "fail":
             self.reply(500, "text/plain", b"")
         elif fault.mode == "error":
@@ -95,6 +98,14 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(200, "application/json", json.dumps(answer).encode())
         elif fault.mode == "raw":
             self.reply(fault.status, "application/json", fault.body.encode("utf-8"))
+
+    def drop_connection(self):
+        """Ends the connection without a byte of answer."""
+        self.close_connection = True
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
 
     def control(self, method, path, body):
         state = self.server.state
@@ -142,7 +153,7 @@ def main():
     server.state = state
     server.api = InvigilatorApi(roster, Package(args.package), state, args.upload_dir)
     server.verbose = args.verbose
-    print("LISTENING %d" % server.server_address[1], flush=True)
+    print(json.dumps({"host": args.host, "port": server.server_address[1]}), flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -13,10 +13,8 @@ from sim_state import EXAM_OVER  # noqa: F401  (re-exported for readers)
 
 
 def envelope(data=None, ret=0, errcode=0, msg="success"):
-    answer = {"ret": ret, "errcode": errcode, "msg": msg}
-    if data is not None:
-        answer["data"] = data
-    return answer
+    """The answer envelope; an error answer carries "data": null."""
+    return {"ret": ret, "errcode": errcode, "msg": msg, "data": data}
 
 
 def first(query, name):
@@ -25,24 +23,37 @@ def first(query, name):
 
 
 def parse_multipart(content_type, body):
-    """Fields and files of a multipart/form-data body (Python's email parser)."""
-    message = BytesParser(policy=policy.HTTP).parsebytes(
-        b"Content-Type: " + content_type.encode("latin-1") + b"\r\n\r\n" + body)
+    """Fields and files of a multipart/form-data body.
+
+    The body is cut at its boundary lines byte for byte (a file part may hold
+    any bytes, and the client labels it multipart/form-data itself); each
+    part's header block is read with Python's email parser.
+    """
+    header = BytesParser(policy=policy.HTTP).parsebytes(
+        b"Content-Type: " + content_type.encode("latin-1") + b"\r\n\r\n", headersonly=True)
+    boundary = header.get_param("boundary")
     fields, files = {}, []
-    if not message.is_multipart():
+    if not boundary:
         return fields, files
-    for part in message.iter_parts():
+    delimiter = b"--" + boundary.encode("latin-1")
+    for chunk in body.split(delimiter)[1:]:
+        if chunk.startswith(b"--"):
+            break  # the closing delimiter
+        head, _, content = chunk.partition(b"\r\n\r\n")
+        if content.endswith(b"\r\n"):
+            content = content[:-2]
+        part = BytesParser(policy=policy.HTTP).parsebytes(head.lstrip(b"\r\n") + b"\r\n\r\n",
+                                                          headersonly=True)
         name = part.get_param("name", header="content-disposition")
         filename = part.get_filename()
-        payload = part.get_payload(decode=True) or b""
         if filename is not None:
             files.append({"name": name, "filename": filename,
                           "content_type": part.get_content_type(),
-                          "size": len(payload),
-                          "md5": hashlib.md5(payload).hexdigest(),
-                          "data": payload})
+                          "size": len(content),
+                          "md5": hashlib.md5(content).hexdigest(),
+                          "data": content})
         else:
-            fields[name] = payload.decode("utf-8", errors="replace")
+            fields[name] = content.decode("utf-8", errors="replace")
     return fields, files
 
 

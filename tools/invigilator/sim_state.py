@@ -16,6 +16,7 @@ class Fault:
     fail        HTTP 500 with an empty body
     error       an answer envelope with the given ret, errcode and msg
     stall       wait `seconds` (or until the simulator stops), then answer
+                (or, with "then": "close", close the connection instead)
     close       close the connection without any answer
     wrongtypes  an envelope whose members have the wrong JSON types
     raw         status 200 (or `status`) with `body` exactly as given
@@ -28,6 +29,7 @@ class Fault:
             raise ValueError("unknown fault mode: %s" % self.mode)
         self.count = int(spec.get("count", 0))
         self.seconds = float(spec.get("seconds", 30))
+        self.then = spec.get("then", "answer")
         self.status = int(spec.get("status", 200))
         self.body = spec.get("body", "")
         self.ret = spec.get("ret", 1)
