@@ -22,7 +22,7 @@ std::string RandomBoundary() {
   std::random_device device;
   std::mt19937_64 generator(device());
   std::string boundary = "---------------------------";
-  for (int i = 0; i < 16; ++i) boundary.push_back(kHex[generator() % 16]);
+  for (int i = 0; i < 13; ++i) boundary.push_back(kHex[generator() % 16]);
   return boundary;
 }
 
@@ -70,7 +70,8 @@ std::string ChooseFormBoundary(const std::vector<FormField>& fields, const CStri
   return boundary;
 }
 
-std::string FormBodyHead(const std::vector<FormField>& fields, const CString& fileName, const std::string& boundary) {
+std::string BuildFormBody(const std::vector<FormField>& fields, const CString& fileName, std::string_view fileBytes,
+                          const std::string& boundary) {
   std::string head;
   for (const FormField& field : fields) head += FieldPart(field, boundary);
   head += "--" + boundary + "\r\n";
@@ -78,10 +79,14 @@ std::string FormBodyHead(const std::vector<FormField>& fields, const CString& fi
   head += "\r\n";
   head += "Content-Type:multipart/form-data";
   head += "\r\n\r\n";
-  return head;
+  std::string tail = "\r\n--" + boundary + "--\r\n";
+  std::string body;
+  body.reserve(head.size() + fileBytes.size() + tail.size());
+  body += head;
+  body += fileBytes;
+  body += tail;
+  return body;
 }
-
-std::string FormBodyTail(const std::string& boundary) { return "\r\n--" + boundary + "--\r\n"; }
 
 CString FormContentTypeHeader(const std::string& boundary) {
   return CString(u"Content-Type: multipart/form-data; boundary=") + CString(WStringFromUtf8(boundary)) + u"\r\n";

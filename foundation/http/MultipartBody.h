@@ -35,10 +35,9 @@ CString FormFileName(const CString& path);
 std::string ChooseFormBoundary(const std::vector<FormField>& fields, const CString& fileName,
                                std::string_view fileBytes);
 
-// The parts before the file's bytes: every field part, then the file part's
-// header.
-std::string FormBodyHead(const std::vector<FormField>& fields, const CString& fileName, const std::string& boundary);
-// The closing after the file's bytes.
-std::string FormBodyTail(const std::string& boundary);
+// The whole body: every field part, the file part's header, the file's bytes
+// and the closing.
+std::string BuildFormBody(const std::vector<FormField>& fields, const CString& fileName, std::string_view fileBytes,
+                          const std::string& boundary);
 // The request header that announces the body.
 CString FormContentTypeHeader(const std::string& boundary);

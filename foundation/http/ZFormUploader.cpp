@@ -6,7 +6,6 @@
 #include "foundation/http/ZHttpObj.h"
 #include "foundation/http/ZWinHttpRequest.h"
 #include "foundation/util/TextConversion.h"
-#include "foundation/util/WholeFile.h"
 #include "platform/file/FileSystem.h"
 
 namespace {
@@ -38,16 +37,13 @@ int ZFormUploader::Post(CString url, CString filePath, CString proxyHost, CStrin
 
   m_url = url;
   m_filePath = filePath;
-  FileBuffer file;
-  if (!ReadWholeFile(filePath, file)) return kReadFailed;
+  std::string fileBytes;
+  if (!file::ReadWholeFile(Utf8FromWString(filePath.Str()), fileBytes)) return kReadFailed;
 
-  std::string_view fileBytes(file.Data() ? file.Data() : "", file.Size());
   CString fileName = FormFileName(filePath);
   std::string boundary = ChooseFormBoundary(m_fields, fileName, fileBytes);
-  std::string body = FormBodyHead(m_fields, fileName, boundary);
-  body.append(fileBytes);
-  body += FormBodyTail(boundary);
-  file.Free();
+  std::string body = BuildFormBody(m_fields, fileName, fileBytes, boundary);
+  std::string().swap(fileBytes);
   CString header = FormContentTypeHeader(boundary);
   bool useProxy = proxyHost.GetLength() >= kMinProxyHostLength;
 
