@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/http/RequestHeaderBlock.h"
 #include "foundation/util/ModulePath.h"
 #include "foundation/util/TextConversion.h"
 #include "platform/http/EnvironmentProxy.h"
@@ -65,11 +66,7 @@ void ZHttpObj::SetProxy(const CString& host, const CString& port) {
 }
 
 CString ZHttpObj::DefaultHeaders() const {
-  CString block = u"Referer: ";
-  block += m_host;
-  block += u"\r\nContent-Type: application/x-www-form-urlencoded\r\n";
-  block += u"Accept: */*\r\n";
-  block += u"Connection: Keep-Alive\r\n\r\n";
+  CString block = FormRequestHeaderBlock(m_host);
   if (m_variant == HttpVariant::ExamClient) block += u"User-Agent: LumoStudent-PC-Zhttp-CInternetSession \r\n\r\n";
   return block;
 }

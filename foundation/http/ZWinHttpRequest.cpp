@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "foundation/http/RequestHeaderBlock.h"
 #include "foundation/http/WinHttpClient.h"
 #include "foundation/http/ZWinHttpClient.h"
 
@@ -36,14 +37,7 @@ void ZWinHttpRequest::SetProxy(const CString& host, const CString& port) {
   m_proxyPort = port;
 }
 
-CString ZWinHttpRequest::DefaultHeaders() const {
-  CString block = u"Referer: ";
-  block += m_refererHost;
-  block += u"\r\nContent-Type: application/x-www-form-urlencoded\r\n";
-  block += u"Accept: */*\r\n";
-  block += u"Connection: Keep-Alive\r\n\r\n";
-  return block;
-}
+CString ZWinHttpRequest::DefaultHeaders() const { return FormRequestHeaderBlock(m_refererHost); }
 
 std::string ZWinHttpRequest::Request(const CString& verb, const CString& url, const CString& headers,
                                      const void* body, DWORD length) {

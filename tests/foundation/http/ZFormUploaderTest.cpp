@@ -3,7 +3,7 @@
 
 #include "foundation/http/MultipartBody.h"
 #include "foundation/http/ZFormUploader.h"
-#include "foundation/util/TextConversion.h"
+#include "tests/foundation/http/HttpTestText.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempDir.h"
 
@@ -13,8 +13,6 @@ using testing_support::TempDir;
 
 namespace {
 
-CString Wide(const std::string& utf8) { return CString(WStringFromUtf8(utf8)); }
-std::string Narrow(const CString& text) { return Utf8FromWString(text.Str()); }
 
 std::string Sha256(const std::filesystem::path& path) {
   return testing_support::RunShell("sha256sum '" + path.string() + "' | cut -d' ' -f1 | tr -d '\\n'");

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "foundation/http/ZHttpObj.h"
-#include "foundation/util/TextConversion.h"
+#include "tests/foundation/http/HttpTestText.h"
 #include "tests/support/HttpTestServer.h"
 
 using testing_support::AlphabetPattern;
@@ -13,9 +13,6 @@ using testing_support::LoggingProxy;
 
 namespace {
 
-CString Wide(const std::string& utf8) { return CString(WStringFromUtf8(utf8)); }
-
-std::string Narrow(const CString& text) { return Utf8FromWString(text.Str()); }
 
 class ZHttpObjTest : public ::testing::Test {
  protected:
@@ -49,6 +46,7 @@ TEST_F(ZHttpObjTest, OutcomesBecomeTheSystemsTexts) {
     EXPECT_EQ(Narrow(http.GetResultText()), c.result) << c.url;
     EXPECT_TRUE(reply == c.reply) << c.url << " gave " << reply.size() << " bytes";
   }
+  EXPECT_EQ(server.CloseCount(), 1) << "a connection that drops is not retried";
 }
 
 TEST_F(ZHttpObjTest, ShortCallsTimeOutBeforeOrInsideTheReply) {

@@ -5,7 +5,7 @@
 
 #include "foundation/http/WinHttpClient.h"
 #include "foundation/http/ZWinHttpRequest.h"
-#include "foundation/util/TextConversion.h"
+#include "tests/foundation/http/HttpTestText.h"
 #include "tests/support/HttpTestServer.h"
 
 using testing_support::AlphabetPattern;
@@ -14,8 +14,6 @@ using testing_support::LoggingProxy;
 
 namespace {
 
-CString Wide(const std::string& utf8) { return CString(WStringFromUtf8(utf8)); }
-std::string Narrow(const CString& text) { return Utf8FromWString(text.Str()); }
 
 size_t ProxyRequestCount(const LoggingProxy& proxy) {
   Json::Value received;
