@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "foundation/util/ModulePath.h"
 #include "foundation/util/OsName.h"
+#include "foundation/util/ProcessHelpers.h"
 #include "foundation/util/TextConversion.h"
 #include "foundation/util/TimeAndIds.h"
 #include "tests/support/TempDir.h"
+
+#include <unistd.h>
 
 #include <ctime>
 #include <set>
@@ -83,6 +87,17 @@ TEST(TimeAndIds, NumbersAndClock) {
   std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   EXPECT_LE(std::abs(GetCurrentTime64() - now), 2);
   EXPECT_LE(std::abs(Time64() - now), 2);
+}
+
+TEST(ProcessHelpers, TheCallerListsItselfAndSurvivesItsOwnName) {
+  std::vector<process::ProcessEntry> list;
+  EnumProcesses(list);
+  bool self = false;
+  for (const auto& e : list) self = self || (e.pid == getpid() && e.exeName == "foundation_util_test");
+  EXPECT_TRUE(self);
+  KillProcessesByExeName(u"FOUNDATION_UTIL_TEST");
+  KillProcessesByExeName(GetModulePath());  // a path is no executable name: nothing happens
+  SUCCEED() << "still running";
 }
 
 }  // namespace
