@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/http/HttpTransfer.h"
+#include "tests/support/TempDir.h"
 
 namespace testing_support {
 
@@ -40,8 +41,14 @@ HttpTestServer::HttpTestServer() : m_process(PythonSupportScript("http_test_serv
   m_closePort = m_process.IntField("closePort");
 }
 
+HttpTestServer::HttpTestServer(const std::string& certificateFile, const std::string& keyFile)
+    : m_process(PythonSupportScript("http_test_server.py", {"--tls", certificateFile, keyFile})), m_scheme("https") {
+  m_port = m_process.IntField("port");
+  m_closePort = m_process.IntField("closePort");
+}
+
 std::string HttpTestServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(m_port) + path;
+  return m_scheme + "://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
 std::string HttpTestServer::CloseUrl(const std::string& path) const {
@@ -76,6 +83,15 @@ std::string AlphabetPattern(size_t n) {
   std::string out(n, 'a');
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>('a' + i % 26);
   return out;
+}
+
+void MakeSelfSignedCertificate(const std::string& folder) {
+  int status = -1;
+  RunShell("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+           "-addext subjectAltName=IP:127.0.0.1 -keyout '" + folder + "/key.pem' -out '" + folder +
+               "/cert.pem' 2>/dev/null",
+           &status);
+  if (status != 0) throw std::runtime_error("openssl could not make a certificate");
 }
 
 int UnusedLocalPort() {

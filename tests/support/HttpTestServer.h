@@ -12,9 +12,12 @@ namespace testing_support {
 class HttpTestServer {
  public:
   HttpTestServer();
+  // An HTTPS server with the given PEM files; its control requests (the logs
+  // and counts below) are not available.
+  HttpTestServer(const std::string& certificateFile, const std::string& keyFile);
 
   int Port() const { return m_port; }
-  // "http://127.0.0.1:<port><path>"
+  // "http://127.0.0.1:<port><path>" (https for a TLS server)
   std::string Url(const std::string& path) const;
   // A port that accepts each connection and closes it at once.
   std::string CloseUrl(const std::string& path) const;
@@ -31,7 +34,12 @@ class HttpTestServer {
   PeerProcess m_process;
   int m_port = 0;
   int m_closePort = 0;
+  std::string m_scheme = "http";
 };
+
+// A self-signed certificate for 127.0.0.1 and its key, written by openssl
+// into `folder` as cert.pem and key.pem.
+void MakeSelfSignedCertificate(const std::string& folder);
 
 class LoggingProxy {
  public:

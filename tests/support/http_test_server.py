@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Scripted HTTP server for the tests of the HTTP objects (standard library only).
 
-Prints one JSON line {"port": P, "closePort": C} and serves until killed.
+Usage: http_test_server.py [--tls <certificate file> <key file>]
+Prints one JSON line {"port": P, "closePort": C} and serves until killed; with
+--tls the main port speaks HTTPS with the given certificate.
 Paths:
   /status/<code>            reply <code> with the body "status <code>"
   /bytes/<n>                200 with n bytes of the alphabet pattern
@@ -25,6 +27,7 @@ import base64
 import hashlib
 import json
 import socket
+import ssl
 import sys
 import threading
 import time
@@ -190,6 +193,10 @@ def serve_close_port(listener):
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if len(sys.argv) == 4 and sys.argv[1] == "--tls":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     closer = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     closer.bind(("127.0.0.1", 0))
     closer.listen(16)

@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "foundation/http/WinHttpClient.h"
+#include "foundation/http/ZHttpObj.h"
 #include "foundation/http/ZWinHttpRequest.h"
 #include "tests/foundation/http/HttpTestText.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/TempDir.h"
 
 using testing_support::AlphabetPattern;
 using testing_support::HttpTestServer;
@@ -124,6 +126,26 @@ TEST(ZWinHttpClient, EmptyUrlFailsWithErrorThree) {
   ZWinHttpClient client(u"");
   EXPECT_FALSE(client.SendHttpRequest());
   EXPECT_EQ(client.GetLastError(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Certificates are checked: a server whose certificate nobody vouches for is
+// refused on both paths.
+TEST(HttpCertificates, AnUntrustedCertificateIsRefused) {
+  testing_support::TempDir dir;
+  testing_support::MakeSelfSignedCertificate(dir.Path().string());
+  HttpTestServer server((dir / "cert.pem").string(), (dir / "key.pem").string());
+
+  ZWinHttpRequest winHttp;
+  EXPECT_EQ(winHttp.Get(Wide(server.Url("/bytes/3")), u""), "");
+  EXPECT_EQ(Narrow(winHttp.GetResultText()), "网络异常,请检查网络设置。12175");
+
+  ZHttpObj winInet;
+  EXPECT_EQ(winInet.Get(Wide(server.Url("/bytes/3")), u""), "");
+  EXPECT_EQ(Narrow(winInet.GetResultText()), "SendRequest error【系统错误码:12157】");
 }
 
 }  // namespace
