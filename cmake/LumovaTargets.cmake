@@ -6,7 +6,8 @@ include(LumovaResources)
 #                 [TIMEOUT <seconds>] [RESOURCE_LOCK <names...>] [ENVIRONMENT <k=v...>])
 # One test executable, run as one CTest test with GoogleTest's main.
 function(lumova_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;RESOURCE_LOCK;ENVIRONMENT" ${ARGN})
+  # LABEL takes several values, so that a list such as "foundation;audio" stays whole.
+  cmake_parse_arguments(T "" "TIMEOUT" "LABEL;SOURCES;LIBS;RESOURCE_LOCK;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
