@@ -31,6 +31,29 @@ void DeliverFinalMessages(HWND hwnd, const std::shared_ptr<MessageHandler>& hand
   (*handler)(hwnd, WM_NCDESTROY, 0, 0);
 }
 
+// Whether the message being handled was posted; direct sends inside a
+// posted message's handling reset it for their own duration.
+thread_local bool t_handlingPosted = false;
+
+class PostedFlagScope {
+ public:
+  explicit PostedFlagScope(bool posted) : m_saved(t_handlingPosted) { t_handlingPosted = posted; }
+  ~PostedFlagScope() { t_handlingPosted = m_saved; }
+  PostedFlagScope(const PostedFlagScope&) = delete;
+  PostedFlagScope& operator=(const PostedFlagScope&) = delete;
+
+ private:
+  bool m_saved;
+};
+
+LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool posted) {
+  PostedFlagScope scope(posted);
+  auto handler = WindowTable::Instance().Handler(hwnd);
+  if (handler) return (*handler)(hwnd, message, wParam, lParam);
+  if (!WindowTable::Instance().Contains(hwnd)) return 0;
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
 // Window messages that other processes send arrive as X11 ClientMessages on
 // Qt's connection; they are posted to the addressed window like any other.
 void InstallCrossProcessReceiver() {
@@ -94,7 +117,7 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       app,
       [=] {
         DispatchGate::Run([=] {
-          if (WindowTable::Instance().Contains(hwnd)) SendMessage(hwnd, message, wParam, lParam);
+          if (WindowTable::Instance().Contains(hwnd)) Deliver(hwnd, message, wParam, lParam, true);
         });
       },
       Qt::QueuedConnection);
@@ -112,11 +135,10 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Qt::BlockingQueuedConnection);
     return result;
   }
-  auto handler = WindowTable::Instance().Handler(hwnd);
-  if (handler) return (*handler)(hwnd, message, wParam, lParam);
-  if (!WindowTable::Instance().Contains(hwnd)) return 0;
-  return DefWindowProc(hwnd, message, wParam, lParam);
+  return Deliver(hwnd, message, wParam, lParam, false);
 }
+
+bool IsPostedMessage() { return t_handlingPosted; }
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   QWidget* widget = WidgetFromHwnd(hwnd);

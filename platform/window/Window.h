@@ -46,5 +46,9 @@ bool DestroyWindow(HWND hwnd);
 bool SetWindowText(HWND hwnd, const CString& text);
 CString GetWindowText(HWND hwnd);
 
+// True while a handler runs for a message that came through PostMessage
+// (not for messages it sends meanwhile). GUI thread.
+bool IsPostedMessage();
+
 // True on the thread that owns the windows. Any thread.
 bool IsGuiThread();

@@ -2,7 +2,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
+#include <QWidget>
+
+#include <cstdlib>
+
+#include "tests/support/TempDir.h"
 
 namespace testing_support {
 
@@ -40,6 +48,31 @@ void ProcessEventsFor(int milliseconds) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < milliseconds) TurnEventLoop();
+}
+
+QImage GrabScreenOf(QWidget* widget) {
+  QWidget* window = widget->window();
+  window->repaint();
+  ProcessEventsFor(100);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QPoint origin = window->mapToGlobal(QPoint(0, 0));
+  return screen->grabWindow(0, origin.x(), origin.y(), window->width(), window->height()).toImage();
+}
+
+std::string SaveArtifact(const QImage& image, const std::string& name) {
+  const char* root = std::getenv("LUMOVA_BINARY_DIR");
+  QString folder = QString::fromUtf8(root != nullptr ? root : ".") + QStringLiteral("/test-artifacts");
+  QDir().mkpath(folder);
+  QString path = folder + QStringLiteral("/") + QString::fromStdString(name) + QStringLiteral(".png");
+  image.save(path);
+  return path.toStdString();
+}
+
+void ClickAt(QWidget* widget, int x, int y) {
+  QPoint global = widget->mapToGlobal(QPoint(x, y));
+  RunShell("xdotool mousemove --sync " + std::to_string(global.x()) + " " + std::to_string(global.y()) +
+           " click 1");
+  ProcessEventsFor(150);
 }
 
 }  // namespace testing_support

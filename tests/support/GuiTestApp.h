@@ -4,9 +4,13 @@
 // first use on the calling thread, which becomes the GUI thread), and a
 // deadline-bound wait that keeps the event loop turning.
 
+#include <QImage>
+
 #include <functional>
+#include <string>
 
 class QApplication;
+class QWidget;
 
 namespace testing_support {
 
@@ -18,5 +22,16 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 
 // Processes events for a while (for things that must NOT happen).
 void ProcessEventsFor(int milliseconds);
+
+// What the X server shows of a window (its top-level), after the pending
+// paints have been done.
+QImage GrabScreenOf(QWidget* widget);
+
+// Keeps an image as a test artifact under the build tree
+// ($LUMOVA_BINARY_DIR/test-artifacts/<name>.png); returns its path.
+std::string SaveArtifact(const QImage& image, const std::string& name);
+
+// Clicks with the real mouse (xdotool) at a point of a widget.
+void ClickAt(QWidget* widget, int x, int y);
 
 }  // namespace testing_support

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dui/core/Layout.h"
+
+using dui::LayoutItem;
+
+namespace {
+
+LayoutItem Fixed(int cx, int cy, RECT padding = {}) {
+  LayoutItem item;
+  item.fixed = SIZE{cx, cy};
+  item.padding = padding;
+  return item;
+}
+
+LayoutItem Filler() { return LayoutItem{}; }
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+struct BoxCase {
+  const char* name;
+  RECT box;
+  int childPadding;
+  std::vector<LayoutItem> items;
+  std::vector<RECT> expected;
+};
+
+TEST(Layout, HorizontalBoxesShareTheRestAmongFlexibleChildren) {
+  LayoutItem hidden = Fixed(50, 10);
+  hidden.visible = false;
+  LayoutItem floating = Fixed(30, 20);
+  floating.isFloat = true;
+  floating.floatXY = SIZE{-40, 5};
+  LayoutItem clamped = Filler();
+  clamped.maxSize = SIZE{30, 9999};
+  const std::vector<BoxCase> cases = {
+      {"filler, button, button: the filler takes the rest", {0, 0, 300, 30}, 0,
+       {Filler(), Fixed(30, 28), Fixed(30, 28)},
+       {{0, 0, 240, 30}, {240, 0, 270, 28}, {270, 0, 300, 28}}},
+      {"two fillers split evenly, the last takes the odd pixel", {0, 0, 101, 10}, 0,
+       {Filler(), Fixed(20, 0), Filler()},
+       {{0, 0, 40, 10}, {40, 0, 60, 10}, {60, 0, 101, 10}}},
+      {"padding and child padding count as fixed", {10, 10, 210, 60}, 5,
+       {Fixed(50, 20, {3, 4, 7, 0}), Filler()},
+       {{13, 14, 63, 34}, {75, 10, 210, 60}}},
+      {"hidden children take no room; floating ones anchor right with negative x", {0, 0, 200, 50}, 0,
+       {hidden, Filler(), floating},
+       {{0, 0, 0, 0}, {0, 0, 200, 50}, {160, 5, 190, 25}}},
+      {"a flexible child stays within its maximum", {0, 0, 100, 10}, 0, {clamped, Fixed(20, 10)},
+       {{0, 0, 30, 10}, {30, 0, 50, 10}}},
+      {"fixed children wider than the box overflow, fillers get 0", {0, 0, 50, 10}, 0,
+       {Fixed(40, 10), Filler(), Fixed(40, 10)},
+       {{0, 0, 40, 10}, {40, 0, 40, 10}, {40, 0, 80, 10}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rects = dui::LayoutHorizontal(c.box, c.childPadding, c.items);
+    ASSERT_EQ(rects.size(), c.expected.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_TRUE(Same(rects[i], c.expected[i])) << i << ": " << rects[i].left << "," << rects[i].top << ","
+                                                 << rects[i].right << "," << rects[i].bottom;
+    }
+  }
+}
+
+TEST(Layout, VerticalBoxMirrorsTheHorizontalRules) {
+  // The message box's column: caption 35, icon 48, space 20, text (flexible), buttons 50.
+  auto rects = dui::LayoutVertical({1, 1, 299, 249}, 0,
+                                   {Fixed(0, 35), Fixed(0, 48), Fixed(0, 20), Filler(), Fixed(0, 50)});
+  EXPECT_TRUE(Same(rects[0], {1, 1, 299, 36}));
+  EXPECT_TRUE(Same(rects[1], {1, 36, 299, 84}));
+  EXPECT_TRUE(Same(rects[3], {1, 104, 299, 199}));
+  EXPECT_TRUE(Same(rects[4], {1, 199, 299, 249}));
+}
+
+TEST(Layout, FloatRectCountsNegativeOffsetsFromTheFarEdges) {
+  LayoutItem item = Fixed(130, 20);
+  item.floatXY = SIZE{-70, -25};
+  EXPECT_TRUE(Same(dui::FloatRect({0, 0, 1920, 1080}, item), {1850, 1055, 1980, 1075}));
+  item.floatXY = SIZE{10, 0};
+  EXPECT_TRUE(Same(dui::FloatRect({100, 100, 200, 200}, item), {110, 100, 240, 120}));
+}
+
+TEST(Layout, TabShowsOnlyTheSelectedChildAndPlainContainersFill) {
+  auto rects = dui::LayoutTab({0, 0, 100, 100}, 1, {Filler(), Fixed(40, 0, {5, 5, 0, 0}), Filler()});
+  EXPECT_EQ(RectWidth(rects[0]), 0);
+  EXPECT_TRUE(Same(rects[1], {5, 5, 45, 100}));
+  EXPECT_EQ(RectWidth(rects[2]), 0);
+  auto fill = dui::LayoutFill({2, 2, 50, 50}, {Fixed(10, 10), Filler()});
+  EXPECT_TRUE(Same(fill[0], {2, 2, 50, 50}));
+  EXPECT_TRUE(Same(fill[1], {2, 2, 50, 50}));
+}
+
+}  // namespace
