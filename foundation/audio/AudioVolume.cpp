@@ -1,0 +1,63 @@
+#include "foundation/audio/AudioVolume.h"
+
+#include "foundation/audio/MixerVolume.h"
+#include "platform/audio/EndpointVolume.h"
+
+#include <cstdio>
+
+namespace {
+
+// Vista and later use the endpoint volume.
+constexpr int kEndpointMajorVersion = 6;
+constexpr int kWindowsMajorVersion = 10;
+
+int EndpointVolume(audio::Endpoint endpoint, int percent, const char* prefix) {
+  std::optional<audio::EndpointLevel> level = audio::ReadEndpointLevel(endpoint);
+  if (!level) {
+    std::printf("Unable to get default device for role %d: %x\n", 0, 1U);
+    return -1;
+  }
+  std::printf("the device has %d channels\n", level->channels);
+  std::printf("%spfLevelMaxDB : %f \n", prefix, 0.0);
+  std::printf("%spfLevelMinDB : %f \n", prefix, -96.0);
+  std::printf("%sGetMasterVolumeLevel : %f \n", prefix, level->scalar);
+  std::printf("%sGetMasterVolumeLevelScalar : %f \n", prefix, level->scalar);
+  int current = static_cast<int>(level->scalar * 100 + 0.5);
+  if (static_cast<unsigned>(percent) > 100) return current;
+  if (!audio::WriteEndpointLevel(endpoint, percent / 100.0)) return -1;
+  return current;
+}
+
+}  // namespace
+
+int WorkstationMajorVersion() { return kWindowsMajorVersion; }
+
+int SpeakerEndpointVolume(int percent) { return EndpointVolume(audio::Endpoint::Render, percent, ""); }
+
+int MicrophoneEndpointVolume(int percent) {
+  std::printf("-------------------------------\n");
+  return EndpointVolume(audio::Endpoint::Capture, percent, "Mic ");
+}
+
+int GetSpeakerVolume() {
+  if (WorkstationMajorVersion() >= kEndpointMajorVersion) return SpeakerEndpointVolume(-1);
+  if (!OpenSpeakerMixer()) return -1;
+  return MixerPercentFromValue(GetSpeakerMixerValue(), SpeakerMixer().minimum, SpeakerMixer().maximum);
+}
+
+int GetMicrophoneVolume() {
+  if (WorkstationMajorVersion() >= kEndpointMajorVersion) return MicrophoneEndpointVolume(-1);
+  if (CountMicrophoneSources() == 0) return -1;
+  double percent = GetMicrophoneMixerPercent();
+  return percent < 0 ? -1 : static_cast<int>(percent);
+}
+
+void SetSpeakerVolume(int percent) {
+  if (WorkstationMajorVersion() >= kEndpointMajorVersion) {
+    SpeakerEndpointVolume(percent);
+    return;
+  }
+  // Without a volume control there is nothing to write.
+  if (!OpenSpeakerMixer()) return;
+  SetSpeakerMixerValue(static_cast<int>(MixerValueFromPercent(percent, SpeakerMixer().minimum, SpeakerMixer().maximum)));
+}

@@ -1,0 +1,116 @@
+#include "foundation/audio/ZWaveRecorder.h"
+
+#include "foundation/audio/WavFormat.h"
+#include "foundation/disk/CDiskObject.h"
+#include "platform/text/TextCodec.h"
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+audio::PcmFormat RecordingFormat() {
+  audio::PcmFormat format;
+  format.samplesPerSecond = 16000;
+  format.channels = 1;
+  format.bitsPerSample = 16;
+  return format;
+}
+
+}  // namespace
+
+std::optional<int> BufferLevel(const std::uint8_t* data, std::uint32_t bytes) {
+  std::uint32_t samples = bytes / 2;
+  if (samples == 0) return std::nullopt;
+  std::uint64_t sumOfSquares = 0;
+  for (std::uint32_t i = 0; i < samples; ++i) {
+    auto s = static_cast<std::int16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    sumOfSquares += static_cast<std::uint64_t>(static_cast<std::int64_t>(s) * s);
+  }
+  return static_cast<int>(std::sqrt(static_cast<double>(sumOfSquares) / samples));
+}
+
+ZWaveRecorder::~ZWaveRecorder() { Stop(); }
+
+bool ZWaveRecorder::Start(CString path) {
+  m_errorText.Empty();
+  // A recording still running is completed, not left with empty size fields.
+  if (m_file) Stop();
+  m_waveIn.SetFormat(RecordingFormat());
+  if (!OpenFile(path)) {
+    m_errorText = u"创建音频文件失败";
+    return false;
+  }
+  if (!WriteHeader()) {
+    m_errorText = u"创建音频文件头失败";
+    return false;
+  }
+  if (m_waveIn.Open(this) != 0) {
+    m_errorText = m_waveIn.GetErrorText();
+    return false;
+  }
+  m_sampleBytes = 0;
+  if (m_waveIn.Start() != 0) {
+    m_errorText = m_waveIn.GetErrorText();
+    return false;
+  }
+  return true;
+}
+
+bool ZWaveRecorder::OpenFile(const CString& path) {
+  CloseFile();
+  std::string utf8 = text::Utf8FromUtf16(path.Str());
+  std::filesystem::path target(utf8);
+  if (target.has_parent_path()) {
+    CDiskObject disk;
+    if (!disk.CreateDirectory(text::Utf16FromUtf8(target.parent_path().string()))) return false;
+  }
+  m_file = std::fopen(utf8.c_str(), "w+b");
+  if (!m_file) return false;
+  // Each buffer goes to the file as it arrives, so a crash keeps what was recorded.
+  std::setvbuf(m_file, nullptr, _IONBF, 0);
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(target, error);
+  m_filePath = error ? utf8 : absolute.lexically_normal().string();
+  return true;
+}
+
+bool ZWaveRecorder::WriteHeader() {
+  if (!m_file) return false;
+  auto header = MakeWavHeader(m_waveIn.GetFormat());
+  return std::fseek(m_file, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), m_file) == header.size();
+}
+
+CString ZWaveRecorder::Stop() {
+  m_waveIn.Close();
+  if (!m_file) return CString();
+  CompleteWavHeader(m_file, m_sampleBytes.load());
+  CString path(text::Utf16FromUtf8(m_filePath));
+  CloseFile();
+  return path;
+}
+
+void ZWaveRecorder::CloseFile() {
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;
+}
+
+void ZWaveRecorder::OnWaveInData(HWAVEIN device, UINT message, ZWaveRecorder* instance,
+                                 audio::CaptureBuffer* buffer, std::uintptr_t) {
+  if (!instance || device != instance->m_waveIn.GetHandle()) return;
+  if (message == MM_WIM_OPEN || message == MM_WIM_CLOSE) {
+    instance->m_level = 0;
+  } else if (message == MM_WIM_DATA && buffer) {
+    instance->AppendBuffer(*buffer);
+  }
+}
+
+void ZWaveRecorder::AppendBuffer(const audio::CaptureBuffer& buffer) {
+  if (m_file && buffer.recorded > 0) {
+    // Count only what reached the file, so the header matches its content.
+    std::size_t written = std::fwrite(buffer.data, 1, buffer.recorded, m_file);
+    m_sampleBytes += static_cast<std::uint32_t>(written);
+  }
+  if (std::optional<int> level = BufferLevel(buffer.data, buffer.recorded)) m_level = *level;
+}

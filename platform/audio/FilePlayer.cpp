@@ -1,0 +1,76 @@
+#include "platform/audio/FilePlayer.h"
+
+#include "platform/audio/PlaybackStream.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace audio {
+
+namespace {
+
+// Frames per write: small, so that stopping takes effect quickly.
+constexpr std::size_t kChunkFrames = 1024;
+
+}  // namespace
+
+FilePlayer::~FilePlayer() { Stop(); }
+
+void FilePlayer::SetDecoder(std::unique_ptr<AudioDecoder> decoder) {
+  Stop();
+  m_decoder = std::move(decoder);
+  m_lengthFrames = m_decoder ? m_decoder->LengthFrames() : 0;
+  m_samplesPerSecond = m_decoder ? m_decoder->Format().samplesPerSecond : 0;
+  m_channels = m_decoder ? m_decoder->Format().channels : 0;
+  m_positionFrames = 0;
+}
+
+bool FilePlayer::Play(bool loop) {
+  Stop();
+  if (!m_decoder || !m_decoder->Rewind()) return false;
+  std::unique_ptr<PlaybackStream> output = OpenDefaultPlaybackStream(m_decoder->Format());
+  if (!output) return false;
+  m_positionFrames = 0;
+  m_stop = false;
+  m_thread = std::thread([this, loop, out = std::move(output)]() mutable {
+    while (PlayPass(*out, loop) && loop && !m_stop) {
+      if (!m_decoder->Rewind()) break;
+    }
+  });
+  return true;
+}
+
+// One pass through the file. False when nothing could be played or the pass
+// was stopped.
+bool FilePlayer::PlayPass(PlaybackStream& output, bool loop) {
+  std::vector<std::int16_t> samples(kChunkFrames * static_cast<std::size_t>(std::max(1, m_channels)));
+  std::int64_t written = 0;
+  for (;;) {
+    if (m_stop) return false;
+    std::size_t frames = m_decoder->Read(samples.data(), kChunkFrames);
+    if (frames == 0) break;
+    if (!output.Write(samples.data(), frames)) return false;
+    written += static_cast<std::int64_t>(frames);
+    m_positionFrames = std::max<std::int64_t>(0, written - output.PendingFrames());
+  }
+  if (written == 0) return false;
+  if (!loop) {
+    output.Drain();
+    m_positionFrames = written;
+  }
+  return true;
+}
+
+void FilePlayer::Stop() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void FilePlayer::Close() {
+  Stop();
+  m_decoder.reset();
+  m_lengthFrames = 0;
+  m_positionFrames = 0;
+}
+
+}  // namespace audio

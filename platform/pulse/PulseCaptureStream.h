@@ -1,0 +1,20 @@
+#pragma once
+
+// Capture from PulseAudio's default source through the asynchronous API.
+// The server sends fragments of about one buffer; they are kept in a staging
+// area and copied into the queued buffers in order.
+
+#include "platform/audio/CaptureStream.h"
+
+#include <memory>
+
+namespace pulse {
+
+std::unique_ptr<audio::CaptureStream> OpenPulseCaptureStream(const audio::PcmFormat& format,
+                                                            audio::CaptureFilledFn onFilled,
+                                                            int* error);
+
+// Sources that are not monitors of a sink; 0 when there is no server.
+int CountPulseCaptureSources();
+
+}  // namespace pulse

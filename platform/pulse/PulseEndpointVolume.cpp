@@ -1,0 +1,86 @@
+#include "platform/pulse/PulseEndpointVolume.h"
+
+#include "platform/pulse/PulseConnection.h"
+
+#include <cmath>
+
+namespace pulse {
+
+namespace {
+
+constexpr const char* kDefaultSink = "@DEFAULT_SINK@";
+constexpr const char* kDefaultSource = "@DEFAULT_SOURCE@";
+
+struct VolumeQuery {
+  pa_threaded_mainloop* loop = nullptr;
+  bool found = false;
+  pa_cvolume volume{};
+};
+
+void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+  auto* query = static_cast<VolumeQuery*>(userdata);
+  if (info && eol == 0) {
+    query->found = true;
+    query->volume = info->volume;
+  }
+  if (eol != 0) SignalLoop(query->loop);
+}
+
+void OnSourceInfo(pa_context*, const pa_source_info* info, int eol, void* userdata) {
+  auto* query = static_cast<VolumeQuery*>(userdata);
+  if (info && eol == 0) {
+    query->found = true;
+    query->volume = info->volume;
+  }
+  if (eol != 0) SignalLoop(query->loop);
+}
+
+void OnSuccess(pa_context*, int success, void* userdata) {
+  auto* query = static_cast<VolumeQuery*>(userdata);
+  query->found = success != 0;
+  SignalLoop(query->loop);
+}
+
+// Reads the endpoint's volume; the caller holds the lock.
+bool QueryVolume(PulseConnection& connection, audio::Endpoint endpoint, VolumeQuery& query) {
+  query.loop = connection.Loop();
+  pa_operation* operation =
+      endpoint == audio::Endpoint::Render
+          ? pa_context_get_sink_info_by_name(connection.Context(), kDefaultSink, OnSinkInfo, &query)
+          : pa_context_get_source_info_by_name(connection.Context(), kDefaultSource, OnSourceInfo, &query);
+  return connection.Wait(operation) && query.found && query.volume.channels > 0;
+}
+
+}  // namespace
+
+std::optional<audio::EndpointLevel> ReadPulseEndpointLevel(audio::Endpoint endpoint) {
+  PulseConnection connection;
+  if (connection.Connect("Lumova volume") != 0) return std::nullopt;
+  PulseLock lock(connection.Loop());
+  VolumeQuery query;
+  if (!QueryVolume(connection, endpoint, query)) return std::nullopt;
+  audio::EndpointLevel level;
+  level.channels = query.volume.channels;
+  level.scalar = static_cast<double>(pa_cvolume_max(&query.volume)) / PA_VOLUME_NORM;
+  return level;
+}
+
+bool WritePulseEndpointLevel(audio::Endpoint endpoint, double scalar) {
+  PulseConnection connection;
+  if (connection.Connect("Lumova volume") != 0) return false;
+  PulseLock lock(connection.Loop());
+  VolumeQuery query;
+  if (!QueryVolume(connection, endpoint, query)) return false;
+  pa_cvolume volume;
+  auto value = static_cast<pa_volume_t>(std::lround(std::max(0.0, scalar) * PA_VOLUME_NORM));
+  pa_cvolume_set(&volume, query.volume.channels, std::min<pa_volume_t>(value, PA_VOLUME_MAX));
+  query.found = false;
+  pa_operation* operation =
+      endpoint == audio::Endpoint::Render
+          ? pa_context_set_sink_volume_by_name(connection.Context(), kDefaultSink, &volume, OnSuccess, &query)
+          : pa_context_set_source_volume_by_name(connection.Context(), kDefaultSource, &volume, OnSuccess,
+                                                 &query);
+  return connection.Wait(operation) && query.found;
+}
+
+}  // namespace pulse

@@ -1,0 +1,133 @@
+// Playback to the test PulseAudio's null sink, in device mode and after the
+// fall-back to library mode.
+
+#include "foundation/audio/ZAudioPlayer.h"
+#include "foundation/log/CLogFile.h"
+#include "platform/text/TextCodec.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+CString Wide(const std::filesystem::path& path) { return CString(text::Utf16FromUtf8(path.string())); }
+
+// One second of a 440 Hz tone at 16 kHz, mono.
+std::string ToneSamples() {
+  std::vector<std::int16_t> samples(16000);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(8000 * std::sin(2 * 3.14159265 * 440 * static_cast<double>(i) / 16000));
+  }
+  return SampleBytes(samples);
+}
+
+int PlayingStreams() {
+  std::string out = RunShell("pactl list short sink-inputs");
+  int lines = 0;
+  for (char c : out) lines += c == '\n';
+  return lines;
+}
+
+class AudioPlayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_wav = m_dir / "tone.wav";
+    WriteBytes(m_wav, MakeWav(ToneSamples(), 16000, 1));
+    m_mp3 = m_dir / "tone.mp3";
+    int status = 0;
+    RunShell("lame --quiet -b 64 -m m --cbr '" + m_wav.string() + "' '" + m_mp3.string() + "'", &status);
+    ASSERT_EQ(status, 0);
+    // MPEG frames behind 3000 bytes of junk, under a name without the
+    // ".mp3" hint: the device decoder does not recognise the file, the
+    // library decoder finds the frames.
+    m_junkMp3 = m_dir / "junk.dat";
+    WriteBytes(m_junkMp3, std::string(3000, '\x55') + ReadBytes(m_mp3));
+  }
+
+  static bool PlaysToTheEnd(const ZAudioPlayer& player) {
+    return WaitFor([&] { return player.GetLength() > 0 && player.GetPosition() >= player.GetLength(); }, 10s);
+  }
+
+  TempDir m_dir;
+  std::filesystem::path m_wav, m_mp3, m_junkMp3;
+};
+
+}  // namespace
+
+TEST_F(AudioPlayer, DeviceModePlaysWavAndMp3OnceInMilliseconds) {
+  for (const auto& file : {m_wav, m_mp3}) {
+    SCOPED_TRACE(file.string());
+    ZAudioPlayer player;
+    player.SetEnabled(1);
+    EXPECT_TRUE(player.Open(Wide(file)));
+    EXPECT_FALSE(player.IsLibraryMode());
+    EXPECT_NEAR(static_cast<double>(player.GetLength()), 1000.0, 80.0);
+    ASSERT_TRUE(player.Play(false));
+    EXPECT_TRUE(WaitFor([] { return PlayingStreams() > 0; }, 5s));
+    EXPECT_TRUE(PlaysToTheEnd(player)) << player.GetPosition() << " of " << player.GetLength();
+    player.Close();
+    EXPECT_TRUE(WaitFor([] { return PlayingStreams() == 0; }, 5s));
+  }
+}
+
+TEST_F(AudioPlayer, DeviceModeNeedsTheEnabledFlag) {
+  ZAudioPlayer player;
+  player.Open(Wide(m_wav));
+  EXPECT_FALSE(player.Play(false));
+  player.SetEnabled(1);
+  EXPECT_TRUE(player.Play(false));
+}
+
+TEST_F(AudioPlayer, LoopedPlaybackKeepsGoingUntilClosed) {
+  ZAudioPlayer player;
+  player.SetEnabled(1);
+  player.Open(Wide(m_wav));
+  ASSERT_TRUE(player.Play(true));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(PlayingStreams(), 1);
+  EXPECT_LT(player.GetPosition(), player.GetLength());
+  player.Close();
+  EXPECT_TRUE(WaitFor([] { return PlayingStreams() == 0; }, 5s));
+}
+
+TEST_F(AudioPlayer, RefusedFileSwitchesToLibraryModeForGood) {
+  TheLogFile().SetRequireSwitchFile(false);
+  ASSERT_TRUE(TheLogFile().Open(Wide(m_dir / "Log" / "log.txt")));
+
+  ZAudioPlayer player;
+  player.SetEnabled(1);
+  EXPECT_TRUE(player.Open(Wide(m_junkMp3)));
+  ASSERT_TRUE(player.IsLibraryMode());
+  std::string log = text::Utf8FromUtf16(text::Utf16FromAnsi(ReadBytes(m_dir / "Log" / "log.txt")));
+  EXPECT_NE(log.find("启用Bass模式处理，因为MCI设备ErrCode="), std::string::npos) << log;
+
+  ASSERT_TRUE(player.Play(false));
+  // Bytes of decoded 16-bit mono audio: about one second at 16 kHz.
+  EXPECT_NEAR(static_cast<double>(player.GetLength()), 32000.0, 2 * 1152.0);
+  EXPECT_TRUE(PlaysToTheEnd(player)) << player.GetPosition() << " of " << player.GetLength();
+
+  // A file the device would take is played by the library too.
+  EXPECT_TRUE(player.Open(Wide(m_mp3)));
+  EXPECT_TRUE(player.IsLibraryMode());
+  ASSERT_TRUE(player.Play(false));
+  EXPECT_TRUE(PlaysToTheEnd(player));
+  player.Close();
+}
+
+TEST_F(AudioPlayer, LibraryStreamThatCannotBeMadeHasNoLength) {
+  ZAudioPlayer player;
+  player.SetEnabled(1);
+  player.Open(Wide(m_junkMp3));
+  ASSERT_TRUE(player.IsLibraryMode());
+  WriteBytes(m_dir / "text.mp3", "not audio at all");
+  player.Open(Wide(m_dir / "text.mp3"));
+  EXPECT_FALSE(player.Play(false));
+  EXPECT_EQ(player.GetLength(), 0);
+}
