@@ -134,6 +134,16 @@ TEST_F(ZipExtractTest, AFolderThatCannotBeCreatedStopsTheExtraction) {
   EXPECT_EQ(Tree(target).size(), 1u);
 }
 
+TEST_F(ZipExtractTest, AFileThatCannotBeWrittenFailsTheExtraction) {
+  fs::path target = dir / "unwritable";
+  fs::create_directories(target / "dir/a.txt");  // a folder where the file should go
+  EXPECT_FALSE(ExtractZipToFolder(Wide(MakeZip(dir, "nofolders")), Wide(target)));
+  EXPECT_TRUE(fs::is_directory(target / "dir/a.txt"));
+  EXPECT_FALSE(fs::exists(target / "top.txt")) << "the extraction stops at the failed entry";
+  std::map<std::string, std::string> expected{{"dir", "<dir>"}, {"dir/a.txt", "<dir>"}};
+  EXPECT_TRUE(Tree(target) == expected) << "no temporary file remains";
+}
+
 TEST_F(ZipExtractTest, NamesWithoutTheUtf8FlagAreInTheAnsiCodePage) {
   fs::path target = dir / "gbk-target";
   ASSERT_TRUE(ExtractZipToFolder(Wide(MakeZip(dir, "gbk")), Wide(target)));
