@@ -68,6 +68,8 @@ int StartEngine(HINSTANCE instance) {
 void ShutDownEngineAndExit() {
   if (!CefStartupSettings::Existing()) return;
   BrowserEngine::Instance().Shutdown();
+  // Spares the children this process started (the client a restart has
+  // just started).
   KillProcessesByExeName(OwnExecutableName());
   _exit(0);
 }
