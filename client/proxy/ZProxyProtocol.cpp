@@ -106,7 +106,7 @@ void ZProxyProtocol::Init() {
   m_apiAddress = config.ServerAPIIP;
   m_apiPort = config.ServerAPIPort;
   m_baseUrl.Format(u"http://%s:%s", m_apiAddress, m_apiPort);
-  m_programVersion = GetVersionResourceText(GetModuleDir() + u"/Lumova" + CString(), false);
+  m_programVersion = GetVersionResourceText(GetModuleDir() + u"/Lumova" + kExeSuffix, false);
 }
 
 CString ZProxyProtocol::Url(const char16_t* pathAndQuery) const { return m_baseUrl + pathAndQuery; }
@@ -164,12 +164,17 @@ CString ZProxyProtocol::Connect() {
   return CheckReply(reply, {}, answer);
 }
 
-CString ZProxyProtocol::GetUserWorks(Json::Value& works) {
+std::string ZProxyProtocol::GetForUser(const char16_t* path, const char16_t* logHead) const {
   CString query;
-  query.Format(u"/proxy/user/getUserWorks?userId=%s", QueryValue(TheSessionIdentity().GetUserId()));
+  query.Format(u"%s?userId=%s", path, QueryValue(TheSessionIdentity().GetUserId()));
   const CString url = Url(query);
   const std::string reply = proxy_transport::GetWithFallback(url);
-  LogReply(u"得到当前用户的试卷返回:" + url + u"-Body:", reply);
+  LogReply(logHead + url + u"-Body:", reply);
+  return reply;
+}
+
+CString ZProxyProtocol::GetUserWorks(Json::Value& works) {
+  const std::string reply = GetForUser(u"/proxy/user/getUserWorks", u"得到当前用户的试卷返回:");
   ProxyAnswer answer;
   const CString error = ParseEnvelope(reply, {.needsData = true}, answer);
   if (!error.IsEmpty()) return error;
@@ -181,11 +186,7 @@ CString ZProxyProtocol::GetUserWorks(Json::Value& works) {
 }
 
 CString ZProxyProtocol::GetExamStatus(int& status) {
-  CString query;
-  query.Format(u"/proxy/user/examStatus?userId=%s", QueryValue(TheSessionIdentity().GetUserId()));
-  const CString url = Url(query);
-  const std::string reply = proxy_transport::GetWithFallback(url);
-  LogReply(u"得到当前用户的试卷状态返回:" + url + u"-Body:", reply);
+  const std::string reply = GetForUser(u"/proxy/user/examStatus", u"得到当前用户的试卷状态返回:");
   ProxyAnswer answer;
   CString result = CheckReply(reply, {.needsData = true, .dataIsObject = true}, answer);
   std::int64_t examStatus = 0;

@@ -20,57 +20,53 @@ bool JsonTextForm(const Json::Value& value, std::string& out) {
   }
 }
 
-bool JsonIntegerForm(const Json::Value& value, std::int64_t& out) {
-  switch (value.type()) {
-    case Json::nullValue:
-      out = 0;
-      return true;
-    case Json::booleanValue:
-      out = value.asBool() ? 1 : 0;
-      return true;
-    case Json::intValue:
-      out = value.asInt64();
-      return true;
-    case Json::uintValue: {
-      const auto u = value.asUInt64();
-      const auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-      out = u > max ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(u);
-      return true;
-    }
-    case Json::realValue: {
-      const double d = std::trunc(value.asDouble());
-      if (std::isnan(d)) {
-        out = 0;
-      } else if (d >= 9.2233720368547758e18) {
-        out = std::numeric_limits<std::int64_t>::max();
-      } else if (d <= -9.2233720368547758e18) {
-        out = std::numeric_limits<std::int64_t>::min();
-      } else {
-        out = static_cast<std::int64_t>(d);
-      }
-      return true;
-    }
-    default:
-      return false;
+namespace {
+
+// null and false read as 0, true as 1; false for every other kind.
+bool FlagForm(const Json::Value& value, std::int64_t& out) {
+  if (value.isNull()) {
+    out = 0;
+  } else if (value.isBool()) {
+    out = value.asBool() ? 1 : 0;
+  } else {
+    return false;
   }
+  return true;
+}
+
+std::int64_t ClampedInteger(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+  if (d <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(d);
+}
+
+}  // namespace
+
+bool JsonIntegerForm(const Json::Value& value, std::int64_t& out) {
+  if (FlagForm(value, out)) return true;
+  if (value.isInt64()) {
+    out = value.asInt64();
+  } else if (value.isUInt64()) {
+    out = std::numeric_limits<std::int64_t>::max();  // beyond the signed range
+  } else if (value.type() == Json::realValue) {
+    out = ClampedInteger(std::trunc(value.asDouble()));
+  } else {
+    return false;
+  }
+  return true;
 }
 
 bool JsonNumberForm(const Json::Value& value, double& out) {
-  switch (value.type()) {
-    case Json::nullValue:
-      out = 0;
-      return true;
-    case Json::booleanValue:
-      out = value.asBool() ? 1 : 0;
-      return true;
-    case Json::intValue:
-    case Json::uintValue:
-    case Json::realValue:
-      out = value.asDouble();
-      return true;
-    default:
-      return false;
+  std::int64_t flag = 0;
+  if (FlagForm(value, flag)) {
+    out = static_cast<double>(flag);
+  } else if (value.isNumeric()) {
+    out = value.asDouble();
+  } else {
+    return false;
   }
+  return true;
 }
 
 namespace {
