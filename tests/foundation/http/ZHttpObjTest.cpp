@@ -51,11 +51,11 @@ TEST_F(ZHttpObjTest, OutcomesBecomeTheSystemsTexts) {
 
 TEST_F(ZHttpObjTest, ShortCallsTimeOutBeforeOrInsideTheReply) {
   ZHttpObj http;
-  EXPECT_EQ(http.GetWithTimeout(Wide(server.Url("/stall-headers/3000")), 500, u""), "");
+  EXPECT_EQ(http.GetWithTimeout(Wide(server.Url("/stall-headers/6000")), 1500, u""), "");
   EXPECT_EQ(Narrow(http.GetResultText()), "SendRequest error【系统错误码:12002】");
 
   // What arrived before the stall is returned with the read error.
-  EXPECT_EQ(http.GetWithTimeout(Wide(server.Url("/stall-body/3000")), 500, u""), "0123456789");
+  EXPECT_EQ(http.GetWithTimeout(Wide(server.Url("/stall-body/6000")), 1500, u""), "0123456789");
   EXPECT_EQ(Narrow(http.GetResultText()), "Read异常【系统错误码:12002】");
 
   std::string body = "x=1";

@@ -89,8 +89,8 @@ TEST_F(HttpTransferTest, FailuresSayWhereTheyHappened) {
     bool headersReceived;
     std::string partialBody;
   } cases[] = {
-      {"stall before the reply", server.Url("/stall-headers/3000"), 500, HttpFailure::Timeout, true, false, ""},
-      {"stall inside the body", server.Url("/stall-body/3000"), 500, HttpFailure::Timeout, true, true, "0123456789"},
+      {"stall before the reply", server.Url("/stall-headers/6000"), 1500, HttpFailure::Timeout, true, false, ""},
+      {"stall inside the body", server.Url("/stall-body/6000"), 1500, HttpFailure::Timeout, true, true, "0123456789"},
       {"close after accept", server.CloseUrl("/"), 5000, HttpFailure::ConnectionAborted, true, false, ""},
       {"nothing listens", "http://127.0.0.1:" + std::to_string(testing_support::UnusedLocalPort()) + "/", 5000,
        HttpFailure::CannotConnect, false, false, ""},
