@@ -147,6 +147,7 @@ bool ZipReader::ExtractCurrent(const ChunkSink& sink, std::size_t chunkSize) {
   if (unzOpenCurrentFile(file) != UNZ_OK) return false;
   std::vector<char> buffer(chunkSize);
   bool ok = true;
+  ZPOS64_T total = 0;
   for (;;) {
     int read = unzReadCurrentFile(file, buffer.data(), static_cast<unsigned>(buffer.size()));
     if (read == 0) break;
@@ -154,8 +155,10 @@ bool ZipReader::ExtractCurrent(const ChunkSink& sink, std::size_t chunkSize) {
       ok = false;
       break;
     }
+    total += static_cast<ZPOS64_T>(read);
   }
-  // Closing checks the CRC once the whole entry was read.
+  // Closing checks the CRC, but only when the declared size was reached:
+  // an entry that ends early is caught by its size.
   int closed = unzCloseCurrentFile(file);
-  return ok && closed == UNZ_OK;
+  return ok && closed == UNZ_OK && total == raw.uncompressed_size;
 }

@@ -24,6 +24,21 @@ def unix_entry(name, mode):
     return info
 
 
+def claim_larger_size(path, name, extra):
+    """Makes the local and the central header of entry `name` declare `extra`
+    more uncompressed bytes than the entry holds."""
+    import struct
+    data = bytearray(open(path, "rb").read())
+    for signature, size_at, name_at in ((b"PK\x03\x04", 22, 30), (b"PK\x01\x02", 24, 46)):
+        at = data.find(signature)
+        while at >= 0:
+            if data[at + name_at:at + name_at + len(name)] == name:
+                size = struct.unpack_from("<I", data, at + size_at)[0]
+                struct.pack_into("<I", data, at + size_at, size + extra)
+            at = data.find(signature, at + 4)
+    open(path, "wb").write(bytes(data))
+
+
 def write(kind, out):
     deflated = zipfile.ZIP_DEFLATED
     with zipfile.ZipFile(out, "w", deflated) as z:
@@ -59,6 +74,9 @@ def write(kind, out):
         elif kind == "crc":
             z.writestr("ok.txt", "fine", zipfile.ZIP_STORED)
             z.writestr("bad.txt", "CORRUPTED-PAYLOAD", zipfile.ZIP_STORED)
+        elif kind == "wrongsize":
+            z.writestr("ok.txt", "fine")
+            z.writestr("short.txt", "declared longer than it is " * 20)
         elif kind == "gbk":
             z.writestr(GbkNameInfo("中文/试卷.txt"), "gbk name")
         elif kind == "utf8":
@@ -71,6 +89,8 @@ def write(kind, out):
                 z.writestr("big/part%d.bin" % i, os.urandom(1 << 20) + b"z" * (1 << 20))
         else:
             raise SystemExit("unknown kind " + kind)
+    if kind == "wrongsize":
+        claim_larger_size(out, b"short.txt", 1000)
     if kind == "crc":
         data = bytearray(open(out, "rb").read())
         at = data.index(b"CORRUPTED-PAYLOAD")

@@ -120,11 +120,17 @@ TEST_F(ZipExtractTest, HostileEntriesAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(ZipExtractTest, ACorruptEntryFailsAndLeavesNoFile) {
-  fs::path target = dir / "crc-target";
-  WriteBytes(target / "bad.txt", "the previous version");
-  EXPECT_FALSE(ExtractZipToFolder(Wide(MakeZip(dir, "crc")), Wide(target)));
-  std::map<std::string, std::string> expected{{"ok.txt", "fine"}, {"bad.txt", "the previous version"}};
-  EXPECT_TRUE(Tree(target) == expected) << "no partial or temporary file remains";
+  struct Case {
+    std::string kind;
+    std::string badName;
+  } cases[] = {{"crc", "bad.txt"}, {"wrongsize", "short.txt"}};
+  for (const Case& c : cases) {
+    fs::path target = dir / (c.kind + "-target");
+    WriteBytes(target / c.badName, "the previous version");
+    EXPECT_FALSE(ExtractZipToFolder(Wide(MakeZip(dir, c.kind)), Wide(target))) << c.kind;
+    std::map<std::string, std::string> expected{{"ok.txt", "fine"}, {c.badName, "the previous version"}};
+    EXPECT_TRUE(Tree(target) == expected) << c.kind << ": no partial or temporary file remains";
+  }
 }
 
 TEST_F(ZipExtractTest, AFolderThatCannotBeCreatedStopsTheExtraction) {

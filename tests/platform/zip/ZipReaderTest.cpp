@@ -71,6 +71,14 @@ TEST(ZipReader, CorruptEntriesAndRefusingSinksFail) {
   ASSERT_TRUE(reader.ReadEntry(0, entry));
   EXPECT_FALSE(reader.ExtractCurrent([](const char*, size_t) { return false; }));
   EXPECT_TRUE(reader.ExtractCurrent([](const char*, size_t) { return true; }));
+
+  // An entry that holds less than its headers declare escapes minizip's CRC
+  // check; its size gives it away.
+  ZipReader lying;
+  ASSERT_TRUE(lying.OpenFile(CString(std::u16string(MakeZip(dir, "wrongsize").u16string()))));
+  ASSERT_TRUE(lying.ReadEntry(1, entry));
+  EXPECT_EQ(entry.uncompressedSize, 27u * 20 + 1000);
+  EXPECT_FALSE(lying.ExtractCurrent([](const char*, size_t) { return true; }));
 }
 
 }  // namespace
