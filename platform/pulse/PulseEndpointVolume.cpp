@@ -2,6 +2,7 @@
 
 #include "platform/pulse/PulseConnection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pulse {
@@ -17,16 +18,9 @@ struct VolumeQuery {
   pa_cvolume volume{};
 };
 
-void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
-  auto* query = static_cast<VolumeQuery*>(userdata);
-  if (info && eol == 0) {
-    query->found = true;
-    query->volume = info->volume;
-  }
-  if (eol != 0) SignalLoop(query->loop);
-}
-
-void OnSourceInfo(pa_context*, const pa_source_info* info, int eol, void* userdata) {
+// The sink and source info records both carry the volume.
+template <typename DeviceInfo>
+void OnDeviceInfo(pa_context*, const DeviceInfo* info, int eol, void* userdata) {
   auto* query = static_cast<VolumeQuery*>(userdata);
   if (info && eol == 0) {
     query->found = true;
@@ -46,8 +40,9 @@ bool QueryVolume(PulseConnection& connection, audio::Endpoint endpoint, VolumeQu
   query.loop = connection.Loop();
   pa_operation* operation =
       endpoint == audio::Endpoint::Render
-          ? pa_context_get_sink_info_by_name(connection.Context(), kDefaultSink, OnSinkInfo, &query)
-          : pa_context_get_source_info_by_name(connection.Context(), kDefaultSource, OnSourceInfo, &query);
+          ? pa_context_get_sink_info_by_name(connection.Context(), kDefaultSink, OnDeviceInfo<pa_sink_info>, &query)
+          : pa_context_get_source_info_by_name(connection.Context(), kDefaultSource, OnDeviceInfo<pa_source_info>,
+                                                  &query);
   return connection.Wait(operation) && query.found && query.volume.channels > 0;
 }
 
