@@ -1,0 +1,47 @@
+#include "foundation/browserhost/ZCefBrowerUI.h"
+
+#include "dui/window/CPaintManagerUI.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowPlacement.h"
+
+void ZCefBrowerUI::OpenURL(const CString& url) { m_browser.OpenURL(url.GetString()); }
+
+CString ZCefBrowerUI::CallJSFunc(const CString& func, int n, const CString& text, int raw) {
+  CPaintManagerUI* manager = GetManager();
+  if (!manager || !IsWindow(manager->GetPaintWindow())) return CString();
+  return CString(m_browser.CallJSFunc(func.GetString(), n, text.GetString(), raw));
+}
+
+void ZCefBrowerUI::SetPos(RECT rc, bool needInvalidate) {
+  CControlUI::SetPos(rc, needInvalidate);
+  CPaintManagerUI* manager = GetManager();
+  if (!manager) return;
+  const HWND paintWindow = manager->GetPaintWindow();
+  m_browser.BindWnd(paintWindow, GetPos());
+  const HWND web = m_browser.GetWebWnd();
+  if (!web || IsIconic(paintWindow)) return;
+  MoveWindow(web, rc.left, rc.top, RectWidth(rc), RectHeight(rc));
+}
+
+void ZCefBrowerUI::SetVisible(bool visible) {
+  CControlUI::SetVisible(visible);
+  ShowBrowserWindow();
+}
+
+void ZCefBrowerUI::SetInternVisible(bool visible) {
+  CControlUI::SetInternVisible(visible);
+  ShowBrowserWindow();
+}
+
+void ZCefBrowerUI::SetFocus() { m_browser.SetFocus(); }
+
+void ZCefBrowerUI::ShowBrowserWindow() {
+  const HWND web = m_browser.GetWebWnd();
+  if (!web) return;
+  if (IsVisible()) {
+    if (!IsWindowVisible(web)) ShowWindow(web, SW_SHOW);
+  } else if (IsWindowVisible(web)) {
+    ShowWindow(web, SW_HIDE);
+  }
+}
