@@ -112,11 +112,14 @@ TEST(PopupTest, RightClickShowsNoContextMenu) {
     PostMessage(599, 'ready');
   </script></body></html>)")));
   ASSERT_TRUE(host.WaitForText("ready"));
-  host.Window()->activateWindow();
   const std::string window = std::to_string(host.Window()->winId());
-  ProcessEventsFor(300);
-  RunShell("xdotool mousemove --window " + window + " 100 100 click 3");
-  ASSERT_TRUE(host.WaitForText("menu", 10000));
+  // Other tests share the display: raise the window before each try.
+  bool clicked = false;
+  for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {
+    RunShell("xdotool windowraise " + window + " mousemove --window " + window + " 100 100 click 3");
+    clicked = host.WaitForText("menu", 4000);
+  }
+  ASSERT_TRUE(clicked);
   ProcessEventsFor(500);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   for (QWidget* widget : QApplication::topLevelWidgets()) {
