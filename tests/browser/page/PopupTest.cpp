@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QUrl>
+#include <QWebEnginePage>
 #include <QWidget>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "browser/client/PopupWindow.h"
+#include "browser/client/WebPage.h"
 #include "tests/browser/page/PageHost.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/TempDir.h"
@@ -101,6 +104,26 @@ TEST(PopupTest, APopupIsA1280By800WindowWithoutMaximiseThatOpensOnlyDocuments) {
   EXPECT_NE(hints[1] & kFunctionMinimize, 0u);
   EXPECT_NE(hints[1] & kFunctionClose, 0u);
   EXPECT_EQ(hints[2] & kDecorationMaximize, 0u);
+  popup->close();
+}
+
+TEST(PopupTest, APopupShowingAPageFromElsewhereOpensNothing) {
+  PageHost host;
+  StubOpener opener;
+  testing_support::TempDir elsewhere;
+  testing_support::WriteBytes(elsewhere / "notes.txt", "words\n");
+  const std::string document = (elsewhere / "notes.txt").string();
+  testing_support::WriteBytes(elsewhere / "foreign.html", "<html><body><script>PostMessage(14, '" + document +
+                                                              "'); PostMessage(15, 'sent');</script></body></html>");
+  const std::string foreign =
+      QUrl::fromLocalFile(QString::fromStdString((elsewhere / "foreign.html").string())).toString().toStdString();
+  ASSERT_TRUE(host.Load(host.WriteOwnPage("opener.html", "<html><body><script>window.open('" + foreign +
+                                                             "');</script></body></html>")));
+  client::PopupWindow* popup = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] { return (popup = FindPopup()) != nullptr; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return popup->Page()->url().toString().toStdString() == foreign; }));
+  ProcessEventsFor(1500);
+  EXPECT_EQ(opener.Opened(), "");
   popup->close();
 }
 
