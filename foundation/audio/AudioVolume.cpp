@@ -3,6 +3,7 @@
 #include "foundation/audio/MixerVolume.h"
 #include "platform/audio/EndpointVolume.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -18,9 +19,10 @@ int EndpointVolume(audio::Endpoint endpoint, int percent, const char* prefix) {
     return -1;
   }
   std::printf("the device has %d channels\n", level->channels);
+  // The level range runs from silence up to the normal full level (0 dB).
   std::printf("%spfLevelMaxDB : %f \n", prefix, 0.0);
-  std::printf("%spfLevelMinDB : %f \n", prefix, -96.0);
-  std::printf("%sGetMasterVolumeLevel : %f \n", prefix, level->scalar);
+  std::printf("%spfLevelMinDB : %f \n", prefix, -HUGE_VAL);
+  std::printf("%sGetMasterVolumeLevel : %f \n", prefix, level->decibels);
   std::printf("%sGetMasterVolumeLevelScalar : %f \n", prefix, level->scalar);
   int current = static_cast<int>(level->scalar * 100 + 0.5);
   if (static_cast<unsigned>(percent) > 100) return current;

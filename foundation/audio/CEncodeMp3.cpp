@@ -103,7 +103,8 @@ bool CEncodeMp3::EncodeFile(CString wavPath, CString mp3Path) {
     ok = m_lame.beWriteInfoTag(stream, mp3Name.c_str()) == 0 && ok;
   } else {
     m_lame.beCloseStream(stream);
-    ok = m_lame.beWriteVBRHeader(text::AnsiFromUtf16(mp3Path.Str()).c_str()) == 0 && ok;
+    // File names are UTF-8 on this system, not the ANSI code page.
+    ok = m_lame.beWriteVBRHeader(mp3Name.c_str()) == 0 && ok;
   }
   if (!ok) {
     std::filesystem::remove(mp3Name);

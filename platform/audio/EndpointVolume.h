@@ -15,6 +15,7 @@ enum class Endpoint { Render, Capture };
 struct EndpointLevel {
   int channels = 0;
   double scalar = 0.0;
+  double decibels = 0.0;  // the level as attenuation; 0 dB is the normal full level
 };
 std::optional<EndpointLevel> ReadEndpointLevel(Endpoint endpoint);
 

@@ -57,6 +57,7 @@ std::optional<audio::EndpointLevel> ReadPulseEndpointLevel(audio::Endpoint endpo
   audio::EndpointLevel level;
   level.channels = query.volume.channels;
   level.scalar = static_cast<double>(pa_cvolume_max(&query.volume)) / PA_VOLUME_NORM;
+  level.decibels = pa_sw_volume_to_dB(pa_cvolume_max(&query.volume));
   return level;
 }
 
