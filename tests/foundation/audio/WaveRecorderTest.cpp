@@ -133,6 +133,11 @@ TEST(WaveRecorder, CreatesMissingFoldersAndReportsWhatCannotBeCreated) {
   EXPECT_FALSE(recorder.Start(Wide(dir / "plain" / "answer.wav")));
   EXPECT_EQ(recorder.GetErrorText(), CString(u"创建音频文件失败"));
   EXPECT_TRUE(recorder.Stop().IsEmpty());
+
+  // A device that takes no bytes: the file opens, its header cannot be written.
+  EXPECT_FALSE(recorder.Start(u"/dev/full"));
+  EXPECT_EQ(recorder.GetErrorText(), CString(u"创建音频文件头失败"));
+  recorder.Stop();
 }
 
 TEST(WaveRecorder, StopWithoutRecordingReturnsEmpty) {
