@@ -44,10 +44,10 @@ class PulseCaptureStream : public audio::CaptureStream {
 int PulseCaptureStream::Open(const audio::PcmFormat& format) {
   if (int error = m_connection.Connect("Lumova recorder")) return error;
   PulseLock lock(m_connection.Loop());
-  pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(format.samplesPerSecond),
+  pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(format.samplesPerSecond),
                       static_cast<std::uint8_t>(format.channels)};
-  if (!pa_sample_spec_valid(&spec)) return PA_ERR_INVALID;
-  m_stream = pa_stream_new(m_connection.Context(), "recording", &spec, nullptr);
+  if (!pa_sample_spec_valid(&sampleFormat)) return PA_ERR_INVALID;
+  m_stream = pa_stream_new(m_connection.Context(), "recording", &sampleFormat, nullptr);
   if (!m_stream) return pa_context_errno(m_connection.Context());
   pa_stream_set_state_callback(m_stream, OnStreamState, this);
   pa_stream_set_read_callback(m_stream, OnReadable, this);

@@ -47,15 +47,15 @@ class PulsePlaybackStream : public audio::PlaybackStream {
 }  // namespace
 
 std::unique_ptr<audio::PlaybackStream> OpenPulsePlaybackStream(const audio::PcmFormat& format) {
-  pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(format.samplesPerSecond),
+  pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(format.samplesPerSecond),
                       static_cast<std::uint8_t>(format.channels)};
-  if (!pa_sample_spec_valid(&spec)) return nullptr;
+  if (!pa_sample_spec_valid(&sampleFormat)) return nullptr;
   pa_buffer_attr attr;
   std::memset(&attr, 0xff, sizeof attr);
-  attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatencyMs * 1000, &spec));
+  attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatencyMs * 1000, &sampleFormat));
   int error = 0;
   pa_simple* stream = pa_simple_new(nullptr, "Lumova", PA_STREAM_PLAYBACK, nullptr, "playback",
-                                    &spec, nullptr, &attr, &error);
+                                    &sampleFormat, nullptr, &attr, &error);
   if (!stream) return nullptr;
   return std::make_unique<PulsePlaybackStream>(stream, format.BlockAlign(), format.samplesPerSecond);
 }
