@@ -1,0 +1,134 @@
+#pragma once
+
+// ZUser: the exam client's one session object. It holds who is logged in
+// (user id, user record, exit password), the work being answered, the
+// windows that want to hear about finished uploads, the recorder and MP3
+// encoder for spoken answers, and a request queue whose worker thread
+// converts and uploads the answer recordings, retrying a failed upload every
+// 10 seconds until it succeeds.
+//
+// Threads: the login steps, window registration and the recording run on
+// the UI thread; page tasks read the identity, folders and flags from their
+// worker threads; uploads run on the queue's worker.
+
+#include "client/record/AnswerAudio.h"
+#include "client/record/WorkRecord.h"
+#include "client/session/SessionIdentity.h"
+#include "client/session/SessionPaths.h"
+#include "client/session/sUserDetail.h"
+#include "client/settings/ZConfigInfo.h"
+#include "foundation/audio/CEncodeMp3.h"
+#include "foundation/audio/ZWaveRecorder.h"
+#include "foundation/queue/CPackHandle.h"
+#include "foundation/queue/CReqPackQueue.h"
+#include "platform/text/CString.h"
+#include "platform/types.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+// Posted to every registered window when an answer upload has finished:
+// wParam 1, lParam the hand-off table id of the answer's versionId.
+inline constexpr UINT WM_UPLOAD_COMPLETED = 1066;
+
+// Queue request: upload one answer; text1 is the answer JSON.
+inline constexpr int kRequestUploadAnswer = 103;
+
+class ZUser : public CPackHandle {
+ public:
+  ZUser();
+  ~ZUser() override;
+  ZUser(const ZUser&) = delete;
+  ZUser& operator=(const ZUser&) = delete;
+
+  // Identity and current work (any thread): the session's SessionIdentity.
+  void SetLoggedInUser(const sUserDetail& user) { m_identity.SetLoggedInUser(user); }
+  CString GetUserId() const { return m_identity.GetUserId(); }
+  CString GetRealName() const { return m_identity.GetRealName(); }
+  CString GetExitPassword() const { return m_identity.GetExitPassword(); }
+  sUserDetail GetUserDetail() const { return m_identity.GetUserDetail(); }
+  void SetWorkId(const CString& workId) { m_identity.SetWorkId(workId); }
+  CString GetWorkId() const { return m_identity.GetWorkId(); }
+  int GetPackageReadyFlag() const { return m_identity.GetPackageReadyFlag(); }
+  void SetPackageReadyFlag(int flag) { m_identity.SetPackageReadyFlag(flag); }
+
+  // Answer uploads not yet finished (any thread).
+  int GetUploadsInProgressCount() const;
+
+  // The program's web pages and the downloaded packages (SessionPaths.h).
+  static CString GetHtmlFolder() { return ::GetHtmlFolder(); }
+  static CString GetExamDataFolder() { return ::GetExamDataFolder(); }
+
+  // The unpacked work of the logged-in student; empty when an id would
+  // leave the data folder.
+  CString GetStudentDataFolder(const CString& packageId, const CString& versionId,
+                               const CString& parentVersionId) const;
+  CString GetStudentDataFolder(const WorkRecord& record) const;
+
+  // Windows told about finished uploads (any thread).
+  void RegisterWindow(HWND hwnd);
+  void UnregisterWindow(HWND hwnd);
+  // Posts WM_UPLOAD_COMPLETED to every registered window that still exists,
+  // in ascending handle order.
+  void BroadcastUploadDone(int id);
+
+  // Where the session shows an error the student must see (a malformed
+  // recording request). The main window installs its message box here;
+  // until then the text goes to the log. UI thread.
+  void SetErrorNotice(std::function<void(const CString&)> notice);
+
+  // Starts recording the answer that the page's request describes, into
+  // Audio/<work>_<user>_<uuid>_<time>.wav. UI thread.
+  void StartAnswerRecording(const CString& request);
+  // Stops that recording and queues its upload. UI thread.
+  void QueueAnswerUpload();
+  // The level of the recording in progress, for the level display.
+  int GetRecordingLevel() const;
+
+  // Queue worker: request 103 uploads one answer, retried after 10 s.
+  void HandleRequest(CReqPack* request) override;
+  // Converts and uploads one answer. True when the request is done (uploaded,
+  // malformed, or its audio is gone), false when it must be retried.
+  bool UploadFileByProxy(const CString& request);
+  // Success: deletes the uploaded audio and any failed-upload record and
+  // takes the key off the in-progress list. Failure: logs the request and
+  // writes the failed-upload record once.
+  void WriteUploadRecord(bool success, const CString& request, const sAnswerAudio& answer,
+                         const CString& key);
+
+  // The retry pause of a failed upload, in milliseconds (tests shorten it).
+  void SetRetryDelayMs(int delayMs) { m_retryDelayMs = delayMs; }
+
+ private:
+  void AddUploadKey(const CString& key);
+  void RemoveUploadKey(const CString& key);
+  // Waits the retry pause; false when the session shuts down meanwhile.
+  bool WaitBeforeRetry();
+  void ShowError(const CString& text);
+
+  SessionIdentity& m_identity;
+
+  mutable std::mutex m_lock;  // guards the uploads list and the window list
+  std::vector<CString> m_uploadsInProgress;
+  std::map<HWND, HWND> m_windows;
+
+  sAnswerAudio m_currentAnswer;  // UI thread
+  std::function<void(const CString&)> m_errorNotice;
+
+  std::mutex m_shutdownLock;
+  std::condition_variable m_shutdownSignal;
+  bool m_shuttingDown = false;
+  std::atomic<int> m_retryDelayMs{10000};
+
+  ZConfigInfo m_settings;
+  ZWaveRecorder m_recorder;
+  CEncodeMp3 m_encoder;
+  CReqPackQueue m_queue;  // last: its worker uses everything above
+};
+
+// The process-wide session, built on first use.
+ZUser& TheUser();

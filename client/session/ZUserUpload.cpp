@@ -1,0 +1,90 @@
+// The session's upload of answer recordings, on the queue's worker thread.
+
+#include "client/proxy/ZProxyProtocol.h"
+#include "client/session/SessionPaths.h"
+#include "client/session/ZUser.h"
+#include "foundation/handoff/TextHandoffTable.h"
+#include "foundation/json/Json.h"
+#include "foundation/log/CLogFile.h"
+#include "foundation/util/TextConversion.h"
+#include "foundation/util/WholeFile.h"
+#include "platform/file/FileSystem.h"
+
+namespace {
+
+bool FileExists(const CString& path) {
+  return !path.IsEmpty() && file::IsFile(Utf8FromWString(path.Str()));
+}
+
+void DeleteFile(const CString& path) {
+  if (!path.IsEmpty()) file::RemoveFile(Utf8FromWString(path.Str()));
+}
+
+bool NamePartsAreSafe(const sAnswerAudio& answer) {
+  return IsSafeNamePart(answer.UUID) && IsSafeNamePart(answer.versionId);
+}
+
+}  // namespace
+
+bool ZUser::UploadFileByProxy(const CString& request) {
+  sAnswerAudio answer;
+  if (!ParseAnswerAudio(request, answer) || !NamePartsAreSafe(answer)) {
+    TheLogFile().WriteLine(u"提交音频请求格式错误:" + request);
+    return true;
+  }
+  // Converted to MP3 beside the WAV. The WAV goes only once the MP3 is
+  // complete; a failed conversion leaves no half MP3 behind, and the WAV
+  // itself is uploaded instead.
+  const CString mp3 = Mp3PathOf(answer.AudioFile);
+  if (FileExists(answer.AudioFile) && ExtensionOf(answer.AudioFile) == u"wav") {
+    if (!m_encoder.EncodeFile(answer.AudioFile, mp3)) {
+      DeleteFile(mp3);
+    } else if (FileExists(mp3)) {
+      DeleteFile(answer.AudioFile);
+      answer.AudioFile = mp3;
+    }
+  } else if (FileExists(mp3)) {
+    answer.AudioFile = mp3;  // converted by an earlier attempt
+  }
+  const CString key = answer.UUID + u"-" + answer.versionId;
+  if (!FileExists(answer.AudioFile)) {
+    // Nothing left to send: retrying would block every later upload.
+    TheLogFile().WriteLine(u"上传的音频文件已不存在，放弃上传:" + answer.AudioFile);
+    RemoveUploadKey(key);
+    return true;
+  }
+  AddUploadKey(key);
+  if (ZProxyProtocol::GetInstance()->UploadListenFile(answer) != u"success") {
+    TheLogFile().WriteLine(u"error失败UploadFileByProxy:" + answer.AudioFile);
+    WriteUploadRecord(false, request, answer, key);
+    return false;
+  }
+  DeleteFile(answer.AudioFile);
+  WriteUploadRecord(true, request, answer, key);
+  BroadcastUploadDone(TheTextHandoffTable().Put(answer.versionId));
+  return true;
+}
+
+void ZUser::WriteUploadRecord(bool success, const CString& request, const sAnswerAudio& answer,
+                              const CString& key) {
+  const CString recordPath = UploadRecordPath(GetWorkId(), GetUserId(), answer.UUID, answer.versionId);
+  if (success) {
+    DeleteFile(answer.AudioFile);
+    DeleteFile(recordPath);
+    RemoveUploadKey(key);
+    return;
+  }
+  Json::Value record;
+  if (!JsonParse(Utf8FromWString(request.Str()), record)) {
+    TheLogFile().WriteLine(u"解析要记录的音频信息失败，不是合法的JSON:");
+    TheLogFile().WriteLineA(AnsiFromWString(request.Str()));
+    return;
+  }
+  TheLogFile().WriteLine(u"error--下面的上传失败记录----");
+  TheLogFile().WriteLineA(AnsiFromWString(request.Str()));
+  if (record.isObject() && record.isMember("AudioFile") && record["AudioFile"].isString()) {
+    record["AudioFile"] = Utf8FromWString(Mp3PathOf(CString(WStringFromUtf8(
+                                              record["AudioFile"].asString()))).Str());
+  }
+  if (!recordPath.IsEmpty() && !FileExists(recordPath)) WriteTextFile(recordPath, record);
+}

@@ -1,0 +1,293 @@
+// The exam session's answer uploads against the invigilator simulator: the
+// queued recording is encoded, posted as multipart form data, its
+// failed-upload record kept until the upload succeeds, and the registered
+// windows are told.
+
+#include "client/session/SessionLogin.h"
+#include "client/session/SessionPaths.h"
+#include "client/session/ZUser.h"
+#include "client/settings/ExitPassword.h"
+#include "foundation/handoff/TextHandoffTable.h"
+#include "foundation/json/Json.h"
+#include "foundation/util/ModulePath.h"
+#include "foundation/queue/CReqPack.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/QtWindow.h"
+#include "platform/window/Window.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/InvigilatorSim.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::WaitFor;
+
+namespace {
+
+std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
+
+// A one-second 440 Hz tone as the recorder writes it.
+std::string ToneWav() {
+  std::vector<std::int16_t> samples(16000);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(6000 * std::sin(2 * M_PI * 440 * i / 16000.0));
+  }
+  return testing_support::MakeWav(testing_support::SampleBytes(samples), 16000, 1);
+}
+
+// A window whose handler counts WM_UPLOAD_COMPLETED and keeps the last id.
+struct UploadWindow {
+  UploadWindow() {
+    widget = new QWidget();
+    hwnd = RegisterWindow(widget, [this](HWND h, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+      if (message == WM_UPLOAD_COMPLETED && w == 1) {
+        ++count;
+        lastId = static_cast<int>(l);
+      }
+      return DefWindowProc(h, message, w, l);
+    });
+  }
+  ~UploadWindow() {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+  }
+  QWidget* widget = nullptr;
+  HWND hwnd = nullptr;
+  int count = 0;
+  int lastId = 0;
+};
+
+class ZUserTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testing_support::GuiTestApp();
+    s_uploads = std::make_unique<testing_support::TempDir>();
+    s_sim = std::make_unique<testing_support::InvigilatorSim>(
+        std::vector<std::string>{"--upload-dir", s_uploads->Path().string()});
+    testing_support::WriteBytes(ProgramFile("ProxyConfigInfo.json"),
+                                "{\"ServerAPIIP\":\"127.0.0.1\",\"ServerAPIPort\":\"" + s_sim->PortText() +
+                                    "\",\"exitPwd\":\"room7\"}");
+    LoginByUserId(u"20230101");
+    TheUser().SetWorkId(u"W1001");
+    TheUser().SetRetryDelayMs(200);
+  }
+  static void TearDownTestSuite() {
+    fs::remove(ProgramFile("ProxyConfigInfo.json"));
+    fs::remove_all(ProgramFile("Audio"));
+    s_sim.reset();
+    s_uploads.reset();
+  }
+  void SetUp() override {
+    s_sim->Reset();
+    fs::remove_all(ProgramFile("Audio"));
+    fs::create_directories(ProgramFile("Audio"));
+  }
+
+  static fs::path ProgramFile(const char* name) { return fs::path(Utf8(GetModuleDir())) / name; }
+
+  // An answer whose recording lies in the Audio folder, as the upload
+  // request's JSON.
+  static CString AnswerRequest(const char16_t* uuid, const std::string& wavBytes, CString* wavPath) {
+    *wavPath = AnswerRecordingPath(TheUser().GetWorkId(), TheUser().GetUserId(), uuid, 1700000000);
+    if (!wavBytes.empty()) testing_support::WriteBytes(fs::path(Utf8(*wavPath)), wavBytes);
+    sAnswerAudio answer;
+    answer.UUID = uuid;
+    answer.versionId = u"12";
+    answer.parentVersionId = u"10";
+    answer.CorrectionRule = u"I like reading.";
+    answer.scores = 10;
+    answer.AudioFile = *wavPath;
+    return AnswerAudioToJson(answer);
+  }
+
+  static Json::Value Uploads() {
+    Json::Value all, uploads(Json::arrayValue);
+    EXPECT_TRUE(JsonParse(s_sim->RequestsJson(), all));
+    for (const Json::Value& r : all) {
+      if (r["path"].asString() == "/proxy/listenfile/correct") uploads.append(r);
+    }
+    return uploads;
+  }
+
+  static std::vector<fs::path> AudioFolderFiles() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(ProgramFile("Audio"))) files.push_back(entry.path());
+    return files;
+  }
+
+  static inline std::unique_ptr<testing_support::TempDir> s_uploads;
+  static inline std::unique_ptr<testing_support::InvigilatorSim> s_sim;
+};
+
+TEST_F(ZUserTest, LoginByNumber) {
+  EXPECT_EQ(TheUser().GetUserId(), u"1001");
+  EXPECT_EQ(TheUser().GetRealName(), u"张小明");
+  EXPECT_EQ(TheUser().GetExitPassword(), u"zx0101");
+  EXPECT_EQ(TheUser().GetUserDetail().userIdText, u"1001");
+  EXPECT_TRUE(IsExitPasswordAccepted(u"zx0101", TheUser().GetUserId(), TheUser().GetExitPassword()));
+}
+
+TEST_F(ZUserTest, AnUnknownNumberLeavesNoUserAndTheSettingsPasswordApplies) {
+  LoginByUserId(u"99999999");
+  EXPECT_TRUE(TheUser().GetUserId().IsEmpty());
+  EXPECT_TRUE(IsExitPasswordAccepted(u"room7", TheUser().GetUserId(), TheUser().GetExitPassword()));
+  EXPECT_FALSE(IsExitPasswordAccepted(u"zx0101", TheUser().GetUserId(), TheUser().GetExitPassword()));
+  LoginByUserId(u"20230101");
+  EXPECT_EQ(TheUser().GetUserId(), u"1001");
+}
+
+TEST_F(ZUserTest, AQueuedRecordingIsEncodedPostedAndCleanedUp) {
+  UploadWindow window;
+  TheUser().RegisterWindow(window.hwnd);
+  CString wav;
+  CReqPack request(kRequestUploadAnswer, AnswerRequest(u"a b", ToneWav(), &wav));
+  TheUser().HandleRequest(&request);
+
+  const Json::Value uploads = Uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  const Json::Value& form = uploads[0]["form"];
+  EXPECT_EQ(uploads[0]["query"].asString(), "userid=1001&sessionId=a%20b&appVersionId=");
+  EXPECT_EQ(form["fields"]["sessionId"].asString(), "ab");
+  EXPECT_EQ(form["fields"]["refScore"].asString(), "10.00");
+  EXPECT_EQ(form["fields"]["refAnswer"].asString(), "I like reading.");
+  const std::string name = form["files"][0]["filename"].asString();
+  EXPECT_EQ(name, "W1001_1001_a b_1700000000.mp3");
+  // The uploaded file is a real MP3 of about one second.
+  int status = -1;
+  const std::string info = testing_support::RunShell(
+      "mpg123 -t -v '" + (s_uploads->Path() / "W1001_1001_a_b_1700000000.mp3").string() + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << info;
+  EXPECT_NE(info.find("cbr64 16000 mono"), std::string::npos) << info;
+
+  EXPECT_TRUE(AudioFolderFiles().empty()) << "WAV, MP3 and record are gone";
+  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 0);
+  ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return window.count == 1; }));
+  CString versionId;
+  EXPECT_TRUE(TheTextHandoffTable().Take(window.lastId, versionId));
+  EXPECT_EQ(versionId, u"12");
+  TheUser().UnregisterWindow(window.hwnd);
+}
+
+TEST_F(ZUserTest, ThreeFailuresThenSuccessLeaveOneUploadAndNoRecord) {
+  s_sim->SetFault(R"({"path":"/proxy/listenfile/correct","mode":"error","msg":"评分服务忙","count":3})");
+  CString wav;
+  CReqPack request(kRequestUploadAnswer, AnswerRequest(u"U-3", ToneWav(), &wav));
+  TheUser().HandleRequest(&request);  // fails once, then waits and re-queues
+
+  const fs::path record = ProgramFile("Audio") / "W1001_1001_U-3_12.config";
+  ASSERT_TRUE(fs::exists(record)) << "written at the first failure";
+  Json::Value recorded;
+  ASSERT_TRUE(JsonParse(testing_support::ReadBytes(record), recorded));
+  EXPECT_EQ(recorded["UUID"].asString(), "U-3");
+  EXPECT_EQ(recorded["AudioFile"].asString(), Utf8(Mp3PathOf(wav)));
+  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 1);
+
+  ASSERT_TRUE(WaitFor([] { return TheUser().GetUploadsInProgressCount() == 0; }, 20s));
+  const Json::Value uploads = Uploads();
+  EXPECT_EQ(uploads.size(), 4u);
+  EXPECT_FALSE(fs::exists(record));
+  EXPECT_TRUE(AudioFolderFiles().empty());
+}
+
+TEST_F(ZUserTest, AnUploadWhoseAudioIsGoneIsDroppedAndDoesNotBlockLaterOnes) {
+  CString wav;
+  CReqPack gone(kRequestUploadAnswer, AnswerRequest(u"gone", "", &wav));
+  const auto start = std::chrono::steady_clock::now();
+  TheUser().HandleRequest(&gone);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "no retry wait";
+  EXPECT_EQ(Uploads().size(), 0u);
+  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 0);
+
+  CReqPack next(kRequestUploadAnswer, AnswerRequest(u"next", ToneWav(), &wav));
+  TheUser().HandleRequest(&next);
+  EXPECT_EQ(Uploads().size(), 1u);
+}
+
+TEST_F(ZUserTest, AWavThatCannotBeEncodedIsUploadedItselfAndLeavesNoMp3) {
+  CString wav;
+  CReqPack request(kRequestUploadAnswer, AnswerRequest(u"bad", "this is not a RIFF file", &wav));
+  TheUser().HandleRequest(&request);
+  const Json::Value uploads = Uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0]["form"]["files"][0]["filename"].asString(), "W1001_1001_bad_1700000000.wav");
+  EXPECT_TRUE(AudioFolderFiles().empty());
+}
+
+TEST_F(ZUserTest, MalformedRequestsAreRefused) {
+  CString shown;
+  TheUser().SetErrorNotice([&](const CString& text) { shown = text; });
+  TheUser().StartAnswerRecording(u"{not json");
+  EXPECT_EQ(shown, u"录音请求格式错误：\n{not json");
+  const CString escaping =
+      u"{\"UUID\":\"..\\\\x\",\"versionId\":\"1\",\"parentVersionId\":\"0\",\"CorrectionRule\":\"\",\"scores\":0}";
+  shown.Empty();
+  TheUser().StartAnswerRecording(escaping);
+  EXPECT_EQ(shown, u"录音请求格式错误：\n" + escaping);
+  TheUser().SetErrorNotice(nullptr);
+
+  CReqPack request(kRequestUploadAnswer, escaping);
+  TheUser().HandleRequest(&request);  // dropped, not retried
+  CReqPack junk(kRequestUploadAnswer, u"[]");
+  TheUser().HandleRequest(&junk);
+  EXPECT_EQ(Uploads().size(), 0u);
+}
+
+TEST_F(ZUserTest, AWindowThatIsGoneIsSkipped) {
+  UploadWindow kept, gone;
+  TheUser().RegisterWindow(kept.hwnd);
+  TheUser().RegisterWindow(gone.hwnd);
+  DestroyWindow(gone.hwnd);  // without unregistering
+  TheUser().BroadcastUploadDone(77);
+  ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return kept.count == 1; }));
+  testing_support::ProcessEventsFor(100);
+  EXPECT_EQ(kept.lastId, 77);
+  EXPECT_EQ(gone.count, 0);
+  TheUser().UnregisterWindow(kept.hwnd);
+  TheUser().UnregisterWindow(gone.hwnd);
+}
+
+TEST_F(ZUserTest, ARecordingFromTheMicrophoneIsUploaded) {
+  if (!getenv("LUMOVA_TEST_MIC_FIFO")) GTEST_SKIP() << "no test microphone";
+  TheUser().StartAnswerRecording(
+      u"{\"UUID\":\"MIC-1\",\"versionId\":\"12\",\"parentVersionId\":\"10\",\"CorrectionRule\":\"r\",\"scores\":5}");
+  std::thread feeder([] {
+    for (int i = 0; i < 10; ++i) {
+      testing_support::FeedMicrophone(testing_support::ConstantSamples(3000, 1600));
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  feeder.join();
+  TheUser().QueueAnswerUpload();
+  ASSERT_TRUE(WaitFor([] { return Uploads().size() == 1; }, 20s));
+  ASSERT_TRUE(WaitFor([] { return TheUser().GetUploadsInProgressCount() == 0; }, 20s));
+  const std::string name = Uploads()[0]["form"]["files"][0]["filename"].asString();
+  EXPECT_EQ(name.rfind("W1001_1001_MIC-1_", 0), 0u) << name;
+  EXPECT_EQ(name.substr(name.size() - 4), ".mp3");
+  EXPECT_GT(Uploads()[0]["form"]["files"][0]["size"].asInt(), 1000);
+}
+
+TEST_F(ZUserTest, ShuttingDownEndsTheRetryWaitAtOnce) {
+  s_sim->SetFault(R"({"path":"/proxy/listenfile/correct","mode":"error","msg":"busy"})");
+  auto session = std::make_unique<ZUser>();
+  session->SetRetryDelayMs(50);
+  CString wav;
+  CReqPack request(kRequestUploadAnswer, AnswerRequest(u"stop", ToneWav(), &wav));
+  session->HandleRequest(&request);  // queues the retry
+  session->SetRetryDelayMs(60000);
+  ASSERT_TRUE(WaitFor([] { return Uploads().size() >= 2; }, 10s)) << "the worker retried";
+  const auto start = std::chrono::steady_clock::now();
+  session.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+}  // namespace
