@@ -42,8 +42,8 @@ std::string InvigilatorSim::Control(const std::string& method, const std::string
 
 std::string InvigilatorSim::RequestsJson() const { return Control("GET", "/_sim/requests"); }
 
-void InvigilatorSim::SetFault(const std::string& specJson) const {
-  Control("POST", "/_sim/fault", specJson);
+void InvigilatorSim::SetFault(const std::string& faultJson) const {
+  Control("POST", "/_sim/fault", faultJson);
 }
 
 void InvigilatorSim::SetExamStatus(int status) const {

@@ -23,7 +23,7 @@ class InvigilatorSim {
   // The recorded requests as the simulator's JSON array text.
   std::string RequestsJson() const;
   // A fault switch, as the JSON object of the simulator's /_sim/fault.
-  void SetFault(const std::string& specJson) const;
+  void SetFault(const std::string& faultJson) const;
   void SetExamStatus(int status) const;
   // Forgets requests and faults.
   void Reset() const;

@@ -110,14 +110,14 @@ class Handler(BaseHTTPRequestHandler):
     def control(self, method, path, body):
         state = self.server.state
         try:
-            spec = json.loads(body.decode("utf-8")) if body else {}
+            order = json.loads(body.decode("utf-8")) if body else {}
             if method == "GET" and path == "/_sim/requests":
                 answer = state.requests()
             elif method == "POST" and path == "/_sim/fault":
-                state.set_fault(spec)
+                state.set_fault(order)
                 answer = {"ok": True}
             elif method == "POST" and path == "/_sim/exam":
-                state.exam_status = int(spec["status"])
+                state.exam_status = int(order["status"])
                 answer = {"ok": True}
             elif method == "POST" and path == "/_sim/reset":
                 state.reset()

@@ -23,18 +23,18 @@ class Fault:
     `count` limits how many requests it hits (0 = every request).
     """
 
-    def __init__(self, spec):
-        self.mode = spec["mode"]
+    def __init__(self, options):
+        self.mode = options["mode"]
         if self.mode not in FAULT_MODES:
             raise ValueError("unknown fault mode: %s" % self.mode)
-        self.count = int(spec.get("count", 0))
-        self.seconds = float(spec.get("seconds", 30))
-        self.then = spec.get("then", "answer")
-        self.status = int(spec.get("status", 200))
-        self.body = spec.get("body", "")
-        self.ret = spec.get("ret", 1)
-        self.errcode = spec.get("errcode", 1)
-        self.msg = spec.get("msg", "模拟的错误")
+        self.count = int(options.get("count", 0))
+        self.seconds = float(options.get("seconds", 30))
+        self.then = options.get("then", "answer")
+        self.status = int(options.get("status", 200))
+        self.body = options.get("body", "")
+        self.ret = options.get("ret", 1)
+        self.errcode = options.get("errcode", 1)
+        self.msg = options.get("msg", "模拟的错误")
 
 
 class SimState:
@@ -60,13 +60,13 @@ class SimState:
             return list(self._requests)
 
     # Fault switches ------------------------------------------------------
-    def set_fault(self, spec):
-        path = spec["path"]
+    def set_fault(self, options):
+        path = options["path"]
         with self._lock:
-            if spec.get("mode", "none") == "none":
+            if options.get("mode", "none") == "none":
                 self._faults.pop(path, None)
             else:
-                self._faults[path] = Fault(spec)
+                self._faults[path] = Fault(options)
 
     def take_fault(self, path):
         """The fault that applies to this request, counting it down."""
