@@ -53,6 +53,8 @@ class CEditUI : public CLabelUI {
   // The text as painted: bullets in password mode.
   CString DisplayText() const;
 
+  bool m_bPasswordMode = false;
+
  private:
   void StartEditing();
   void StopEditing();
@@ -61,7 +63,6 @@ class CEditUI : public CLabelUI {
   QPointer<QLineEdit> m_editor;
   UINT m_uMaxChar = 255;
   bool m_bReadOnly = false;
-  bool m_bPasswordMode = false;
   bool m_bAutoSelAll = false;
   char16_t m_cPasswordChar = u'*';
   DWORD m_dwEditbkColor = 0xFFFFFFFF;

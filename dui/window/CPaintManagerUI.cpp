@@ -86,6 +86,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
   if (m_pEventHover == control) m_pEventHover = nullptr;
   if (m_pEventClick == control) m_pEventClick = nullptr;
   KillTimer(control);
+  RemovePostPaint(control);
   std::erase_if(m_asyncNotify, [control](const TNotifyUI& msg) { return msg.pSender == control; });
 }
 
@@ -294,6 +295,21 @@ void CPaintManagerUI::Paint(const RECT& rcPaint) {
   UpdateLayout();
   if (m_pRoot == nullptr || m_hDcPaint == nullptr) return;
   m_pRoot->DoPaint(m_hDcPaint, rcPaint);
+  auto hooks = m_postPaint;
+  for (auto& [control, hook] : hooks) hook(m_hDcPaint, rcPaint);
+}
+
+void CPaintManagerUI::SetPostPaint(CControlUI* control, PostPaintHook hook) {
+  RemovePostPaint(control);
+  if (control != nullptr && hook) m_postPaint.emplace_back(control, std::move(hook));
+}
+
+bool CPaintManagerUI::HasPostPaint(CControlUI* control) const {
+  return std::any_of(m_postPaint.begin(), m_postPaint.end(), [control](const auto& entry) { return entry.first == control; });
+}
+
+void CPaintManagerUI::RemovePostPaint(CControlUI* control) {
+  std::erase_if(m_postPaint, [control](const auto& entry) { return entry.first == control; });
 }
 
 bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -305,7 +321,7 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (m_pEventClick == nullptr) SetHover(control, pt);
       CControlUI* target = m_pEventClick != nullptr ? m_pEventClick : control;
       SendEvent(target, UIEVENT_MOUSEMOVE, pt, wParam, lParam);
-      return false;
+      return target != nullptr;
     }
     case WM_MOUSELEAVE:
       if (m_pEventClick == nullptr) SetHover(nullptr, m_ptLastMousePos);
@@ -320,7 +336,7 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (m_pEventClick == control) {
         SendEvent(control, uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pt, wParam, lParam);
       }
-      return false;
+      return true;
     }
     case WM_LBUTTONUP: {
       ReleaseCapture();
@@ -328,19 +344,19 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       m_pEventClick = nullptr;
       SendEvent(control, UIEVENT_BUTTONUP, pt, wParam, lParam);
       if (m_pEventHover != FindControl(pt)) SetHover(FindControl(pt), pt);
-      return false;
+      return control != nullptr;
     }
     case WM_RBUTTONDOWN: {
       CControlUI* control = FindControl(pt);
       if (control == nullptr) return false;
       control->SetFocus();
       SendEvent(control, UIEVENT_RBUTTONDOWN, pt, wParam, lParam);
-      return false;
+      return true;
     }
     case WM_MOUSEWHEEL: {
       CControlUI* control = FindControl(pt);
       SendEvent(control, UIEVENT_SCROLLWHEEL, pt, wParam, lParam);
-      return false;
+      return control != nullptr;
     }
     default:
       return false;
@@ -375,7 +391,7 @@ bool CPaintManagerUI::HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (m_pFocus == nullptr) return false;
   int type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : uMsg == WM_KEYUP ? UIEVENT_KEYUP : UIEVENT_CHAR;
   SendEvent(m_pFocus, type, m_ptLastMousePos, wParam, lParam, static_cast<char16_t>(wParam));
-  return false;
+  return true;
 }
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {

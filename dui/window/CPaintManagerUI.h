@@ -8,6 +8,7 @@
 
 #include <QFont>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -108,6 +109,14 @@ class CPaintManagerUI {
   void SendNotify(CControlUI* control, const char16_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
                   bool async = false);
 
+  // Painting over the finished tree: each hook runs after the controls have
+  // painted, until it is removed (or its control is destroyed). One hook per
+  // control.
+  using PostPaintHook = std::function<void(HDC hDC, const RECT& rcPaint)>;
+  void SetPostPaint(CControlUI* control, PostPaintHook hook);
+  void RemovePostPaint(CControlUI* control);
+  bool HasPostPaint(CControlUI* control) const;
+
   bool AddMessageFilter(IMessageFilterUI* filter);
   bool RemoveMessageFilter(IMessageFilterUI* filter);
 
@@ -162,6 +171,7 @@ class CPaintManagerUI {
   std::vector<INotifyUI*> m_notifiers;
   std::vector<IMessageFilterUI*> m_filters;
   std::vector<TNotifyUI> m_asyncNotify;
+  std::vector<std::pair<CControlUI*, PostPaintHook>> m_postPaint;
   std::map<UINT, TimerInfo> m_timers;  // window timer id -> control timer
   UINT m_nextTimerId = 0x10000;
 };

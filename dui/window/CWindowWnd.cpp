@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "dui/window/DuiHostWidget.h"
 #include "platform/window/Messages.h"
@@ -34,13 +35,25 @@ HWND CWindowWnd::Create(HWND parent, const char16_t* name, DWORD style, DWORD ex
   Qt::WindowFlags flags = child ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint);
   if (exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
   if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
-  auto* widget = new DuiHostWidget(child ? parentWidget : (parentWidget ? parentWidget->window() : nullptr), flags);
+  // An owned window is not a Qt child of its owner: disabling the owner for a
+  // modal loop must not disable the window that runs it. It stays above its
+  // owner (transient) and goes when its owner goes.
+  auto* widget = new DuiHostWidget(child ? parentWidget : nullptr, flags);
+  QWidget* owner = (!child && parentWidget != nullptr) ? parentWidget->window() : nullptr;
+  m_hWndOwner = owner != nullptr ? HwndFromWidget(owner) : nullptr;
   widget->setObjectName(QString::fromUtf16(GetWindowClassName()));
   if (name != nullptr) widget->setWindowTitle(QString::fromUtf16(name));
   m_hWnd = RegisterWindow(widget, [this](HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return Dispatch(hwnd, uMsg, wParam, lParam);
   });
   widget->SetHwnd(m_hWnd);
+  if (owner != nullptr) {
+    owner->winId();
+    widget->winId();
+    if (widget->windowHandle() != nullptr) widget->windowHandle()->setTransientParent(owner->windowHandle());
+    HWND hwnd = m_hWnd;
+    QObject::connect(owner, &QObject::destroyed, widget, [hwnd] { ::DestroyWindow(hwnd); });
+  }
   ::SetWindowLong(m_hWnd, GWL_STYLE, style);
   ::SetWindowLong(m_hWnd, GWL_EXSTYLE, exStyle);
   if (cx != CW_USEDEFAULT && cy != CW_USEDEFAULT && cx > 0 && cy > 0) widget->resize(cx, cy);
@@ -60,10 +73,7 @@ void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
 
 UINT CWindowWnd::ShowModal() {
   if (m_hWnd == nullptr || !IsWindow(m_hWnd)) return static_cast<UINT>(-1);
-  QWidget* widget = WidgetFromHwnd(m_hWnd);
-  HWND owner = nullptr;
-  if (widget != nullptr && widget->parentWidget() != nullptr) owner = HwndFromWidget(widget->parentWidget()->window());
-  return static_cast<UINT>(RunModalLoop(m_hWnd, owner));
+  return static_cast<UINT>(RunModalLoop(m_hWnd, IsWindow(m_hWndOwner) ? m_hWndOwner : nullptr));
 }
 
 void CWindowWnd::Close(UINT ret) {

@@ -45,6 +45,7 @@ class CWindowWnd {
   virtual void OnFinalMessage(HWND hWnd) {}
 
   HWND m_hWnd = nullptr;
+  HWND m_hWndOwner = nullptr;
 
  private:
   LRESULT Dispatch(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

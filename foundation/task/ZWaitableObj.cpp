@@ -1,0 +1,33 @@
+#include "foundation/task/ZWaitableObj.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+
+#include "platform/window/DispatchGate.h"
+#include "platform/window/Window.h"
+
+ZWaitableObj::~ZWaitableObj() { JoinThread(); }
+
+bool ZWaitableObj::IsDone() { return !m_thread.joinable() || m_finished.load(); }
+
+void ZWaitableObj::MarkFinished() {
+  m_finished = true;
+  // Wake a GUI thread that waits in its event loop.
+  if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+}
+
+void ZWaitableObj::Wait() {
+  if (!m_thread.joinable()) return;
+  if (IsGuiThread()) {
+    DispatchGate::Hold hold;
+    while (!m_finished.load()) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+  }
+  m_thread.join();
+}
+
+void ZWaitableObj::JoinThread() {
+  if (m_thread.joinable()) m_thread.join();
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "dui/UIlib.h"
+#include "foundation/dialogs/ZMessageBoxDlg.h"
+#include "foundation/dialogs/ZWaitDlg.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/Messages.h"
+#include "platform/window/QtWindow.h"
+#include "platform/window/WindowPlacement.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/TempDir.h"
+
+using testing_support::ClickAt;
+using testing_support::GrabScreenOf;
+using testing_support::GuiTestApp;
+using testing_support::ProcessEventsFor;
+using testing_support::ProcessEventsUntil;
+using testing_support::RunShell;
+using testing_support::SaveArtifact;
+
+namespace {
+
+// Distinct colours of the skin pictures, for pixel probes.
+const QColor kErrorIcon(220, 30, 30);
+const QColor kRightIcon(30, 180, 60);
+const QColor kButtonNormal(120, 170, 230);
+const QColor kButtonHot(60, 110, 200);
+
+void WriteSolid(const std::filesystem::path& path, int w, int h, QColor color, QColor lower = QColor()) {
+  std::filesystem::create_directories(path.parent_path());
+  QImage image(w, h, QImage::Format_ARGB32);
+  image.fill(color);
+  if (lower.isValid()) {
+    for (int y = h / 2; y < h; ++y) {
+      for (int x = 0; x < w; ++x) image.setPixelColor(x, y, lower);
+    }
+  }
+  image.save(QString::fromStdString(path.string()));
+}
+
+// The skin beside the test program, as the client has it beside its own.
+void WriteSkin() {
+  std::filesystem::path skin =
+      text::Utf8FromUtf16(CPaintManagerUI::GetInstancePath().Str()) + std::string("skin/Images1");
+  WriteSolid(skin / "msgbox/icon_error.png", 48, 48, kErrorIcon);
+  WriteSolid(skin / "msgbox/icon_right.png", 48, 48, kRightIcon);
+  WriteSolid(skin / "msgbox/icon_waring.png", 48, 48, QColor(240, 200, 0));
+  WriteSolid(skin / "msgbox/icon_unkonw.png", 48, 48, QColor(0, 120, 240));
+  WriteSolid(skin / "App/SysButton/main_close.png", 30, 90, QColor(90, 90, 90));
+  WriteSolid(skin / "App/SysButton/btn_bkg_4.png", 100, 70, kButtonNormal, kButtonHot);
+  std::filesystem::create_directories(skin / "loading");
+  RunShell("convert -delay 10 -size 60x60 xc:orange -delay 10 -size 60x60 xc:purple '" +
+           (skin / "loading/loadgif.gif").string() + "'");
+}
+
+// A box that can be inspected while its modal loop runs.
+class ProbedMessageBox : public ZMessageBoxDlg {
+ public:
+  CControlUI* Find(const char16_t* name) { return m_PaintManager.FindControl(CString(name)); }
+  QWidget* Widget() { return WidgetFromHwnd(m_hWnd); }
+};
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    GuiTestApp();
+    WriteSkin();
+  }
+};
+
+bool IsVisibleControl(ProbedMessageBox& box, const char16_t* name) {
+  CControlUI* control = box.Find(name);
+  return control != nullptr && control->IsVisible();
+}
+
+TEST_F(DialogsTest, FlagsZeroHaveNoIconAndNoCancelAndAClickOnOkReturnsOne) {
+  ProbedMessageBox box;
+  bool iconShown = true;
+  bool cancelShown = true;
+  QTimer::singleShot(300, [&] {
+    iconShown = IsVisibleControl(box, u"ui_ctrl_hlayout_messagebox_icon");
+    cancelShown = IsVisibleControl(box, u"ui_ctrl_hlayout_messagebox_cancelhbox");
+    QImage shot = GrabScreenOf(box.Widget());
+    SaveArtifact(shot, "message_box_flags_0");
+    CControlUI* ok = box.Find(u"CButtonUI_ZMessageBoxDlg_OK");
+    RECT rc = ok->GetPos();
+    // Without Cancel the row is filler, OK, a space of 20, filler.
+    EXPECT_NEAR((rc.left + rc.right) / 2, (300 - 70 - 20) / 2 + 35, 1);
+    EXPECT_EQ(shot.pixelColor(rc.left + 10, rc.top + 3), kButtonNormal);
+    ClickAt(box.Widget(), rc.left + 10, rc.top + 10);
+  });
+  QTimer::singleShot(8000, [&] { box.Close(99); });  // deadline
+  EXPECT_EQ(box.Show(nullptr, u"提示", u"考试已经结束", 0), 1u);
+  EXPECT_FALSE(iconShown);
+  EXPECT_FALSE(cancelShown);
+}
+
+TEST_F(DialogsTest, ErrorWithCancelShowsTheIconAndBothButtonsAndTheAutoCloseReturnsTwo) {
+  ProbedMessageBox box;
+  QImage shot;
+  QTimer::singleShot(150, [&] { shot = GrabScreenOf(box.Widget()); });
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(box.Show(nullptr, u"错误", u"连接监考机失败", kMsgBoxCancel | kMsgBoxError, true, 600), 2u);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+  ASSERT_FALSE(shot.isNull());
+  SaveArtifact(shot, "message_box_flags_0x12");
+  RECT icon = box.Find(u"ui_ctrl_hlayout_messagebox_icon")->GetPos();
+  EXPECT_EQ(shot.pixelColor((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2), kErrorIcon);
+  RECT ok = box.Find(u"CButtonUI_ZMessageBoxDlg_OK")->GetPos();
+  RECT cancel = box.Find(u"CButtonUI_ZMessageBoxDlg_CANCEL")->GetPos();
+  EXPECT_GT(cancel.left, ok.right);
+  EXPECT_EQ(shot.pixelColor(ok.left + 10, ok.top + 3), kButtonNormal);
+  EXPECT_EQ(shot.pixelColor(cancel.left + 10, cancel.top + 3), kButtonNormal);
+}
+
+TEST_F(DialogsTest, SuccessBoxOverAnOwnerDisablesTheOwnerWhileItRuns) {
+  auto* owner = new QWidget;
+  owner->resize(640, 480);
+  HWND ownerHwnd = HwndFromWidget(owner);
+  ShowWindow(ownerHwnd, SW_SHOW);
+  ProbedMessageBox box;
+  bool ownerEnabled = true;
+  QTimer::singleShot(300, [&] {
+    ownerEnabled = IsWindowEnabled(ownerHwnd);
+    QImage shot = GrabScreenOf(box.Widget());
+    SaveArtifact(shot, "message_box_flags_0x22");
+    RECT icon = box.Find(u"ui_ctrl_hlayout_messagebox_icon")->GetPos();
+    EXPECT_EQ(shot.pixelColor((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2), kRightIcon);
+    CControlUI* cancel = box.Find(u"CButtonUI_ZMessageBoxDlg_CANCEL");
+    RECT rc = cancel->GetPos();
+    ClickAt(box.Widget(), rc.left + 10, rc.top + 10);
+  });
+  QTimer::singleShot(8000, [&] { box.Close(99); });
+  EXPECT_EQ(box.Show(ownerHwnd, u"提示", u"答案上传成功，请等待监考老师收卷。", kMsgBoxCancel | kMsgBoxSuccess), 2u);
+  EXPECT_FALSE(ownerEnabled);
+  EXPECT_TRUE(IsWindowEnabled(ownerHwnd));
+  ::DestroyWindow(ownerHwnd);
+}
+
+// A task whose polls are counted.
+class CountedTask : public ZWaitableObj {
+ public:
+  ~CountedTask() { JoinThread(); }
+  void Start(int milliseconds) {
+    StartThread([milliseconds] { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
+  }
+  bool IsDone() override {
+    ++polls;
+    return ZWaitableObj::IsDone();
+  }
+  int polls = 0;
+};
+
+TEST_F(DialogsTest, AWaitWindowWhoseTaskHasEndedClosesWithZeroOnItsFirstTick) {
+  CountedTask task;
+  task.Start(0);
+  task.Wait();
+  task.polls = 0;
+  ZWaitDlg dialog(u"正在载入，请稍等");
+  QTimer::singleShot(5000, [&] { dialog.Close(99); });
+  EXPECT_EQ(dialog.Show(nullptr, &task), 0u);
+  EXPECT_EQ(task.polls, 1);
+}
+
+TEST_F(DialogsTest, AWaitWindowStaysUpDisabledUntilItsTaskEnds) {
+  CountedTask task;
+  task.Start(700);
+  ZWaitDlg dialog(u"正在载入，请稍等");
+  HWND hwnd = nullptr;
+  bool enabled = true;
+  QTimer::singleShot(300, [&] {
+    hwnd = dialog.GetHWND();
+    enabled = IsWindowEnabled(hwnd);
+    SaveArtifact(GrabScreenOf(WidgetFromHwnd(hwnd)), "wait_dialog");
+  });
+  QTimer::singleShot(8000, [&] { dialog.Close(99); });
+  EXPECT_EQ(dialog.Show(nullptr, &task), 0u);
+  EXPECT_TRUE(task.ZWaitableObj::IsDone());
+  EXPECT_FALSE(enabled);
+  EXPECT_GT(task.polls, 10);
+}
+
+}  // namespace
