@@ -58,6 +58,8 @@ TEST_F(ZProxyProtocolTest, GetRequestsAsRecorded) {
     EXPECT_EQ(all[0]["path"].asString(), c.path) << c.name;
     EXPECT_EQ(all[0]["query"].asString(), c.query) << c.name;
     EXPECT_NE(Header(all[0], "User-Agent").find(kWinInetAgent), std::string::npos) << c.name;
+    EXPECT_EQ(Header(all[0], "Content-Type"), "application/x-www-form-urlencoded") << c.name;
+    EXPECT_EQ(all[0]["body"].asString(), "") << c.name;
   }
 }
 
@@ -196,6 +198,7 @@ TEST_F(ZProxyProtocolTest, UploadSendsTheFieldsAndTheFile) {
   EXPECT_EQ(request["method"].asString(), "POST");
   EXPECT_EQ(request["path"].asString(), "/proxy/listenfile/correct");
   EXPECT_EQ(request["query"].asString(), "userid=1001&sessionId=a%20b&appVersionId=");
+  EXPECT_EQ(Header(request, "Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
   const Json::Value& fields = request["form"]["fields"];
   EXPECT_EQ(fields["userid"].asString(), "1001");
   EXPECT_EQ(fields["sessionId"].asString(), "ab");
