@@ -1,0 +1,107 @@
+#include "platform/registry/RegistryStore.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/text/TextCodec.h"
+
+namespace registry {
+namespace {
+
+constexpr char kDefaultRoot[] = "/var/lib/lumova/registry";
+
+bool SameName(const std::string& a, const std::string& b) {
+  return CString(text::Utf16FromUtf8(a)).CompareNoCase(CString(text::Utf16FromUtf8(b))) == 0;
+}
+
+// The sub-folder of `folder` whose name matches `name` ignoring case.
+file::Status FindChild(const std::string& folder, const std::string& name, std::string& child) {
+  std::vector<file::DirEntry> entries;
+  file::Status status = file::ListDirectory(folder, entries);
+  if (!status) return status;
+  for (const file::DirEntry& entry : entries) {
+    if (entry.kind == file::EntryKind::Directory && SameName(entry.name, name)) {
+      child = folder + "/" + entry.name;
+      return {};
+    }
+  }
+  return file::Status{ENOENT};
+}
+
+file::Status MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return {};
+  return file::Status::FromErrno();
+}
+
+}  // namespace
+
+std::string RegistryRoot() {
+  const char* root = std::getenv("LUMOVA_REGISTRY_ROOT");
+  return root && *root ? root : kDefaultRoot;
+}
+
+std::string HiveFolder(Hive hive) {
+  if (hive == Hive::LocalMachine) return RegistryRoot() + "/HKLM";
+  return RegistryRoot() + "/HKCU/" + std::to_string(geteuid());
+}
+
+bool SplitKeyPath(const CString& path, std::vector<std::string>& parts) {
+  parts.clear();
+  std::string utf8 = text::Utf8FromUtf16(path.Str());
+  size_t start = 0;
+  while (start <= utf8.size()) {
+    size_t end = utf8.find_first_of("\\/", start);
+    if (end == std::string::npos) end = utf8.size();
+    std::string part = utf8.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    if (part == "." || part == ".." || SameName(part, kValuesFileName)) return false;
+    parts.push_back(part);
+  }
+  return true;
+}
+
+file::Status FindKeyFolder(Hive hive, const std::vector<std::string>& parts, std::string& folder) {
+  std::string current = HiveFolder(hive);
+  if (!file::IsDirectory(current)) return file::Status{ENOENT};
+  for (const std::string& part : parts) {
+    file::Status status = FindChild(current, part, current);
+    if (!status) return status;
+  }
+  folder = current;
+  return {};
+}
+
+file::Status CreateKeyFolder(Hive hive, const std::vector<std::string>& parts, std::string& folder) {
+  std::string current = HiveFolder(hive);
+  file::Status status = file::CreateDirectoryTree(current);
+  if (!status) return status;
+  for (const std::string& part : parts) {
+    std::string child;
+    status = FindChild(current, part, child);
+    if (status.error == ENOENT) {
+      child = current + "/" + part;
+      status = MakeFolder(child);
+    }
+    if (!status) return status;
+    current = child;
+  }
+  folder = current;
+  return {};
+}
+
+bool MayWrite(Hive hive) { return hive == Hive::CurrentUser || geteuid() == 0; }
+
+bool IsKeyPath(const std::vector<std::string>& parts, const CString& path) {
+  std::vector<std::string> expected;
+  if (!SplitKeyPath(path, expected) || expected.size() != parts.size()) return false;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!SameName(parts[i], expected[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace registry

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/shell/DesktopEntry.h"
+#include "tests/support/TempDir.h"
+
+using namespace shell;
+using testing_support::ReadBytes;
+using testing_support::RunShell;
+
+namespace {
+
+TEST(DesktopEntry, ExecQuotesEveryArgumentAndEscapesWhatTheFormatReserves) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string exec;  // as it stands in the file
+  };
+  const Case cases[] = {
+      {"/opt/lumo/student/Lumova", {}, "\"/opt/lumo/student/Lumova\""},
+      {"/opt/a b/考试", {"AppPath=/x y"}, "\"/opt/a b/考试\" \"AppPath=/x y\""},
+      {"/p", {"100%", "$HOME", "`id`", "say \"hi\""}, "\"/p\" \"100%%\" \"\\\\$HOME\" \"\\\\`id\\\\`\" \"say \\\\\"hi\\\\\"\""},
+      {"/p", {"a\\b"}, "\"/p\" \"a\\\\\\\\b\""},
+  };
+  testing_support::TempDir dir;
+  int index = 0;
+  for (const Case& c : cases) {
+    std::string text = DesktopEntryText({"Lumo考试", c.program, c.args, ""});
+    EXPECT_NE(text.find("\nExec=" + c.exec + "\n"), std::string::npos) << text;
+    auto path = dir / ("case" + std::to_string(index++) + ".desktop");
+    ASSERT_TRUE(WriteDesktopEntry(path.string(), {"Lumo考试", c.program, c.args, "说明\nline"}));
+    int status = -1;
+    std::string report = RunShell("desktop-file-validate '" + path.string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << report << ReadBytes(path);
+  }
+}
+
+TEST(DesktopEntry, WritingReplacesTheLinkAndMakesItExecutable) {
+  testing_support::TempDir dir;
+  auto path = (dir / "Lumo考试.desktop").string();
+  ASSERT_TRUE(WriteDesktopEntry(path, {"old", "/old", {}, ""}));
+  ASSERT_TRUE(WriteDesktopEntry(path, {"new", "/new", {}, ""}));
+  EXPECT_EQ(ReadBytes(path).find("/old"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+}  // namespace
