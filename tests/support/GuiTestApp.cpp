@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QThread>
 #include <QWidget>
 
@@ -52,11 +50,8 @@ void ProcessEventsFor(int milliseconds) {
 
 QImage GrabScreenOf(QWidget* widget) {
   QWidget* window = widget->window();
-  window->repaint();
-  ProcessEventsFor(100);
-  QScreen* screen = QGuiApplication::primaryScreen();
-  QPoint origin = window->mapToGlobal(QPoint(0, 0));
-  return screen->grabWindow(0, origin.x(), origin.y(), window->width(), window->height()).toImage();
+  ProcessEventsFor(50);
+  return window->grab().toImage();
 }
 
 std::string SaveArtifact(const QImage& image, const std::string& name) {
@@ -69,6 +64,9 @@ std::string SaveArtifact(const QImage& image, const std::string& name) {
 }
 
 void ClickAt(QWidget* widget, int x, int y) {
+  widget->window()->raise();
+  widget->window()->activateWindow();
+  ProcessEventsFor(30);
   QPoint global = widget->mapToGlobal(QPoint(x, y));
   RunShell("xdotool mousemove --sync " + std::to_string(global.x()) + " " + std::to_string(global.y()) +
            " click 1");

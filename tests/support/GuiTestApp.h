@@ -23,15 +23,18 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 // Processes events for a while (for things that must NOT happen).
 void ProcessEventsFor(int milliseconds);
 
-// What the X server shows of a window (its top-level), after the pending
-// paints have been done.
+// The picture of a window (its top-level) as it paints itself, native child
+// widgets included. Taken from the window's own rendering, so that windows
+// of tests running beside this one cannot cover it.
 QImage GrabScreenOf(QWidget* widget);
 
 // Keeps an image as a test artifact under the build tree
 // ($LUMOVA_BINARY_DIR/test-artifacts/<name>.png); returns its path.
 std::string SaveArtifact(const QImage& image, const std::string& name);
 
-// Clicks with the real mouse (xdotool) at a point of a widget.
+// Clicks with the real mouse (xdotool) at a point of a widget, after raising
+// and activating its window (tests running beside this one show windows
+// too).
 void ClickAt(QWidget* widget, int x, int y);
 
 }  // namespace testing_support

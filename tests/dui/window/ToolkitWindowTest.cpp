@@ -103,8 +103,9 @@ class ToolkitWindowTest : public ::testing::Test {
   void SetUp() override { GuiTestApp(); }
 
   QWidget* CreateShown(SampleWindow& window) {
+    // Off the screen's centre, where the windows of other tests appear.
     window.Create(nullptr, u"sample", WS_POPUP | WS_VISIBLE, 0);
-    window.CenterWindow();
+    ::MoveWindow(window.GetHWND(), 60, 60, 400, 300);
     ::SetForegroundWindow(window.GetHWND());
     QWidget* widget = WidgetFromHwnd(window.GetHWND());
     ProcessEventsUntil([&] { return widget->isVisible(); });
@@ -161,6 +162,8 @@ TEST_F(ToolkitWindowTest, OptionsOfAGroupAreExclusiveAndTheEditTakesTypedText) {
   ClickAt(widget, edit.left + 5, edit.top + 5);
   EXPECT_TRUE(Contains(window.notifications, u"setfocus:edit"));
   ASSERT_TRUE(window.edit->IsEditing());
+  widget->activateWindow();
+  ProcessEventsFor(30);
   RunShell("xdotool type --delay 20 'ab12'");
   EXPECT_TRUE(ProcessEventsUntil([&] { return window.edit->GetText() == CString(u"ab12"); }));
   EXPECT_TRUE(Contains(window.notifications, u"textchanged:edit"));
