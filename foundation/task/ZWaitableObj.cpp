@@ -21,8 +21,10 @@ void ZWaitableObj::Wait() {
   if (!m_thread.joinable()) return;
   if (IsGuiThread()) {
     DispatchGate::Hold hold;
+    // Sleeps in the event loop until something arrives; the worker's last act
+    // is to post a wake-up, so the end of the task is never missed.
     while (!m_finished.load()) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
   }
   m_thread.join();
