@@ -65,6 +65,7 @@ bool CProjectModuleController::ParseConfig(const char* text) {
   m_regDisplayVersion = TextOf(root, "regdisplayversion", utf8);
   m_regPublisher = TextOf(root, "regpublisher", utf8);
   m_aboutDesc = TextOf(root, "aboutdesc", utf8);
+  ReadVariantFields(root, utf8);
   return true;
 }
 

@@ -53,6 +53,9 @@ class CProjectModuleController : public CSingleton<CProjectModuleController> {
  protected:
   // The text of `key` decoded from UTF-8 or the ANSI code page.
   static CString TextOf(const Json::Value& root, const char* key, bool utf8);
+  // Called at the end of a successful ParseConfig, for the fields that only
+  // a program's variant of the configuration has.
+  virtual void ReadVariantFields(const Json::Value& /*root*/, bool /*utf8*/) {}
 
   // Which resource id holds the document (the setup programs use others).
   int m_resourceId = kConfigResourceId;
