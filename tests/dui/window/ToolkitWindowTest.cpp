@@ -32,7 +32,10 @@ class SampleWindow : public WindowImplBase {
   COptionUI* second = nullptr;
   CEditUI* edit = nullptr;
   CLabelUI* label = nullptr;
+  CSliderUI* slider = nullptr;
+  CTabLayoutUI* tabs = nullptr;
   UINT closeWith = 7;
+  bool refuseCloseZero = false;
 
  protected:
   const char16_t* GetWindowClassName() const override { return u"SampleWindow"; }
@@ -77,10 +80,30 @@ class SampleWindow : public WindowImplBase {
     label->SetTextStyle(DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     label->SetFixedWidth(120);
     root->Add(label);
-    root->Add(new CControlUI);
+    slider = new CSliderUI;
+    slider->SetName(u"slider");
+    slider->SetFixedHeight(20);
+    slider->SetFixedWidth(210);
+    slider->SetThumbSize(SIZE{10, 20});
+    slider->SetBkColor(0xFFCCCCCC);
+    root->Add(slider);
+    tabs = new CTabLayoutUI;
+    tabs->SetName(u"tabs");
+    for (DWORD color : {0xFF00AA00u, 0xFFAA00AAu}) {
+      auto* page = new CControlUI;
+      page->SetBkColor(color);
+      tabs->Add(page);
+    }
+    root->Add(tabs);
     m_PaintManager.AttachDialog(root);
     m_PaintManager.AddNotifier(this);
     return 0;
+  }
+
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+    // As the login window does: a close with wParam 0 is a request, not a close.
+    if (uMsg == WM_CLOSE && wParam == 0 && refuseCloseZero) return 0;
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
   }
 
   void Notify(TNotifyUI& msg) override {
@@ -171,6 +194,41 @@ TEST_F(ToolkitWindowTest, OptionsOfAGroupAreExclusiveAndTheEditTakesTypedText) {
   EXPECT_TRUE(Contains(window.notifications, u"killfocus:edit"));
   EXPECT_FALSE(window.edit->IsEditing());
   EXPECT_EQ(window.edit->GetText(), CString(u"ab12"));
+  ::DestroyWindow(window.GetHWND());
+}
+
+TEST_F(ToolkitWindowTest, TheModalValueIsThatOfTheLastPostedCloseEvenWhenOneWasRefused) {
+  SampleWindow window;
+  window.refuseCloseZero = true;
+  CreateShown(window);
+  QTimer::singleShot(50, [&] { window.PostMessage(WM_CLOSE, 0, 0); });
+  QTimer::singleShot(150, [&] {
+    EXPECT_NE(window.GetHWND(), nullptr);  // still open
+    window.PostMessage(WM_CLOSE, static_cast<WPARAM>(-1), static_cast<LPARAM>(-1));
+  });
+  QTimer::singleShot(5000, [&] { window.Close(99); });
+  EXPECT_EQ(window.ShowModal(), static_cast<UINT>(-1));
+}
+
+TEST_F(ToolkitWindowTest, DraggingTheSliderChangesItsValueAndTabsSwitchPages) {
+  SampleWindow window;
+  QWidget* widget = CreateShown(window);
+  RECT bar = window.slider->GetPos();
+  QPoint from = widget->mapToGlobal(QPoint(bar.left + 5, bar.top + 10));
+  QPoint to = widget->mapToGlobal(QPoint(bar.left + 105, bar.top + 10));
+  widget->raise();
+  widget->activateWindow();
+  ProcessEventsFor(30);
+  RunShell("xdotool mousemove --sync " + std::to_string(from.x()) + " " + std::to_string(from.y()) +
+           " mousedown 1 mousemove --sync " + std::to_string(to.x()) + " " + std::to_string(to.y()) + " mouseup 1");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Contains(window.notifications, u"valuechanged:slider"); }));
+  EXPECT_EQ(window.slider->GetValue(), 50);
+
+  RECT page = window.tabs->GetPos();
+  EXPECT_EQ(GrabScreenOf(widget).pixelColor(page.left + 5, page.top + 5), QColor(0x00, 0xAA, 0x00));
+  window.tabs->SelectItem(1);
+  EXPECT_TRUE(Contains(window.notifications, u"tabselect:tabs"));
+  EXPECT_EQ(GrabScreenOf(widget).pixelColor(page.left + 5, page.top + 5), QColor(0xAA, 0x00, 0xAA));
   ::DestroyWindow(window.GetHWND());
 }
 
