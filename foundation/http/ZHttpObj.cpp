@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/http/ReplyBlocks.h"
 #include "foundation/http/RequestHeaderBlock.h"
 #include "foundation/util/ModulePath.h"
 #include "foundation/util/TextConversion.h"
@@ -16,23 +17,6 @@ namespace {
 constexpr DWORD kConnectTimeoutMs = 10000;
 // WinINet's own limit on a silent server; the system never changes it.
 constexpr DWORD kDefaultReceiveTimeoutMs = 30000;
-// The block size in which the body is read and cut.
-constexpr size_t kReadBlock = 4096;
-
-// The body as the system collects it: read in blocks, each block appended
-// only up to its first zero byte.
-std::string TextUpToZeroPerBlock(const std::string& body) {
-  std::string text;
-  text.reserve(body.size());
-  for (size_t start = 0; start < body.size(); start += kReadBlock) {
-    size_t length = std::min(kReadBlock, body.size() - start);
-    const char* block = body.data() + start;
-    const void* zero = std::memchr(block, 0, length);
-    text.append(block, zero ? static_cast<const char*>(zero) - block : length);
-  }
-  return text;
-}
-
 // The session's agent name: the program's title, which is its file name.
 std::string ApplicationTitle() {
   CString path = GetModulePath();

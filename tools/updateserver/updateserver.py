@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Update server for the updater's tests and demos (standard library only).
+
+Usage: updateserver.py --root <folder> [--port <port>]
+Prints one JSON line {"port": P} and serves until killed.
+
+Every GET and HEAD is answered from the files under --root: the version
+description, the file list, the files they name and the agent's reply
+(e.g. <root>/gateway/v1/connectagent). The query is ignored for the lookup.
+GET honours "Range: bytes=N-" with 206 and Content-Range (416 past the end).
+
+Scripted failures, each for the next <count> requests of a path (default 1,
+-1 for ever), set with GET /_control/fault?path=<p>&kind=<k>[&count=<n>]:
+  status:<code>   reply <code> with the body "status <code>"
+  nolength        no Content-Length (HEAD and GET; the body ends with the connection)
+  cut:<n>         announce the whole length but send <n> bytes, then close
+  ignorerange     GET answers 200 with the whole file even when a range was asked
+  close           close the connection without a reply
+  garbage:<n>     answer a correct status and length, but <n> bytes of "X" in place of the body
+Other control paths:
+  /_control/log    the requests so far as JSON: [{"method", "path", "range"}]
+  /_control/clear  forget the log and every scripted failure
+"""
+import argparse
+import json
+import os
+import sys
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, unquote, urlsplit
+
+lock = threading.Lock()
+requests = []
+faults = {}  # path -> list of [kind, remaining]
+
+
+def take_fault(path, method):
+    with lock:
+        queue = faults.get(path, [])
+        for entry in queue:
+            kind, remaining = entry
+            if kind == "ignorerange" and method != "GET":
+                continue
+            if remaining != 0:
+                if remaining > 0:
+                    entry[1] -= 1
+                return kind
+    return None
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    root = "."
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        self.serve("GET")
+
+    def do_HEAD(self):
+        self.serve("HEAD")
+
+    def control(self, url):
+        query = parse_qs(url.query)
+        if url.path == "/_control/log":
+            with lock:
+                body = json.dumps(requests).encode()
+        elif url.path == "/_control/clear":
+            with lock:
+                requests.clear()
+                faults.clear()
+            body = b"ok"
+        elif url.path == "/_control/fault":
+            path = query["path"][0]
+            count = int(query.get("count", ["1"])[0])
+            with lock:
+                faults.setdefault(path, []).append([query["kind"][0], count])
+            body = b"ok"
+        else:
+            self.send_error(404)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def serve(self, method):
+        url = urlsplit(self.path)
+        if url.path.startswith("/_control/"):
+            self.control(url)
+            return
+        path = unquote(url.path)
+        with lock:
+            requests.append({"method": method, "path": path, "query": url.query,
+                             "range": self.headers.get("Range")})
+        fault = take_fault(path, method)
+        if fault == "close":
+            self.close_connection = True
+            return
+        if fault and fault.startswith("status:"):
+            code = int(fault.split(":")[1])
+            self.reply(code, b"status %d" % code, method)
+            return
+        target = os.path.realpath(os.path.join(self.root, path.lstrip("/")))
+        if not target.startswith(os.path.realpath(self.root) + os.sep) or not os.path.isfile(target):
+            self.reply(404, b"not found", method)
+            return
+        with open(target, "rb") as f:
+            data = f.read()
+        self.send_file(data, method, fault)
+
+    def reply(self, code, body, method):
+        self.send_response(code)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if method == "GET":
+            self.wfile.write(body)
+
+    def send_file(self, data, method, fault):
+        start = 0
+        asked = self.headers.get("Range", "")
+        if method == "GET" and asked.startswith("bytes=") and fault != "ignorerange":
+            start = int(asked[6:].split("-")[0] or 0)
+            if start >= len(data) and len(data) > 0:
+                self.send_response(416)
+                self.send_header("Content-Range", "bytes */%d" % len(data))
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            self.send_response(206)
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, len(data) - 1, len(data)))
+        else:
+            self.send_response(200)
+        body = data[start:]
+        if fault and fault.startswith("garbage:"):
+            body = b"X" * int(fault.split(":")[1])
+        if fault == "nolength":
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        else:
+            self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if method != "GET":
+            return
+        if fault and fault.startswith("cut:"):
+            self.wfile.write(body[:int(fault.split(":")[1])])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        self.wfile.write(body)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--port", type=int, default=0)
+    args = parser.parse_args()
+    Handler.root = args.root
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    server.daemon_threads = True
+    print(json.dumps({"port": server.server_address[1]}), flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
