@@ -56,7 +56,9 @@ QImage GrabScreenOf(QWidget* widget) {
 
 std::string SaveArtifact(const QImage& image, const std::string& name) {
   const char* root = std::getenv("LUMOVA_BINARY_DIR");
-  QString folder = QString::fromUtf8(root != nullptr ? root : ".") + QStringLiteral("/test-artifacts");
+  // Outside ctest, beside the test program: never in the source tree.
+  QString base = root != nullptr ? QString::fromUtf8(root) : QCoreApplication::applicationDirPath();
+  QString folder = base + QStringLiteral("/test-artifacts");
   QDir().mkpath(folder);
   QString path = folder + QStringLiteral("/") + QString::fromStdString(name) + QStringLiteral(".png");
   image.save(path);

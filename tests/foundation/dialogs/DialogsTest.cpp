@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "dui/UIlib.h"
@@ -143,6 +145,49 @@ TEST_F(DialogsTest, SuccessBoxOverAnOwnerDisablesTheOwnerWhileItRuns) {
   EXPECT_FALSE(ownerEnabled);
   EXPECT_TRUE(IsWindowEnabled(ownerHwnd));
   ::DestroyWindow(ownerHwnd);
+}
+
+// Records the order of the two builders and its own end.
+class OrderedDialog : public ZBaseDialog {
+ public:
+  OrderedDialog(DialogVariant variant, std::vector<std::string>* log) : ZBaseDialog(variant), m_log(log) {}
+  ~OrderedDialog() override { m_log->push_back("deleted"); }
+  RECT Caption() { return m_PaintManager.GetCaptionRect(); }
+
+ protected:
+  CControlUI* CreateRootControl() override {
+    m_log->push_back("root");
+    return ZBaseDialog::CreateRootControl();
+  }
+  void InitWindowSize() override {
+    m_log->push_back("size");
+    ZBaseDialog::InitWindowSize();
+  }
+
+ private:
+  std::vector<std::string>* m_log;
+};
+
+TEST_F(DialogsTest, TheUpdaterVariantSizesFirstHasATallerCaptionAndDeletesItselfAtTheEnd) {
+  std::vector<std::string> updaterLog;
+  auto* updater = new OrderedDialog(DialogVariant::Updater, &updaterLog);
+  updater->Create(nullptr, u"", 0x90CF0000, 0);
+  EXPECT_EQ(updater->Caption().bottom, 90);
+  QWidget* widget = WidgetFromHwnd(updater->GetHWND());
+  EXPECT_EQ(widget->size(), QSize(800, 600));
+  ::DestroyWindow(updater->GetHWND());  // the final message deletes the object
+  EXPECT_EQ(updaterLog, (std::vector<std::string>{"size", "root", "deleted"}));
+
+  std::vector<std::string> clientLog;
+  {
+    OrderedDialog client(DialogVariant::Client, &clientLog);
+    client.Create(nullptr, u"", 0x90CF0000, 0);
+    EXPECT_EQ(client.Caption().bottom, 55);
+    EXPECT_EQ(::GetWindowLong(client.GetHWND(), GWL_STYLE) & WS_CAPTION, 0u);
+    ::DestroyWindow(client.GetHWND());
+    EXPECT_EQ(clientLog, (std::vector<std::string>{"root", "size"}));  // still alive
+  }
+  EXPECT_EQ(clientLog.back(), "deleted");
 }
 
 // A task whose polls are counted.
