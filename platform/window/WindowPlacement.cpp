@@ -1,5 +1,6 @@
 #include "platform/window/WindowPlacement.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -207,4 +208,19 @@ bool ClientToScreen(HWND hwnd, POINT* point) {
 DWORD GetWindowProcessId(HWND hwnd) {
   if (IsForeign(hwnd)) return x11::ProcessId(ForeignId(hwnd));
   return IsWindow(hwnd) ? static_cast<DWORD>(getpid()) : 0;
+}
+
+int GetSystemMetrics(int index) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return 0;
+  if (index == SM_CXSCREEN) return screen->geometry().width();
+  if (index == SM_CYSCREEN) return screen->geometry().height();
+  return 0;
+}
+
+bool GetCursorPos(POINT* point) {
+  if (point == nullptr || QGuiApplication::primaryScreen() == nullptr) return false;
+  QPoint position = QCursor::pos();
+  *point = POINT{position.x(), position.y()};
+  return true;
 }

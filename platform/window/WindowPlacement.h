@@ -49,3 +49,11 @@ bool ClientToScreen(HWND hwnd, POINT* point);
 // The process that owns the window (0 when unknown). Any thread for our
 // own windows.
 DWORD GetWindowProcessId(HWND hwnd);
+
+// Screen facts: SM_CXSCREEN / SM_CYSCREEN give the primary screen's size.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+int GetSystemMetrics(int index);
+
+// The mouse position in screen coordinates.
+bool GetCursorPos(POINT* point);

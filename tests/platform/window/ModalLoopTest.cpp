@@ -72,6 +72,8 @@ TEST_F(ModalLoopTest, PlacementOfOurWindows) {
   RECT rect;
   ASSERT_TRUE(GetWindowRect(hwnd, &rect));
   // The test display is 1920 x 1080 without a window manager.
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
   EXPECT_NEAR(rect.left + RectWidth(rect) / 2, 960, 2);
   EXPECT_NEAR(rect.top + RectHeight(rect) / 2, 540, 2);
   SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
