@@ -1,0 +1,39 @@
+#include "installer/engine/PreviousInstall.h"
+
+#include "installer/registry/FolderTree.h"
+#include "installer/registry/InstalledProduct.h"
+#include "installer/registry/LinkNames.h"
+#include "installer/registry/RegistryTree.h"
+#include "installer/registry/ShellLinks.h"
+#include "installer/registry/SpecialFolders.h"
+#include "platform/file/FileSystem.h"
+#include "platform/registry/RegistryKey.h"
+#include "platform/shell/DesktopEntry.h"
+#include "platform/text/TextCodec.h"
+
+void RemovePreviousInstall(const SetupProductNames& names) {
+  if (!IsPlainName(names.appName) || !IsPlainName(names.brandName)) return;
+  InstalledProductInfo info;
+  if (!QueryInstalledProduct(names.appName, info) || info.DisplayName != names.brandName) return;
+
+  CString desktop;
+  CString programs;
+  CString quickLaunch;
+  GetDesktopFolder(desktop);
+  GetCommonProgramsFolder(programs);
+  GetQuickLaunchFolder(quickLaunch);
+  CString desktopLink = desktop + u"/" + names.brandName + shell::kLinkSuffix;
+  CString startMenuFolder = programs + u"/" + names.brandName;
+  CString pinnedLink = quickLaunch + kPinnedTaskbarFolder + names.brandName + shell::kLinkSuffix;
+
+  RunShellVerb(u"startunpin", startMenuFolder);
+  RunShellVerb(u"taskbarunpin", pinnedLink);
+  if (!desktop.IsEmpty()) file::RemoveFile(text::Utf8FromUtf16(desktopLink.Str()));
+  if (!programs.IsEmpty()) DeleteFolderTree(startMenuFolder, nullptr);
+  if (!quickLaunch.IsEmpty()) file::RemoveFile(text::Utf8FromUtf16(pinnedLink.Str()));
+
+  registry::RegistryKey uninstall;
+  if (uninstall.Open(registry::Hive::LocalMachine, kUninstallKeyPath)) {
+    DeleteRegistryTree(registry::Hive::LocalMachine, UninstallEntryPath(names.appName));
+  }
+}

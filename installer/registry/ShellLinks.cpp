@@ -1,0 +1,51 @@
+#include "installer/registry/ShellLinks.h"
+
+#include "foundation/log/CLogFile.h"
+#include "installer/registry/SpecialFolders.h"
+#include "platform/shell/DesktopEntry.h"
+#include "platform/shell/ShellExecute.h"
+#include "platform/shell/UserFolders.h"
+#include "platform/text/TextCodec.h"
+
+namespace {
+
+std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
+
+// The name shown for a link: its file name without the suffix.
+CString DisplayNameOf(const CString& linkName) {
+  CString suffix(shell::kLinkSuffix);
+  if (linkName.GetLength() > suffix.GetLength() && linkName.Right(suffix.GetLength()).CompareNoCase(suffix) == 0) {
+    return linkName.Left(linkName.GetLength() - suffix.GetLength());
+  }
+  return linkName;
+}
+
+}  // namespace
+
+bool CreateShellLink(const CString& target, const CString& folder, const CString& linkName, const CString& description,
+                     int showCommand, int hotKey) {
+  if (folder.IsEmpty()) return false;
+  shell::DesktopEntry entry;
+  entry.name = Utf8(DisplayNameOf(linkName));
+  entry.program = Utf8(target);
+  entry.comment = Utf8(description);
+  return shell::WriteDesktopEntry(Utf8(folder + u"/" + linkName), entry).Ok();
+}
+
+bool CreateDesktopShortcut(const CString& target, const CString& linkName) {
+  CString desktop;
+  if (!GetDesktopFolder(desktop)) return false;
+  if (!CreateShellLink(target, desktop, linkName, CString(), SW_SHOWNORMAL, 0)) return false;
+  shell::HandToActingUser(Utf8(desktop + u"/" + linkName));
+  return true;
+}
+
+bool RunShellVerb(const CString& verb, const CString& path) {
+  shell::ShellResult result = shell::ShellExecute(verb, Utf8(path), {});
+  if (result == shell::ShellResult::Unsupported) {
+    TheLogFile().WriteLine(u"No taskbar or start screen to pin to on this desktop, skipped: " + verb + u" " + path);
+  } else if (result != shell::ShellResult::Started) {
+    TheLogFile().WriteLine(u"Shell verb not run: " + verb + u" " + path);
+  }
+  return result == shell::ShellResult::Started;
+}
