@@ -16,7 +16,8 @@ Scripted failures, each for the next <count> requests of a path (default 1,
   cut:<n>         announce the whole length but send <n> bytes, then close
   ignorerange     GET answers 200 with the whole file even when a range was asked
   close           close the connection without a reply
-  garbage:<n>     answer a correct status and length, but <n> bytes of "X" in place of the body
+  garbage:<n>     GET answers 200 or 206 with <n> bytes of "X" (and that length) in place of the body
+The GET-only kinds (ignorerange, garbage, cut) leave HEAD requests alone.
 Other control paths:
   /_control/log    the requests so far as JSON: [{"method", "path", "range"}]
   /_control/clear  forget the log and every scripted failure
@@ -39,7 +40,7 @@ def take_fault(path, method):
         queue = faults.get(path, [])
         for entry in queue:
             kind, remaining = entry
-            if kind == "ignorerange" and method != "GET":
+            if kind.split(":")[0] in ("ignorerange", "garbage", "cut") and method != "GET":
                 continue
             if remaining != 0:
                 if remaining > 0:

@@ -1,0 +1,141 @@
+#include "updater/download/CRangeDownloader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/text/TextCodec.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/PathText.h"
+#include "tests/support/TempDir.h"
+#include "tests/updater/UpdateServer.h"
+
+namespace {
+
+using testing_support::PathText;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::UpdateServer;
+using testing_support::WriteBytes;
+
+struct RecordingNotify : ZDownLoadNotify {
+  void OnDownloadProgress(INT64 id, int done, int total) override { progress.push_back({id, done, total}); }
+  void OnDownloadFinished(INT64 id) override { finished.push_back(id); }
+  void OnDownloadFailed(INT64 id) override { failed.push_back(id); }
+  struct Progress {
+    INT64 id;
+    int done;
+    int total;
+  };
+  std::vector<Progress> progress;
+  std::vector<INT64> finished;
+  std::vector<INT64> failed;
+};
+
+std::string Payload(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7) % 251);
+  return bytes;
+}
+
+class CRangeDownloaderTest : public testing::Test {
+ protected:
+  CRangeDownloaderTest() : server((dir / "www").string()) { WriteBytes(dir / "www" / "f.bin", payload); }
+  CString Url(const std::string& path) const { return CString(text::Utf16FromUtf8(server.Url(path))); }
+
+  TempDir dir;
+  std::string payload = Payload(250000);
+  UpdateServer server;
+  RecordingNotify notify;
+};
+
+TEST_F(CRangeDownloaderTest, DownloadsInBlocksWithProgress) {
+  CRangeDownloader downloader;
+  downloader.SetNotify(&notify);
+  CString target = PathText(dir / "out" / "deep" / "f.bin");
+  ASSERT_EQ(downloader.Download(Url("/f.bin?abc"), target), CRangeDownloader::kComplete);
+  EXPECT_EQ(ReadBytes(dir / "out" / "deep" / "f.bin"), payload);
+  ASSERT_EQ(notify.progress.size(), 3u);  // 102400-byte blocks
+  EXPECT_EQ(notify.progress[0].done, 102400);
+  EXPECT_EQ(notify.progress[2].done, 250000);
+  EXPECT_EQ(notify.progress[2].total, 250000);
+  EXPECT_EQ(notify.finished, std::vector<INT64>{downloader.GetId()});
+  EXPECT_TRUE(notify.failed.empty());
+  std::string log = server.Log();
+  EXPECT_NE(log.find("\"method\": \"HEAD\""), std::string::npos);
+  EXPECT_NE(log.find("\"range\": \"bytes=0-\""), std::string::npos);
+  EXPECT_NE(log.find("\"query\": \"abc\""), std::string::npos);
+}
+
+TEST_F(CRangeDownloaderTest, OneObjectServesOneDownload) {
+  CRangeDownloader downloader;
+  ASSERT_EQ(downloader.Download(Url("/f.bin"), PathText(dir / "a.bin")), CRangeDownloader::kComplete);
+  EXPECT_EQ(downloader.Download(Url("/f.bin"), PathText(dir / "b.bin")), CRangeDownloader::kAlreadyUsed);
+  EXPECT_FALSE(std::filesystem::exists(dir / "b.bin"));
+  EXPECT_EQ(ReadBytes(dir / "a.bin"), payload);
+  CRangeDownloader next;
+  EXPECT_GT(next.GetId(), downloader.GetId());
+}
+
+TEST_F(CRangeDownloaderTest, ExistingFileIsReplaced) {
+  WriteBytes(dir / "a.bin", std::string(400000, 'o'));
+  CRangeDownloader downloader;
+  ASSERT_EQ(downloader.Download(Url("/f.bin"), PathText(dir / "a.bin")), CRangeDownloader::kComplete);
+  EXPECT_EQ(ReadBytes(dir / "a.bin"), payload);
+}
+
+struct FailureCase {
+  const char* name;
+  const char* fault;  // scripted for every request of /f.bin
+  std::size_t bytesInFile;
+};
+
+TEST_F(CRangeDownloaderTest, IncompleteDownloadsFail) {
+  const FailureCase cases[] = {
+      {"no size announced", "nolength", 250000},
+      {"connection cut", "cut:1000", 1000},
+      {"error status with a body", "status:500", 0},
+  };
+  for (const FailureCase& c : cases) {
+    server.Clear();
+    server.Fault("/f.bin", c.fault, -1);
+    RecordingNotify caseNotify;
+    CRangeDownloader downloader;
+    downloader.SetNotify(&caseNotify);
+    CString target = PathText(dir / "fail.bin");
+    EXPECT_EQ(downloader.Download(Url("/f.bin"), target), CRangeDownloader::kIncomplete) << c.name;
+    EXPECT_EQ(ReadBytes(dir / "fail.bin").size(), c.bytesInFile) << c.name;
+    EXPECT_EQ(caseNotify.failed.size(), 1u) << c.name;
+    EXPECT_TRUE(caseNotify.finished.empty()) << c.name;
+  }
+}
+
+TEST_F(CRangeDownloaderTest, BodyOfTheWrongLengthIsNotComplete) {
+  server.Fault("/f.bin", "garbage:10", -1);
+  CRangeDownloader downloader;
+  EXPECT_EQ(downloader.Download(Url("/f.bin"), PathText(dir / "g.bin")), CRangeDownloader::kIncomplete);
+  EXPECT_EQ(downloader.GetTotalSize(), 250000);
+  EXPECT_EQ(downloader.GetPosition(), 10);
+}
+
+TEST_F(CRangeDownloaderTest, UnreachableHostLeavesAnEmptyFile) {
+  CRangeDownloader downloader;
+  std::string url = "http://127.0.0.1:" + std::to_string(testing_support::UnusedLocalPort()) + "/f.bin";
+  EXPECT_EQ(downloader.Download(CString(text::Utf16FromUtf8(url)), PathText(dir / "u.bin")),
+            CRangeDownloader::kIncomplete);
+  EXPECT_TRUE(std::filesystem::exists(dir / "u.bin"));
+  EXPECT_EQ(ReadBytes(dir / "u.bin"), "");
+}
+
+TEST_F(CRangeDownloaderTest, PathProblemsAreReportedBeforeAnythingIsSent) {
+  CRangeDownloader noName;
+  EXPECT_EQ(noName.Download(Url("/f.bin"), PathText(dir.Path()) + u"/"), CRangeDownloader::kNoFileName);
+  WriteBytes(dir / "plain", "x");
+  CRangeDownloader noFolder;
+  EXPECT_EQ(noFolder.Download(Url("/f.bin"), PathText(dir / "plain" / "sub" / "f.bin")), CRangeDownloader::kNoFolder);
+  CRangeDownloader backslashes;
+  EXPECT_EQ(backslashes.Download(Url("/f.bin"), PathText(dir.Path()) + u"\\win\\f.bin"), CRangeDownloader::kComplete);
+  EXPECT_EQ(ReadBytes(dir / "win" / "f.bin"), payload);
+}
+
+}  // namespace
