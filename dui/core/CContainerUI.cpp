@@ -7,7 +7,15 @@
 #include "dui/render/ImageAttribute.h"
 #include "dui/window/CPaintManagerUI.h"
 
-CContainerUI::~CContainerUI() { RemoveAll(); }
+CContainerUI::~CContainerUI() {
+  // No relayout while going away: only the children are released.
+  std::vector<CControlUI*> items;
+  items.swap(m_items);
+  for (CControlUI* control : items) {
+    if (m_pManager != nullptr) m_pManager->ReapObjects(control);
+    if (m_bAutoDestroy) delete control;
+  }
+}
 
 const char16_t* CContainerUI::GetClass() const { return u"ContainerUI"; }
 

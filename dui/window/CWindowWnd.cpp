@@ -14,14 +14,15 @@
 
 CWindowWnd::CWindowWnd() = default;
 
-CWindowWnd::~CWindowWnd() {
-  if (m_hWnd != nullptr && IsWindow(m_hWnd)) {
-    // The window must not call into an object that is gone.
-    HWND hwnd = m_hWnd;
-    m_hWnd = nullptr;
-    SetWindowMessageHandler(hwnd, nullptr);
-    ::DestroyWindow(hwnd);
-  }
+CWindowWnd::~CWindowWnd() { DestroyWindowOfDyingObject(); }
+
+void CWindowWnd::DestroyWindowOfDyingObject() {
+  if (m_hWnd == nullptr || !IsWindow(m_hWnd)) return;
+  // The window must not call into an object that is going away.
+  HWND hwnd = m_hWnd;
+  m_hWnd = nullptr;
+  SetWindowMessageHandler(hwnd, nullptr);
+  ::DestroyWindow(hwnd);
 }
 
 HWND CWindowWnd::Create(HWND parent, const char16_t* name, DWORD style, DWORD exStyle, const RECT& rc) {

@@ -44,6 +44,10 @@ class CWindowWnd {
   virtual LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
   virtual void OnFinalMessage(HWND hWnd) {}
 
+  // Stops the window from calling into this object and destroys it; for
+  // destructors of classes whose members the window's messages use.
+  void DestroyWindowOfDyingObject();
+
   HWND m_hWnd = nullptr;
   HWND m_hWndOwner = nullptr;
 

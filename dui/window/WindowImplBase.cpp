@@ -11,6 +11,8 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowPlacement.h"
 
+WindowImplBase::~WindowImplBase() { DestroyWindowOfDyingObject(); }
+
 void WindowImplBase::OnFinalMessage(HWND) {
   m_PaintManager.RemoveMessageFilter(this);
   m_PaintManager.RemoveNotifier(this);

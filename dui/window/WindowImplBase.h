@@ -14,7 +14,8 @@ class WindowImplBase : public CWindowWnd, public CNotifyPump, public INotifyUI, 
                        public IDialogBuilderCallback {
  public:
   WindowImplBase() = default;
-  ~WindowImplBase() override = default;
+  // Destroys a window that is still up before the paint manager goes.
+  ~WindowImplBase() override;
 
   virtual void InitWindow() {}
   void OnFinalMessage(HWND hWnd) override;
