@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/file/FileSystem.h"
 #include "platform/process/NamedMutex.h"
 #include "platform/text/TextCodec.h"
 
@@ -23,3 +24,13 @@ std::vector<process::ProcessEntry> SnapshotProcesses() {
 }
 
 CString GetExeFolder() { return GetModuleDir(); }
+
+CString ProcessCommandLine() {
+  std::string bytes;
+  if (!file::ReadWholeFile("/proc/self/cmdline", bytes)) return CString();
+  if (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+  for (char& ch : bytes) {
+    if (ch == '\0') ch = ' ';
+  }
+  return CString(text::Utf16FromUtf8(bytes));
+}

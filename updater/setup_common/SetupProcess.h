@@ -25,3 +25,7 @@ std::vector<process::ProcessEntry> SnapshotProcesses();
 
 // The executable's folder, without a trailing '/'.
 CString GetExeFolder();
+
+// The whole command line of this process, program path included, with its
+// arguments joined by single blanks (as the system's command line reads).
+CString ProcessCommandLine();

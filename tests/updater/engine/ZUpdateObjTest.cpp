@@ -1,0 +1,328 @@
+// The update engine against the update server peer: agent lookup, version
+// decision, the four update paths, the marker files and the posted messages.
+
+#include "updater/engine/ZUpdateObj.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "foundation/md5/Md5.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/QtWindow.h"
+#include "platform/window/Window.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/PathText.h"
+#include "tests/support/TempDir.h"
+#include "tests/updater/CStringPrinter.h"
+#include "tests/updater/UpdateServer.h"
+#include "updater/agent/ProtConfig.h"
+#include "updater/config/CSetupProjectController.h"
+#include "updater/engine/UpdateMessages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::PathText;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::UpdateServer;
+using testing_support::WriteBytes;
+
+std::string Md5(const std::string& bytes) { return Md5HexOfBuffer(bytes.data(), static_cast<int>(bytes.size())); }
+
+// The engine with the end of the process and program starts recorded.
+class TestEngine : public ZUpdateObj {
+ public:
+  ~TestEngine() override = default;
+  std::vector<int> endedWith;
+
+ protected:
+  void EndProcess(int exitCode) override { endedWith.push_back(exitCode); }
+};
+
+struct Message {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// The update window: keeps the engine's messages.
+struct UpdateWindow {
+  UpdateWindow() {
+    widget = new QWidget();
+    hwnd = RegisterWindow(widget, [this](HWND h, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+      if (message == WM_UPDATE_PROGRESS || message == WM_UPDATE_DONE) messages.push_back({message, w, l});
+      return DefWindowProc(h, message, w, l);
+    });
+  }
+  ~UpdateWindow() {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+  }
+  bool Done() const {
+    for (const Message& m : messages) {
+      if (m.message == WM_UPDATE_DONE) return true;
+    }
+    return false;
+  }
+  std::vector<Message> Progress() const {
+    std::vector<Message> progress;
+    for (const Message& m : messages) {
+      if (m.message == WM_UPDATE_PROGRESS) progress.push_back(m);
+    }
+    return progress;
+  }
+  QWidget* widget = nullptr;
+  HWND hwnd = nullptr;
+  std::vector<Message> messages;
+};
+
+const std::string kPrefix = LUMOVA_UPDATE_SERVER_PREFIX;
+
+class ZUpdateObjTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing_support::GuiTestApp(); }
+
+  ZUpdateObjTest() : server((dir / "www").string()) {}
+
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    savedTmp = tmp ? tmp : "";
+    hadTmp = tmp != nullptr;
+    fs::create_directories(dir / "tmp");
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+
+    install = dir / "opt" / "lumo";
+    fs::create_directories(install);
+    // A real program with the version record 1.3.55.0.
+    fs::copy_file(CLIENT_STAND_IN, install / "Lumova");
+    WriteBytes(install / "a.txt", "old a");
+    WriteBytes(install / "sub" / "b.txt", "same b");
+    WriteBytes(install / "Html" / "h.txt", "h");
+
+    std::string config = "{\"projectname\":\"student\",\"appname\":\"Lumova\",\"updatedescurl\":\"" +
+                         server.Url("/update.xml") + "\",\"updatefilelisturl\":\"" + server.Url("/list.xml") + "\"}";
+    CSetupProjectController::GetInstance()->ParseConfig(config.c_str());
+    WriteBytes(dir / "prot" / "Prot.json", "{\"AgentUrl\":\"" + server.Url("/gateway/v1") + "\"}");
+    ProtConfig::GetInstance().LoadFrom(PathText(dir / "prot"));
+    WriteBytes(dir / "www" / "gateway" / "v1" / "connectagent",
+               "{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"brandid\":\"1\",\"mirror\":\"" +
+                   server.Url("") + "\",\"key\":\"k\"}}");
+
+    WriteServedFile("files/a.txt", "new a");
+    WriteServedFile("files/c.txt", "new c");
+    WriteServedFile("files/h.txt", "h");
+    WriteServedFile("files/b.txt", "same b");
+    WriteFileList({{"lumo\\a.txt", "files/a.txt", Md5("new a")},
+                   {"lumo\\sub\\b.txt", "files/b.txt", Md5("same b")},
+                   {"lumo\\new\\c.txt", "files/c.txt", Md5("new c")},
+                   {"lumo\\Html\\h.txt", "files/h.txt", Md5("h")},
+                   {"lumo\\..\\evil.txt", "files/c.txt", Md5("new c")},
+                   {"other\\x.txt", "files/c.txt", Md5("new c")}});
+    WriteBytes(dir / "www" / "pkg" / "setup.sh", package);
+
+    engine.SetCommandLine(u"/tmp/student/Update AppPath=" + PathText(install));
+  }
+
+  void TearDown() override {
+    if (hadTmp) {
+      setenv("TMPDIR", savedTmp.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+  struct Listed {
+    std::string path;
+    std::string served;
+    std::string md5;
+  };
+
+  void WriteServedFile(const std::string& name, const std::string& bytes) {
+    WriteBytes(dir / "www" / "update" / name, bytes);
+  }
+
+  void WriteFileList(const std::vector<Listed>& files) {
+    std::string xml = "<FileList>\r\n";
+    for (const Listed& f : files) {
+      xml += "<File FullPathName=\"" + f.path + "\" MD5=\"" + f.md5 + "\" DownUrl=\"" + kPrefix + "/" + f.served +
+             "\" Size=\"1\"/>\r\n";
+    }
+    WriteBytes(dir / "www" / "list.xml", xml + "</FileList>\r\n");
+  }
+
+  void WriteDescription(const std::string& lowest, const std::string& type, int size = -1) {
+    if (size < 0) size = static_cast<int>(package.size());
+    WriteBytes(dir / "www" / "update.xml",
+               "<Update><Header Version=\"1.3.56.0\" LowestVersion=\"" + lowest + "\" UpdateType=\"" + type +
+                   "\"/><SetupPackURL URL=\"" + server.Url("/pkg/setup.sh") + "\" Size=\"" + std::to_string(size) +
+                   "\"/><UpdateDescribeList><Describe Value=\"x\"/></UpdateDescribeList></Update>");
+  }
+
+  // Runs one update request and waits for its done message (or, for the
+  // forced file-by-file path, for the process end).
+  void RunUpdate() {
+    engine.Start(window.hwnd);
+    ASSERT_TRUE(testing_support::ProcessEventsUntil(
+        [this] { return window.Done() || !engine.endedWith.empty(); }, 60000));
+    testing_support::ProcessEventsFor(100);
+  }
+
+  fs::path WorkFolder() const { return dir / "tmp" / "student"; }
+
+  TempDir dir;
+  UpdateServer server;
+  fs::path install;
+  std::string savedTmp;
+  bool hadTmp = false;
+  std::string package = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n";
+  UpdateWindow window;
+  TestEngine engine;
+};
+
+TEST_F(ZUpdateObjTest, UpdateKindFromTheInstalledVersion) {
+  WriteDescription("1.3.50.0", "3");
+  UpdateInfo info;
+  CString current;
+  EXPECT_EQ(engine.GetUpdateKind(info, current), kOptionalUpdate);
+  EXPECT_EQ(current, u"1.03.055.00");
+  WriteDescription("1.4.0.0", "3");
+  UpdateInfo forced;
+  EXPECT_EQ(engine.GetUpdateKind(forced, current), kForcedUpdate);
+  fs::remove(install / "Lumova");
+  UpdateInfo missing;
+  EXPECT_EQ(engine.GetUpdateKind(missing, current), kNoUpdate);
+  EXPECT_EQ(current, u"");
+}
+
+TEST_F(ZUpdateObjTest, InstallationFolderFromTheCommandLine) {
+  TestEngine fromCommandLine;
+  fromCommandLine.SetCommandLine(u"/tmp/student/Update AppPath=/opt/my lumo");
+  EXPECT_EQ(fromCommandLine.GetAppPath(), u"/opt/my lumo");
+  EXPECT_EQ(fromCommandLine.GetAppExePath(), u"/opt/my lumo/Lumova");
+  TestEngine withoutKey;
+  withoutKey.SetCommandLine(u"/somewhere/Update Cmd_StartForceUpdata");
+  EXPECT_FALSE(withoutKey.GetAppPath().IsEmpty());
+  EXPECT_NE(withoutKey.GetAppPath(), u"/somewhere");  // the updater's own folder
+}
+
+TEST_F(ZUpdateObjTest, OptionalFileUpdateStagesTheChangedFilesAndWritesItsMarker) {
+  WriteDescription("1.3.50.0", "3");
+  RunUpdate();
+  fs::path staging = WorkFolder() / "DownFileList";
+  EXPECT_EQ(ReadBytes(staging / "lumo" / "a.txt"), "new a");
+  EXPECT_EQ(ReadBytes(staging / "lumo" / "new" / "c.txt"), "new c");
+  EXPECT_EQ(ReadBytes(staging / "lumo" / "Html" / "h.txt"), "h");  // the skipped folder is never found locally
+  EXPECT_FALSE(fs::exists(staging / "lumo" / "sub" / "b.txt"));    // unchanged
+  EXPECT_FALSE(fs::exists(dir / "opt" / "evil.txt"));
+  EXPECT_FALSE(fs::exists(staging / "evil.txt"));
+  EXPECT_FALSE(fs::exists(staging / "other"));
+  EXPECT_EQ(ReadBytes(install / "a.txt"), "old a");  // the installation is left alone
+  EXPECT_EQ(ReadBytes(WorkFolder() / "ZevoRurav.cf"),
+            "<最新版本目录>" + staging.string() + "</最新版本目录>\r\n<END>END</END>\r\n");
+
+  auto progress = window.Progress();
+  ASSERT_EQ(progress.size(), 3u);
+  for (std::size_t i = 0; i < progress.size(); ++i) {
+    EXPECT_EQ(progress[i].wParam, static_cast<WPARAM>(i));
+    EXPECT_EQ(progress[i].lParam, 3);
+  }
+  EXPECT_EQ(window.messages.back().message, WM_UPDATE_DONE);
+  EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kOptionalUpdate));
+  EXPECT_EQ(window.messages.back().lParam, 1);
+  // The mirror replaced the default server, and the digest was appended.
+  EXPECT_NE(server.Log().find("\"path\": \"/update/files/a.txt\", \"query\": \"" + Md5("new a") + "\""),
+            std::string::npos);
+}
+
+TEST_F(ZUpdateObjTest, ForcedFileUpdateReplacesInPlaceAndEndsTheProcess) {
+  WriteDescription("1.4.0.0", "3");
+  fs::permissions(install / "a.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+  RunUpdate();
+  EXPECT_EQ(engine.endedWith, std::vector<int>{0});
+  EXPECT_FALSE(window.Done());
+  // The client was started again.
+  EXPECT_TRUE(testing_support::ProcessEventsUntil([&] { return fs::exists(install / "started"); }, 10000));
+  EXPECT_EQ(ReadBytes(install / "a.txt"), "new a");
+  EXPECT_TRUE((fs::status(install / "a.txt").permissions() & fs::perms::owner_exec) != fs::perms::none);
+  EXPECT_EQ(ReadBytes(install / "new" / "c.txt"), "new c");
+  EXPECT_FALSE(fs::exists(install / "a.txttemp"));
+  EXPECT_FALSE(fs::exists(dir / "opt" / "evil.txt"));
+  EXPECT_EQ(window.Progress().size(), 3u);
+}
+
+TEST_F(ZUpdateObjTest, FileWithTheWrongDigestIsNeverUsed) {
+  WriteDescription("1.4.0.0", "3");
+  WriteServedFile("files/a.txt", "tampered");
+  RunUpdate();
+  EXPECT_EQ(ReadBytes(install / "a.txt"), "old a");
+  EXPECT_FALSE(fs::exists(install / "a.txttemp"));
+  EXPECT_EQ(ReadBytes(install / "new" / "c.txt"), "new c");  // the others go on
+  EXPECT_EQ(window.Progress().size(), 3u);                     // progress also after the failure
+}
+
+TEST_F(ZUpdateObjTest, OptionalFileUpdateStopsAtTheFirstFailure) {
+  WriteDescription("1.3.50.0", "3");
+  WriteServedFile("files/a.txt", "tampered");
+  RunUpdate();
+  EXPECT_FALSE(fs::exists(WorkFolder() / "ZevoRurav.cf"));
+  EXPECT_TRUE(window.Progress().empty());
+  EXPECT_TRUE(window.Done());
+}
+
+TEST_F(ZUpdateObjTest, OptionalPackageIsDownloadedButNotStarted) {
+  WriteDescription("1.3.50.0", "0");
+  RunUpdate();
+  fs::path downloaded = WorkFolder() / "Down" / "setup.sh";
+  EXPECT_EQ(ReadBytes(downloaded), package);
+  EXPECT_EQ(ReadBytes(WorkFolder() / "RadoVozur.cf"),
+            "<安装包全路径名>" + downloaded.string() + "</安装包全路径名>\r\n<END>END</END>\r\n");
+  testing_support::ProcessEventsFor(300);
+  EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "started"));
+  auto progress = window.Progress();
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back().wParam, package.size());
+  EXPECT_EQ(progress.back().lParam, static_cast<LPARAM>(package.size()));
+}
+
+TEST_F(ZUpdateObjTest, NoNewerVersionStillDownloadsThePackage) {
+  WriteBytes(dir / "www" / "update.xml",
+             "<U><Header Version=\"1.3.55.0\" LowestVersion=\"1.0\" UpdateType=\"0\"/><SetupPackURL URL=\"" +
+                 server.Url("/pkg/setup.sh") + "\"/><UpdateDescribeList/></U>");
+  RunUpdate();
+  EXPECT_EQ(ReadBytes(WorkFolder() / "Down" / "setup.sh"), package);
+  EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kNoUpdate));
+}
+
+TEST_F(ZUpdateObjTest, ForcedPackageIsStartedOnceComplete) {
+  WriteDescription("1.4.0.0", "0");
+  RunUpdate();
+  fs::path downloaded = WorkFolder() / "Down" / "setup.sh";
+  EXPECT_EQ(ReadBytes(downloaded), package);
+  EXPECT_TRUE(testing_support::ProcessEventsUntil([&] { return fs::exists(WorkFolder() / "Down" / "started"); }, 10000));
+  EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kForcedUpdate));
+}
+
+TEST_F(ZUpdateObjTest, PackageOfTheWrongSizeIsNeitherKeptNorStarted) {
+  WriteDescription("1.4.0.0", "0", 12345);
+  RunUpdate();
+  testing_support::ProcessEventsFor(300);
+  EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "setup.sh"));
+  EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "setup.shtemp"));
+  EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "started"));
+  EXPECT_TRUE(window.Done());
+}
+
+TEST_F(ZUpdateObjTest, WithoutDocumentsTheOptionalPathStillWritesItsMarker) {
+  fs::remove(dir / "www" / "list.xml");
+  RunUpdate();  // no description either: kind 0, empty update type
+  EXPECT_TRUE(fs::exists(WorkFolder() / "ZevoRurav.cf"));
+  EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kNoUpdate));
+}
+
+}  // namespace

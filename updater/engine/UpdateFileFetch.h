@@ -1,0 +1,21 @@
+#pragma once
+
+// Fetching one file of an update: a ranged download beside the target (the
+// target's name + "temp"), checked against the MD5 the file list names, then
+// moved over the target in one step.
+
+#include "platform/download/ZDownLoadNotify.h"
+#include "platform/text/CString.h"
+
+// Result when the downloaded bytes do not have the listed digest.
+inline constexpr int kDigestMismatch = 9;
+
+// 0 when the target now holds the file; otherwise the downloader's code or
+// kDigestMismatch, with the target untouched and no temporary file left for a
+// mismatch.
+int FetchListedFile(const CString& url, const CString& md5, const CString& target);
+
+// Moves `temporary` over `target` (rename, so a failure leaves the target as
+// it was), keeping the permissions of the file it replaces. False when the
+// move failed; the temporary file then stays.
+bool ReplaceFile(const CString& temporary, const CString& target);

@@ -1,0 +1,266 @@
+#include "updater/engine/ZUpdateObj.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "foundation/disk/CDiskObject.h"
+#include "foundation/log/CLogFile.h"
+#include "foundation/util/VersionText.h"
+#include "foundation/zip/ZipEntryPath.h"
+#include "platform/file/FileSystem.h"
+#include "platform/process/Process.h"
+#include "platform/shell/ShellExecute.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/Window.h"
+#include "updater/agent/ProtConfig.h"
+#include "updater/config/CSetupProjectController.h"
+#include "updater/documents/UpdateDocuments.h"
+#include "updater/documents/UpdateParsing.h"
+#include "updater/download/CRangeDownloader.h"
+#include "updater/engine/LocalFileScan.h"
+#include "updater/engine/UpdateFileFetch.h"
+#include "updater/engine/UpdateFolders.h"
+#include "updater/engine/UpdateMessages.h"
+#include "updater/setup_common/SetupProcess.h"
+#include "updater/xml/CXmlDoc.h"
+
+namespace {
+
+constexpr char16_t kDefaultUpdateServerPrefix[] = u"" LUMOVA_UPDATE_SERVER_PREFIX;
+constexpr char16_t kAppPathKey[] = u"AppPath=";
+constexpr char16_t kPackageUpdateType[] = u"0";
+// The system's error numbers for a missing file and a file without a version record.
+constexpr long kErrorFileNotFound = 2;
+constexpr long kErrorNoVersionRecord = 1813;
+
+void Log(const CString& line) { TheLogFile().WriteLine(line); }
+
+CString FolderOf(const CString& path) {
+  int slash = path.ReverseFind(u'/');
+  return slash < 0 ? CString() : path.Left(slash);
+}
+
+CString LastPartOf(const CString& path) { return path.Mid(path.ReverseFind(u'/') + 1); }
+
+void WriteMarker(const char16_t* fileName, const char16_t* element, const CString& data) {
+  CXmlDoc doc;
+  doc.SetTopElement(element, data);
+  doc.SetTopElement(u"END", u"END");
+  doc.SaveToFile(GetUpdaterWorkFolder() + u"/" + fileName);
+}
+
+// The package's file name from its address (after the last "/" or "\"), or
+// empty when that is no usable file name.
+CString PackageNameOf(const CString& url) {
+  CString name = url.Mid(std::max(url.ReverseFind(u'/'), url.ReverseFind(u'\\')) + 1);
+  CString checked;
+  if (!MakeSafeRelativePath(name, checked) || checked.IsEmpty() || checked != name) return CString();
+  return name;
+}
+
+}  // namespace
+
+ZUpdateObj& TheUpdateObj() {
+  static ZUpdateObj engine;
+  return engine;
+}
+
+ZUpdateObj::~ZUpdateObj() { m_queue.Stop(); }
+
+void ZUpdateObj::Start(HWND window) {
+  if (!m_window) m_window = window;
+  m_queue.Start(this);
+  m_queue.Push(CReqPack(kUpdateRequestCode, 0, 0));
+}
+
+void ZUpdateObj::Post(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_window) PostMessage(m_window, message, wParam, lParam);
+}
+
+void ZUpdateObj::EndProcess(int exitCode) { ::_exit(exitCode); }
+
+void ZUpdateObj::HandleRequest(CReqPack* request) {
+  if (request->code != kUpdateRequestCode) return;
+  AgentInfo agent;
+  ProtConfig::GetInstance().ConnectAgent(agent);
+  UpdateInfo info;
+  CString current;
+  int kind = GetUpdateKind(info, current);
+  bool package = info.updateType == kPackageUpdateType;
+  if (kind == kForcedUpdate && !package) {
+    ForcedIncrementalUpdate(info);
+    StartProgram(GetAppExePath());
+    EndProcess(0);
+    return;
+  }
+  if (kind == kForcedUpdate) {
+    ForcedFullUpdate(info);
+  } else if (package) {
+    FullUpdate(info);
+  } else {
+    IncrementalUpdate(info);
+  }
+  Post(WM_UPDATE_DONE, static_cast<WPARAM>(kind), 1);
+}
+
+int ZUpdateObj::GetUpdateKind(UpdateInfo& info, CString& current) {
+  if (!GetNewestVersionInfo(info)) return kNoUpdate;
+  CString program = GetAppExePath();
+  Log(u"获取当前版本：" + program);
+  current = GetCurrentVersion(program);
+  Log(u"当前版本：" + current);
+  int kind = CompareVersions(info, current);
+  CString line;
+  line.Format(u"更新类型：%d", kind);
+  Log(line);
+  return kind;
+}
+
+CString ZUpdateObj::GetAppPath() {
+  CString commandLine = m_commandLine.IsEmpty() ? ProcessCommandLine() : m_commandLine;
+  Log(u"CommandLine=" + commandLine);
+  int at = commandLine.Find(kAppPathKey);
+  if (at >= 0) {
+    CString folder = commandLine.Mid(at);
+    folder.Replace(kAppPathKey, u"");
+    m_appPath = folder;
+  }
+  if (m_appPath.IsEmpty()) m_appPath = GetExeFolder();
+  return m_appPath;
+}
+
+CString ZUpdateObj::GetAppExePath() {
+  return GetAppPath() + u"/" + CSetupProjectController::GetInstance()->GetAppName() + kExeSuffix;
+}
+
+CString ZUpdateObj::GetCurrentVersion(const CString& path) {
+  long error = CDiskObject::FileExists(path) ? kErrorNoVersionRecord : kErrorFileNotFound;
+  CString version = GetVersionResourceText(path, true);
+  if (version.IsEmpty()) {
+    CString line;
+    line.Format(u"GetFileVersionInfoSize失败：%ld", error);
+    Log(line);
+  }
+  return version;
+}
+
+CString ZUpdateObj::RewriteDownloadUrl(const CString& url) const {
+  CString rewritten = url;
+  rewritten.Replace(kDefaultUpdateServerPrefix, (ProtConfig::GetInstance().GetAgentInfo().mirror + u"/update").GetString());
+  return rewritten;
+}
+
+CString ZUpdateObj::FileUrlOf(const UpdateFileInfo& entry) const {
+  return RewriteDownloadUrl(entry.downUrl) + u"?" + entry.md5;
+}
+
+std::vector<UpdateFileInfo> ZUpdateObj::FilesToFetch() {
+  CString appPath = GetAppPath();
+  CString topFolder = LastPartOf(appPath);
+  std::vector<UpdateFileInfo> remote;
+  ParseUpdateFileList(remote);
+  std::vector<UpdateFileInfo> checked;
+  for (UpdateFileInfo entry : remote) {
+    CString path = SafeListPath(entry.path, topFolder);
+    if (path.IsEmpty()) {
+      Log(u"文件路径不安全，已跳过:" + entry.path);
+      continue;
+    }
+    entry.path = path;
+    checked.push_back(entry);
+  }
+  std::vector<UpdateFileInfo> local;
+  ScanLocalFiles(appPath, local);
+  std::vector<UpdateFileInfo> fetch;
+  DiffFileList(local, checked, fetch);
+  return fetch;
+}
+
+int ZUpdateObj::ForcedIncrementalUpdate(UpdateInfo info) {
+  CString line;
+  line.Format(u"强制增量升级: 版本号=%s  DownURL=%s", info.version, info.setupPackUrl);
+  Log(line);
+  CString appPath = GetAppPath();
+  Log(u"AppFolder:" + appPath);
+  if (appPath.IsEmpty()) return 0;
+  CString base = FolderOf(appPath);
+  std::vector<UpdateFileInfo> files = FilesToFetch();
+  int result = 1;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    CString target = base + u"/" + files[i].path;
+    CString url = FileUrlOf(files[i]);
+    int code = FetchListedFile(url, files[i].md5, target);
+    if (code != 0) {
+      CString failure;
+      failure.Format(u"下载失败:%s     TempName:%stemp错误码：%d", url, target, code);
+      Log(failure);
+      result = 0;
+    }
+    Post(WM_UPDATE_PROGRESS, static_cast<WPARAM>(i), static_cast<LPARAM>(files.size()));
+  }
+  return result;
+}
+
+int ZUpdateObj::IncrementalUpdate(UpdateInfo) {
+  CString staging = GetDownFileListFolder();
+  std::vector<UpdateFileInfo> files = FilesToFetch();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (FetchListedFile(FileUrlOf(files[i]), files[i].md5, staging + u"/" + files[i].path) != 0) return 0;
+    Post(WM_UPDATE_PROGRESS, static_cast<WPARAM>(i), static_cast<LPARAM>(files.size()));
+  }
+  WriteMarker(kFileListMarkerName, u"最新版本目录", staging);
+  return 1;
+}
+
+CString ZUpdateObj::DownloadSetupPackage(const UpdateInfo& info) {
+  CString name = PackageNameOf(info.setupPackUrl);
+  CString package = GetDownFolder() + u"/" + name;
+  CString temporary = package + u"temp";
+  CRangeDownloader downloader;
+  downloader.SetNotify(this);
+  bool complete = !name.IsEmpty() && downloader.Download(info.setupPackUrl, temporary) == CRangeDownloader::kComplete;
+  // Without a digest in the description, the announced size is what a package
+  // can be checked against before it is kept or run.
+  if (complete && info.setupPackSize > 0 && downloader.GetTotalSize() != info.setupPackSize) {
+    file::RemoveFile(text::Utf8FromUtf16(temporary.Str()));
+    complete = false;
+  }
+  if (!complete) return CString();
+  ReplaceFile(temporary, package);
+  return package;
+}
+
+void ZUpdateObj::ForcedFullUpdate(UpdateInfo info) {
+  CString line;
+  line.Format(u"强制全量升级: 版本号=%s  DownURL=%s", info.version, info.setupPackUrl);
+  Log(line);
+  CString package = DownloadSetupPackage(info);
+  if (package.IsEmpty()) {
+    CString name = PackageNameOf(info.setupPackUrl);
+    Log(u"下载失败:" + info.setupPackUrl + u"    TempName:" + GetDownFolder() + u"/" + name + u"temp");
+    return;
+  }
+  ::chmod(text::Utf8FromUtf16(package.Str()).c_str(), 0755);
+  StartProgram(package);
+}
+
+int ZUpdateObj::FullUpdate(UpdateInfo info) {
+  CString package = DownloadSetupPackage(info);
+  if (package.IsEmpty()) return 0;
+  WriteMarker(kPackageMarkerName, u"安装包全路径名", package);
+  return 1;
+}
+
+void ZUpdateObj::StartProgram(const CString& path) {
+  shell::ShellExecute(u"open", text::Utf8FromUtf16(path.Str()), {});
+}
+
+void ZUpdateObj::OnDownloadProgress(INT64, int done, int total) {
+  Post(WM_UPDATE_PROGRESS, static_cast<WPARAM>(done), static_cast<LPARAM>(total));
+}
+
+void ZUpdateObj::OnDownloadFinished(INT64) {}
+
+void ZUpdateObj::OnDownloadFailed(INT64) {}

@@ -1,0 +1,97 @@
+#pragma once
+
+// ZUpdateObj: the updater's engine. The update window starts it when the user
+// confirms; it then runs on its request queue's worker: looks up the agent's
+// mirror, decides the update kind from the version description and runs one
+// of four paths - forced or optional, file by file from the file list or as
+// one setup package. It reports to the window only by posted messages
+// (WM_UPDATE_PROGRESS, WM_UPDATE_DONE).
+//
+// Every file fetched is checked against the MD5 of the file list before it is
+// used, and file-list paths are accepted only inside the installation folder.
+// A setup package is started only when its download is complete and its size
+// matches the description's.
+//
+// One process-wide object (TheUpdateObj). GetUpdateKind also runs on the UI
+// thread, before a request is handled; the cached installation folder is
+// written without a lock for that reason only.
+
+#include <vector>
+
+#include "foundation/queue/CPackHandle.h"
+#include "foundation/queue/CReqPackQueue.h"
+#include "platform/download/ZDownLoadNotify.h"
+#include "platform/text/CString.h"
+#include "platform/types.h"
+#include "updater/documents/UpdateInfo.h"
+
+class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
+ public:
+  ZUpdateObj() = default;
+  ~ZUpdateObj() override;
+
+  // Remembers the window (the first one given stays), starts the worker and
+  // queues one update request. UI thread.
+  void Start(HWND window);
+
+  // Fetches the version description into `info`, reads the installed
+  // client's version into `current` and compares: kNoUpdate, kOptionalUpdate
+  // or kForcedUpdate.
+  int GetUpdateKind(UpdateInfo& info, CString& current);
+
+  // The installation folder: what follows "AppPath=" on the command line, else
+  // the updater's own folder. Cached after the first call.
+  CString GetAppPath();
+  // Installation folder + "/" + the client's executable name ("appname").
+  CString GetAppExePath();
+  // The client's file version ("1, 3, 55, 0" reads "1.03.055.00"); empty, and
+  // logged, when it cannot be read.
+  CString GetCurrentVersion(const CString& path);
+
+  // The command line GetAppPath reads; the process's own by default.
+  void SetCommandLine(const CString& commandLine) { m_commandLine = commandLine; }
+
+  // The four paths; each receives its own copy of the record.
+  int ForcedIncrementalUpdate(UpdateInfo info);
+  int IncrementalUpdate(UpdateInfo info);
+  void ForcedFullUpdate(UpdateInfo info);
+  int FullUpdate(UpdateInfo info);
+
+  // File-list download addresses name the default update server; the agent's
+  // mirror + "/update" takes its place.
+  CString RewriteDownloadUrl(const CString& url) const;
+
+  // CPackHandle
+  void HandleRequest(CReqPack* request) override;
+
+  // ZDownLoadNotify: package progress goes to the window.
+  void OnDownloadProgress(INT64 id, int done, int total) override;
+  void OnDownloadFinished(INT64 id) override;
+  void OnDownloadFailed(INT64 id) override;
+
+ protected:
+  // Ends the process after the forced file-by-file update; tests replace it.
+  virtual void EndProcess(int exitCode);
+
+ private:
+  // The entries of the file list that differ from the installation, with their
+  // checked relative paths; refused entries are logged and dropped.
+  std::vector<UpdateFileInfo> FilesToFetch();
+  CString FileUrlOf(const UpdateFileInfo& entry) const;
+  // Downloads the setup package into the package folder; its path, or empty.
+  CString DownloadSetupPackage(const UpdateInfo& info);
+  void StartProgram(const CString& path);
+  void Post(UINT message, WPARAM wParam, LPARAM lParam);
+
+  CString m_appPath;
+  CString m_commandLine;
+  HWND m_window = nullptr;
+  CReqPackQueue m_queue;
+};
+
+// The process-wide engine.
+ZUpdateObj& TheUpdateObj();
+
+// The marker files the optional paths leave in the work folder.
+inline constexpr char16_t kFileListMarkerName[] = u"ZevoRurav.cf";
+inline constexpr char16_t kPackageMarkerName[] = u"RadoVozur.cf";
