@@ -1,0 +1,101 @@
+#include "terminator/quit/ClientTerminator.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/process/Process.h"
+#include "platform/process/ProcessTermination.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::RunShell;
+using testing_support::TempDir;
+
+// A client name no other program of the machine carries: running quitlumo
+// itself would end every exam client here, other tests' clients included, so
+// its work is tested through the helper under this name.
+std::string UniqueClientName() { return "lumoclient" + std::to_string(getpid()); }
+
+class ClientTerminatorTest : public testing::Test {
+ protected:
+  // Starts a waiting copy of the helper named `name`.
+  pid_t StartClient(const std::string& name) {
+    fs::path copy = dir / name;
+    if (!fs::exists(copy)) fs::copy_file(TERMINATOR_TEST_HELPER, copy);
+    auto pid = process::Spawn(copy.string(), {"wait"});
+    EXPECT_TRUE(pid.has_value());
+    // Wait until its executable can be read under the new name.
+    for (int i = 0; i < 100 && process::ExecutableNameOf(*pid) != name; ++i) usleep(20000);
+    return pid.value_or(-1);
+  }
+
+  // Runs the terminator, itself carrying `ownName`, for the client `client`;
+  // `status` receives its exit code.
+  std::string RunTerminator(const std::string& ownName, const std::string& client, int* status,
+                            const std::string& extra = "") {
+    fs::path copy = dir / ownName;
+    if (!fs::exists(copy)) fs::copy_file(TERMINATOR_TEST_HELPER, copy);
+    return RunShell("'" + copy.string() + "' run '" + client + "' " + extra, status);
+  }
+
+  static int ExitStatusOf(pid_t pid) {
+    int status = 0;
+    if (!process::WaitForChild(pid, 10000, &status)) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+
+  TempDir dir;
+  std::string name = UniqueClientName();
+};
+
+TEST_F(ClientTerminatorTest, EndsEveryClientIgnoringCaseButNoOtherName) {
+  pid_t plain = StartClient(name);
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  fs::create_directories(dir / "other");
+  pid_t shouting = StartClient("other/" + upper);
+  pid_t backup = StartClient(name + ".bak");
+  pid_t prefixed = StartClient("my" + name);
+
+  int status = -1;
+  std::string output = RunTerminator("terminator", name, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(ExitStatusOf(plain), process::kEndedExitStatus);
+  EXPECT_EQ(ExitStatusOf(shouting), process::kEndedExitStatus);
+  EXPECT_EQ(process::ExecutableNameOf(backup), name + ".bak");  // still running
+  EXPECT_EQ(process::ExecutableNameOf(prefixed), "my" + name);
+  kill(backup, SIGTERM);
+  kill(prefixed, SIGTERM);
+  EXPECT_EQ(ExitStatusOf(backup), process::kEndedExitStatus);
+  EXPECT_EQ(ExitStatusOf(prefixed), process::kEndedExitStatus);
+}
+
+TEST_F(ClientTerminatorTest, NeverEndsItselfEvenUnderTheClientsName) {
+  fs::create_directories(dir / "self");
+  int status = -1;
+  RunTerminator("self/" + name, name, &status);
+  EXPECT_EQ(status, 0);  // not 189, the code of an ended process
+}
+
+TEST_F(ClientTerminatorTest, FailedStartReportsAndEndsNothing) {
+  pid_t client = StartClient(name);
+  int status = -1;
+  std::string output = RunTerminator("terminator", name, &status, "fail");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(output, "错误: MFC 初始化失败\n");
+  EXPECT_EQ(process::ExecutableNameOf(client), name);
+  kill(client, SIGTERM);
+  EXPECT_EQ(ExitStatusOf(client), process::kEndedExitStatus);
+}
+
+TEST(ClientTerminatorName, IsTheInstalledClientsExecutable) {
+  EXPECT_EQ(kClientExeName, u"Lumova");
+}
+
+}  // namespace
