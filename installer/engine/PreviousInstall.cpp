@@ -16,21 +16,16 @@ void RemovePreviousInstall(const SetupProductNames& names) {
   InstalledProductInfo info;
   if (!QueryInstalledProduct(names.appName, info) || info.DisplayName != names.brandName) return;
 
-  CString desktop;
-  CString programs;
-  CString quickLaunch;
-  GetDesktopFolder(desktop);
-  GetCommonProgramsFolder(programs);
-  GetQuickLaunchFolder(quickLaunch);
-  CString desktopLink = desktop + u"/" + names.brandName + shell::kLinkSuffix;
-  CString startMenuFolder = programs + u"/" + names.brandName;
-  CString pinnedLink = quickLaunch + kPinnedTaskbarFolder + names.brandName + shell::kLinkSuffix;
+  LinkFolders folders = GetLinkFolders();
+  CString desktopLink = folders.desktop + u"/" + names.brandName + shell::kLinkSuffix;
+  CString startMenuFolder = folders.programs + u"/" + names.brandName;
+  CString pinnedLink = folders.quickLaunch + kPinnedTaskbarFolder + names.brandName + shell::kLinkSuffix;
 
   RunShellVerb(u"startunpin", startMenuFolder);
   RunShellVerb(u"taskbarunpin", pinnedLink);
-  if (!desktop.IsEmpty()) file::RemoveFile(text::Utf8FromUtf16(desktopLink.Str()));
-  if (!programs.IsEmpty()) DeleteFolderTree(startMenuFolder, nullptr);
-  if (!quickLaunch.IsEmpty()) file::RemoveFile(text::Utf8FromUtf16(pinnedLink.Str()));
+  if (!folders.desktop.IsEmpty()) file::RemoveFile(text::Utf8FromUtf16(desktopLink.Str()));
+  if (!folders.programs.IsEmpty()) DeleteFolderTree(startMenuFolder, nullptr);
+  if (!folders.quickLaunch.IsEmpty()) file::RemoveFile(text::Utf8FromUtf16(pinnedLink.Str()));
 
   registry::RegistryKey uninstall;
   if (uninstall.Open(registry::Hive::LocalMachine, kUninstallKeyPath)) {

@@ -22,6 +22,14 @@ bool GetCommonProgramsFolder(CString& out) { return SetIfKnown(shell::ProgramsMe
 
 bool GetQuickLaunchFolder(CString& out) { return SetIfKnown(shell::QuickLaunchFolder(), out); }
 
+LinkFolders GetLinkFolders() {
+  LinkFolders folders;
+  GetDesktopFolder(folders.desktop);
+  GetCommonProgramsFolder(folders.programs);
+  GetQuickLaunchFolder(folders.quickLaunch);
+  return folders;
+}
+
 CString GetAppDataFolder() {
   static std::mutex lock;
   static CString cached;

@@ -13,6 +13,14 @@ bool GetCommonProgramsFolder(CString& out);
 // The folder that stands for the Quick Launch bar, under the user's data
 // folder, without a trailing '/'.
 bool GetQuickLaunchFolder(CString& out);
+// The three folders links lie in, each empty when it cannot be found.
+struct LinkFolders {
+  CString desktop;
+  CString programs;
+  CString quickLaunch;
+};
+LinkFolders GetLinkFolders();
+
 // The user's data folder; the first non-empty answer is kept for the rest of
 // the process.
 CString GetAppDataFolder();

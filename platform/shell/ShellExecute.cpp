@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "platform/file/FileSystem.h"
 #include "platform/process/Process.h"
@@ -17,13 +18,9 @@ bool IsWebAddress(const std::string& target) {
 // The first executable "xdg-open" on PATH.
 std::string FindXdgOpen() {
   const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= folders.size()) {
-    size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    std::string folder = folders.substr(start, end - start);
-    start = end + 1;
+  std::istringstream folders(path ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
     if (folder.empty() || folder[0] != '/') continue;
     std::string candidate = folder + "/xdg-open";
     if (file::IsFile(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;

@@ -65,28 +65,23 @@ void ZUninstallObj::RunUninstall(HWND window, const CString& brandName, bool cle
   if (!treeAccepted) TheLogFile().WriteLine(u"Install folder refused, left as it is: " + info.InstallPath);
   if (treeAccepted) CountFiles(info.InstallPath, totalSteps);
 
-  CString desktop;
-  CString programs;
-  CString quickLaunch;
-  GetDesktopFolder(desktop);
-  GetCommonProgramsFolder(programs);
-  GetQuickLaunchFolder(quickLaunch);
-  CString desktopLink = desktop + u"/" + kProductLinkName + shell::kLinkSuffix;
+  LinkFolders folders = GetLinkFolders();
+  CString desktopLink = folders.desktop + u"/" + kProductLinkName + shell::kLinkSuffix;
   ++totalSteps;
-  CString startMenuFolder = programs + u"/" + kProductLinkName;
-  if (!programs.IsEmpty()) CountFiles(startMenuFolder, totalSteps);
+  CString startMenuFolder = folders.programs + u"/" + kProductLinkName;
+  if (!folders.programs.IsEmpty()) CountFiles(startMenuFolder, totalSteps);
   bool pinnedNamed = IsPlainName(m_names.brandName);
-  CString pinnedLink = quickLaunch + kPinnedTaskbarFolder + m_names.brandName + shell::kLinkSuffix;
+  CString pinnedLink = folders.quickLaunch + kPinnedTaskbarFolder + m_names.brandName + shell::kLinkSuffix;
   ++totalSteps;
 
   RunShellVerb(u"startunpin", startMenuFolder);
   RunShellVerb(u"taskbarunpin", pinnedLink);
 
   if (treeAccepted) DeleteFolderTree(info.InstallPath, this);
-  DeleteLinkFile(desktop, desktopLink);
+  DeleteLinkFile(folders.desktop, desktopLink);
   StepDone();
-  if (!programs.IsEmpty()) DeleteFolderTree(startMenuFolder, this);
-  if (pinnedNamed) DeleteLinkFile(quickLaunch, pinnedLink);
+  if (!folders.programs.IsEmpty()) DeleteFolderTree(startMenuFolder, this);
+  if (pinnedNamed) DeleteLinkFile(folders.quickLaunch, pinnedLink);
   StepDone();
 
   registry::RegistryKey uninstall;
