@@ -6,9 +6,14 @@
 
 #include "platform/text/CString.h"
 
+class CSetupProjectController;
+
 struct SetupProductNames {
   CString projectName;  // "projectname": the Uninstall entry, the Run value, the install sub-folder
   CString appName;      // "appname": the exam client's executable
   CString brandName;    // "brandname": the DisplayName, and links of other installations
   CString publisher;    // "regpublisher"
 };
+
+// The names of a loaded setup configuration.
+SetupProductNames SetupProductNamesFrom(const CSetupProjectController& config);

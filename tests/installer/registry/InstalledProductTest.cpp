@@ -4,6 +4,8 @@
 
 #include "installer/registry/InstalledProduct.h"
 #include "installer/registry/RegistryTree.h"
+#include "installer/registry/SetupProductNames.h"
+#include "updater/config/CSetupProjectController.h"
 #include "platform/registry/RegistryKey.h"
 #include "tests/support/TempDir.h"
 
@@ -89,6 +91,21 @@ TEST_F(InstalledProductTest, DeleteRegistryTreeRemovesTwoLevelsOfSubkeysAndLeave
 TEST(PlainName, OnlySingleNamesPass) {
   for (const char16_t* name : {u"student", u"Lumo考试", u"a b", u".hidden"}) EXPECT_TRUE(IsPlainName(name));
   for (const char16_t* name : {u"", u".", u"..", u"a/b", u"a\\b", u"C:", u"a\nb"}) EXPECT_FALSE(IsPlainName(name));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetupProductNames, ComeFromTheSetupConfiguration) {
+  CSetupProjectController config;
+  ASSERT_TRUE(config.ParseConfig(
+      "\xEF\xBB\xBF{\"projectname\":\"student\",\"appname\":\"Lumova\",\"brandname\":\"Lumo考试\",\"regpublisher\":\"Pub\"}"));
+  SetupProductNames names = SetupProductNamesFrom(config);
+  EXPECT_EQ(names.projectName, CString(u"student"));
+  EXPECT_EQ(names.appName, CString(u"Lumova"));
+  EXPECT_EQ(names.brandName, CString(u"Lumo考试"));
+  EXPECT_EQ(names.publisher, CString(u"Pub"));
 }
 
 }  // namespace
