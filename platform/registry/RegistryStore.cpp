@@ -58,7 +58,8 @@ bool SplitKeyPath(const CString& path, std::vector<std::string>& parts) {
     std::string part = utf8.substr(start, end - start);
     start = end + 1;
     if (part.empty()) continue;
-    if (part == "." || part == ".." || SameName(part, kValuesFileName)) return false;
+    bool unstorable = part.find('\0') != std::string::npos;
+    if (unstorable || part == "." || part == ".." || SameName(part, kValuesFileName)) return false;
     parts.push_back(part);
   }
   return true;

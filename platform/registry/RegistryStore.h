@@ -21,8 +21,8 @@ std::string RegistryRoot();
 std::string HiveFolder(Hive hive);
 
 // Cuts a key path at '\' and '/' (both separate keys here) and drops empty
-// parts. False for a part that cannot name a key folder: ".", "..", or the
-// values file's name.
+// parts. False for a part that cannot name a key folder: ".", "..", one
+// holding a zero character, or the values file's name.
 bool SplitKeyPath(const CString& path, std::vector<std::string>& parts);
 
 // The folder of an existing key, matching each part ignoring case. ENOENT

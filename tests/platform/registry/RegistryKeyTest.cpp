@@ -91,6 +91,8 @@ TEST_F(RegistryKeyTest, KeyNamesThatWouldLeaveTheStoreAreRefused) {
     EXPECT_EQ(key.Create(Hive::LocalMachine, path).error, EINVAL) << testing_support::Utf8(path);
     EXPECT_EQ(DeleteKey(Hive::LocalMachine, path).error, EINVAL);
   }
+  RegistryKey zero;
+  EXPECT_EQ(zero.Create(Hive::LocalMachine, CString(u"a\0b", 3)).error, EINVAL);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "etc"));
   EXPECT_EQ(DeleteKey(Hive::LocalMachine, u"").error, EINVAL);
 }
