@@ -40,22 +40,27 @@ std::string CHttpConnect::DefaultHeaders() const {
 
 void CHttpConnect::SetFailed() { m_error = kSendFailed; }
 
-std::string CHttpConnect::Send(const std::string& url, const char* verb, const std::string& body,
-                               const std::string& headers) {
-  m_target = SplitConnectUrl(url, true);
+http::HttpRequest CHttpConnect::NewRequest(const char* verb, const std::string& headers) const {
   http::HttpRequest request;
   request.method = verb;
   request.url = TransferUrlOf(m_target);
   request.headerLines = http::SplitHeaderBlock(headers.empty() ? DefaultHeaders() : headers);
-  if (request.method == "POST") {
-    request.body = body.data();
-    request.bodyLength = body.size();
-  }
   request.userAgent = kUserAgent;
   request.proxy = http::EnvironmentProxyFor(request.url);
   request.connectTimeoutMs = kConnectTimeoutMs;
   request.receiveTimeoutMs = kReceiveTimeoutMs;
   request.followRedirects = true;
+  return request;
+}
+
+std::string CHttpConnect::Send(const std::string& url, const char* verb, const std::string& body,
+                               const std::string& headers) {
+  m_target = SplitConnectUrl(url, true);
+  http::HttpRequest request = NewRequest(verb, headers);
+  if (request.method == "POST") {
+    request.body = body.data();
+    request.bodyLength = body.size();
+  }
   http::HttpReply reply = http::PerformHttpRequest(request);
   if (!ReplyUsable(reply)) {
     SetFailed();
@@ -86,14 +91,7 @@ bool CHttpConnect::DownloadFile(const std::u16string& url, const std::u16string&
     return false;
   }
   m_target = SplitConnectUrl(Utf8FromWString(url), false);
-  http::HttpRequest request;
-  request.url = TransferUrlOf(m_target);
-  request.headerLines = http::SplitHeaderBlock(DefaultHeaders());
-  request.userAgent = kUserAgent;
-  request.proxy = http::EnvironmentProxyFor(request.url);
-  request.connectTimeoutMs = kConnectTimeoutMs;
-  request.receiveTimeoutMs = kReceiveTimeoutMs;
-  request.followRedirects = true;
+  http::HttpRequest request = NewRequest("GET", std::string());
   http::HttpReply reply = http::PerformHttpRequest(request);
   if (!ReplyUsable(reply) || !WriteDownload(reply.body, Utf8FromWString(path))) {
     SetFailed();

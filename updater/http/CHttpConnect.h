@@ -10,6 +10,7 @@
 //
 // Made with `new`, given up with Release. One thread at a time.
 
+#include "platform/http/HttpTransfer.h"
 #include "updater/http/ConnectUrl.h"
 #include "updater/http/IHttpInterface.h"
 
@@ -40,6 +41,8 @@ class CHttpConnect : public IHttpInterface {
  private:
   // `url` UTF-8; `headers` a CR LF block, empty for the default block.
   std::string Send(const std::string& url, const char* verb, const std::string& body, const std::string& headers);
+  // A request to m_target; an empty `headers` selects the default block.
+  http::HttpRequest NewRequest(const char* verb, const std::string& headers) const;
   bool WriteDownload(const std::string& body, const std::string& path);
   std::string DefaultHeaders() const;
   void SetFailed();
