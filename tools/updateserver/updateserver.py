@@ -16,8 +16,9 @@ Scripted failures, each for the next <count> requests of a path (default 1,
   cut:<n>         announce the whole length but send <n> bytes, then close
   ignorerange     GET answers 200 with the whole file even when a range was asked
   close           close the connection without a reply
+  stall:<ms>      GET waits <ms> before it answers
   garbage:<n>     GET answers 200 or 206 with <n> bytes of "X" (and that length) in place of the body
-The GET-only kinds (ignorerange, garbage, cut) leave HEAD requests alone.
+The GET-only kinds (ignorerange, garbage, cut, stall) leave HEAD requests alone.
 Other control paths:
   /_control/log    the requests so far as JSON: [{"method", "path", "range"}]
   /_control/clear  forget the log and every scripted failure
@@ -27,6 +28,7 @@ import json
 import os
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote, urlsplit
 
@@ -40,7 +42,7 @@ def take_fault(path, method):
         queue = faults.get(path, [])
         for entry in queue:
             kind, remaining = entry
-            if kind.split(":")[0] in ("ignorerange", "garbage", "cut") and method != "GET":
+            if kind.split(":")[0] in ("ignorerange", "garbage", "cut", "stall") and method != "GET":
                 continue
             if remaining != 0:
                 if remaining > 0:
@@ -96,6 +98,9 @@ class Handler(BaseHTTPRequestHandler):
             requests.append({"method": method, "path": path, "query": url.query,
                              "range": self.headers.get("Range")})
         fault = take_fault(path, method)
+        if fault and fault.startswith("stall:"):
+            time.sleep(int(fault.split(":")[1]) / 1000.0)
+            fault = None
         if fault == "close":
             self.close_connection = True
             return

@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::size_t kBlockSize = 102400;
 constexpr int kAttempts = 3;
+// The limits WinHTTP applies when the caller sets none.
+constexpr unsigned kConnectTimeoutMs = 60000;
+constexpr unsigned kReceiveTimeoutMs = 30000;
 
 std::atomic<INT64> g_nextId{0};
 
@@ -46,7 +49,10 @@ http::HttpRequest DirectRequest(const char* method, const std::string& url) {
   request.method = method;
   request.url = url;
   request.followRedirects = true;
-  return request;  // no proxy: a direct connection; no limits, as WinHTTP's defaults
+  request.connectTimeoutMs = kConnectTimeoutMs;
+  request.sendTimeoutMs = kReceiveTimeoutMs;
+  request.receiveTimeoutMs = kReceiveTimeoutMs;
+  return request;  // no proxy: a direct connection
 }
 
 bool WriteAll(int fd, const char* data, std::size_t length) {

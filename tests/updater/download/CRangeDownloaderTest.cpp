@@ -1,7 +1,11 @@
 #include "updater/download/CRangeDownloader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <vector>
 
 #include "platform/text/TextCodec.h"
@@ -136,6 +140,55 @@ TEST_F(CRangeDownloaderTest, PathProblemsAreReportedBeforeAnythingIsSent) {
   CRangeDownloader backslashes;
   EXPECT_EQ(backslashes.Download(Url("/f.bin"), PathText(dir.Path()) + u"\\win\\f.bin"), CRangeDownloader::kComplete);
   EXPECT_EQ(ReadBytes(dir / "win" / "f.bin"), payload);
+}
+
+}  // namespace
+
+namespace {
+
+// Makes the write of the second block fail, once: after the first block the
+// file may grow by only 500 more bytes, and 300 ms later (while the next
+// attempt's reply is still held back by the server) the limit is lifted.
+class FailingSecondBlock : public ZDownLoadNotify {
+ public:
+  FailingSecondBlock() {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FailingSecondBlock() override {
+    if (m_lifter.joinable()) m_lifter.join();
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    signal(SIGXFSZ, m_oldHandler);
+  }
+  void OnDownloadProgress(INT64, int done, int) override {
+    if (m_armed) return;
+    m_armed = true;
+    rlimit limited = m_saved;
+    limited.rlim_cur = static_cast<rlim_t>(done) + 500;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    m_lifter = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      setrlimit(RLIMIT_FSIZE, &m_saved);
+    });
+  }
+  void OnDownloadFinished(INT64) override {}
+  void OnDownloadFailed(INT64) override {}
+
+ private:
+  rlimit m_saved{};
+  sighandler_t m_oldHandler = SIG_DFL;
+  bool m_armed = false;
+  std::thread m_lifter;
+};
+
+TEST_F(CRangeDownloaderTest, WriteFailureResumesAtTheLastWholeBlock) {
+  server.Fault("/f.bin", "stall:1500", -1);
+  FailingSecondBlock failing;
+  CRangeDownloader downloader;
+  downloader.SetNotify(&failing);
+  ASSERT_EQ(downloader.Download(Url("/f.bin"), PathText(dir / "r.bin")), CRangeDownloader::kComplete);
+  EXPECT_EQ(ReadBytes(dir / "r.bin"), payload);  // the partly written block did not stay
+  EXPECT_NE(server.Log().find("\"range\": \"bytes=102400-\""), std::string::npos);
 }
 
 }  // namespace
