@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/resource/Resources.h"
 #include "platform/text/TextCodec.h"
 #include "tests/support/PathText.h"
 #include "tests/support/TempDir.h"
@@ -62,6 +63,29 @@ TEST(RemovableDrive, UnreadablePathsAreNotRemovable) {
   EXPECT_FALSE(IsRemovableDrive(u"/proc"));  // no block device
   EXPECT_EQ(MountPointOf(u"/proc/self"), u"/proc");
   EXPECT_EQ(MountPointOf(u"/no/such"), u"");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CSetupProjectControllerInit, EachProgramReadsItsOwnResource) {
+  CSetupProjectController updater;
+  ASSERT_TRUE(updater.Init(resource::ExecutableModule(), SetupProgram::Updater));
+  EXPECT_EQ(updater.GetProjectName(), u"student");
+  EXPECT_EQ(updater.GetAppName(), u"Lumova");
+  EXPECT_FALSE(updater.GetUpdateDescUrl().IsEmpty());
+
+  CSetupProjectController installer;
+  ASSERT_TRUE(installer.Init(resource::ExecutableModule(), SetupProgram::Installer));
+  EXPECT_EQ(installer.GetProjectName(), u"installer-document");
+  EXPECT_EQ(installer.GetAppName(), u"installer-document");
+
+  // No resource 147 and no file beside the program: the defaults stay.
+  CSetupProjectController uninstaller;
+  EXPECT_FALSE(uninstaller.Init(resource::ExecutableModule(), SetupProgram::Uninstaller));
+  EXPECT_EQ(uninstaller.GetProjectName(), u"");
+  EXPECT_EQ(uninstaller.GetRegPublisher(), u"Lumova");
 }
 
 }  // namespace
