@@ -17,6 +17,7 @@ Scripted failures, each for the next <count> requests of a path (default 1,
   ignorerange     GET answers 200 with the whole file even when a range was asked
   close           close the connection without a reply
   stall:<ms>      GET waits <ms> before it answers
+  slowstatus:<ms>:<code>  wait <ms>, then reply <code> with the body "status <code>"
   garbage:<n>     GET answers 200 or 206 with <n> bytes of "X" (and that length) in place of the body
 The GET-only kinds (ignorerange, garbage, cut, stall) leave HEAD requests alone.
 Other control paths:
@@ -101,6 +102,11 @@ class Handler(BaseHTTPRequestHandler):
         if fault and fault.startswith("stall:"):
             time.sleep(int(fault.split(":")[1]) / 1000.0)
             fault = None
+        if fault and fault.startswith("slowstatus:"):
+            _, delay, code = fault.split(":")
+            time.sleep(int(delay) / 1000.0)
+            self.reply(int(code), b"status %d" % int(code), method)
+            return
         if fault == "close":
             self.close_connection = True
             return
