@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include "platform/window/DispatchGate.h"
+#include "platform/window/UserInputDeferral.h"
 #include "platform/window/Window.h"
 
 ZWaitableObj::~ZWaitableObj() { JoinThread(); }
@@ -21,11 +22,10 @@ void ZWaitableObj::Wait() {
   if (!m_thread.joinable()) return;
   if (IsGuiThread()) {
     DispatchGate::Hold hold;
+    UserInputDeferral deferInput;
     // Sleeps in the event loop until something arrives; the worker's last act
     // is to post a wake-up, so the end of the task is never missed.
-    while (!m_finished.load()) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    }
+    while (!m_finished.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   m_thread.join();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "platform/window/QtWindow.h"
 #include "platform/window/Window.h"
 #include "tests/support/GuiTestApp.h"
+#include "tests/support/TempDir.h"
 
 using testing_support::GuiTestApp;
 using testing_support::ProcessEventsUntil;
@@ -107,6 +109,36 @@ TEST(ZExecutor, WaitingOnTheGuiThreadRunsNoPostedMessageUntilTheTaskEnds) {
   EXPECT_TRUE(endedBeforeMessage);
   EXPECT_EQ(result, CString(u"x"));
   DestroyWindow(hwnd);
+}
+
+// Counts the real mouse presses it gets.
+class PressCounter : public QWidget {
+ public:
+  int presses = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+TEST(ZExecutor, UserInputArrivingDuringTheWaitIsHandledAfterIt) {
+  GuiTestApp();
+  PressCounter target;
+  target.setGeometry(100, 700, 200, 100);
+  target.show();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return target.isVisible(); }));
+  testing_support::ProcessEventsFor(100);
+  QPoint centre = target.mapToGlobal(QPoint(100, 50));
+  ZExecutor<int> task;
+  task.Run(+[](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }, 600);
+  std::thread clicker([centre] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    testing_support::RunShell("xdotool mousemove --sync " + std::to_string(centre.x()) + " " +
+                              std::to_string(centre.y()) + " click 1");
+  });
+  task.Wait();
+  clicker.join();
+  EXPECT_EQ(target.presses, 0);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return target.presses == 1; }));
 }
 
 }  // namespace
