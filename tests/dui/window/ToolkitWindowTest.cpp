@@ -232,6 +232,31 @@ TEST_F(ToolkitWindowTest, DraggingTheSliderChangesItsValueAndTabsSwitchPages) {
   ::DestroyWindow(window.GetHWND());
 }
 
+// Presses at a point of the widget, moves by (dx, dy) and releases.
+void Drag(QWidget* widget, QPoint from, int dx, int dy) {
+  widget->raise();
+  widget->activateWindow();
+  ProcessEventsFor(30);
+  QPoint start = widget->mapToGlobal(from);
+  RunShell("xdotool mousemove --sync " + std::to_string(start.x()) + " " + std::to_string(start.y()) +
+           " mousedown 1 mousemove --sync " + std::to_string(start.x() + dx) + " " + std::to_string(start.y() + dy) +
+           " mouseup 1");
+  ProcessEventsFor(150);
+}
+
+TEST_F(ToolkitWindowTest, DraggingTheCaptionMovesTheWindowButNotFromAButton) {
+  SampleWindow window;
+  QWidget* widget = CreateShown(window);
+  QPoint before = widget->pos();
+  Drag(widget, QPoint(20, 20), 40, 30);
+  EXPECT_EQ(widget->pos(), before + QPoint(40, 30));
+  RECT button = window.button->GetPos();
+  before = widget->pos();
+  Drag(widget, QPoint(button.left + 5, button.top + 5), 40, 30);
+  EXPECT_EQ(widget->pos(), before);
+  ::DestroyWindow(window.GetHWND());
+}
+
 TEST_F(ToolkitWindowTest, ControlTimersRunAndStopWithTheirControl) {
   SampleWindow window;
   CreateShown(window);
