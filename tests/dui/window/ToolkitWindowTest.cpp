@@ -121,6 +121,18 @@ bool Contains(const std::vector<CString>& list, const char16_t* entry) {
   return false;
 }
 
+// Presses at a point of the widget, moves by (dx, dy) and releases.
+void Drag(QWidget* widget, QPoint from, int dx, int dy) {
+  widget->raise();
+  widget->activateWindow();
+  ProcessEventsFor(30);
+  QPoint start = widget->mapToGlobal(from);
+  RunShell("xdotool mousemove --sync " + std::to_string(start.x()) + " " + std::to_string(start.y()) +
+           " mousedown 1 mousemove --sync " + std::to_string(start.x() + dx) + " " + std::to_string(start.y() + dy) +
+           " mouseup 1");
+  ProcessEventsFor(150);
+}
+
 class ToolkitWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { GuiTestApp(); }
@@ -214,13 +226,7 @@ TEST_F(ToolkitWindowTest, DraggingTheSliderChangesItsValueAndTabsSwitchPages) {
   SampleWindow window;
   QWidget* widget = CreateShown(window);
   RECT bar = window.slider->GetPos();
-  QPoint from = widget->mapToGlobal(QPoint(bar.left + 5, bar.top + 10));
-  QPoint to = widget->mapToGlobal(QPoint(bar.left + 105, bar.top + 10));
-  widget->raise();
-  widget->activateWindow();
-  ProcessEventsFor(30);
-  RunShell("xdotool mousemove --sync " + std::to_string(from.x()) + " " + std::to_string(from.y()) +
-           " mousedown 1 mousemove --sync " + std::to_string(to.x()) + " " + std::to_string(to.y()) + " mouseup 1");
+  Drag(widget, QPoint(bar.left + 5, bar.top + 10), 100, 0);
   EXPECT_TRUE(ProcessEventsUntil([&] { return Contains(window.notifications, u"valuechanged:slider"); }));
   EXPECT_EQ(window.slider->GetValue(), 50);
 
@@ -230,18 +236,6 @@ TEST_F(ToolkitWindowTest, DraggingTheSliderChangesItsValueAndTabsSwitchPages) {
   EXPECT_TRUE(Contains(window.notifications, u"tabselect:tabs"));
   EXPECT_EQ(GrabScreenOf(widget).pixelColor(page.left + 5, page.top + 5), QColor(0xAA, 0x00, 0xAA));
   ::DestroyWindow(window.GetHWND());
-}
-
-// Presses at a point of the widget, moves by (dx, dy) and releases.
-void Drag(QWidget* widget, QPoint from, int dx, int dy) {
-  widget->raise();
-  widget->activateWindow();
-  ProcessEventsFor(30);
-  QPoint start = widget->mapToGlobal(from);
-  RunShell("xdotool mousemove --sync " + std::to_string(start.x()) + " " + std::to_string(start.y()) +
-           " mousedown 1 mousemove --sync " + std::to_string(start.x() + dx) + " " + std::to_string(start.y() + dy) +
-           " mouseup 1");
-  ProcessEventsFor(150);
 }
 
 TEST_F(ToolkitWindowTest, DraggingTheCaptionMovesTheWindowButNotFromAButton) {
