@@ -11,6 +11,7 @@
 // the UI thread; page tasks read the identity, folders and flags from their
 // worker threads; uploads run on the queue's worker.
 
+#include "client/common/ClientMessages.h"
 #include "client/record/AnswerAudio.h"
 #include "client/record/WorkRecord.h"
 #include "client/session/SessionIdentity.h"
@@ -31,9 +32,8 @@
 #include <mutex>
 #include <vector>
 
-// Posted to every registered window when an answer upload has finished:
-// wParam 1, lParam the hand-off table id of the answer's versionId.
-inline constexpr UINT WM_UPLOAD_COMPLETED = 1066;
+// WM_UPLOAD_COMPLETED (client/common/ClientMessages.h) is posted to every
+// registered window when an answer upload has finished.
 
 // Queue request: upload one answer; text1 is the answer JSON.
 inline constexpr int kRequestUploadAnswer = 103;
