@@ -1,0 +1,37 @@
+#include "client/webpage/WgetLauncher.h"
+
+#include "foundation/disk/CDiskObject.h"
+#include "foundation/disk/PathParts.h"
+#include "foundation/log/CLogFile.h"
+#include "platform/process/Process.h"
+#include "platform/text/TextCodec.h"
+
+namespace {
+
+// Debian's GNU Wget: the installation carries no copy of its own.
+constexpr char kWgetPath[] = "/usr/bin/wget";
+
+// Wget forks into the background at once; its first process ends then and
+// is reaped here.
+constexpr int kStartWaitMs = 10000;
+
+}  // namespace
+
+std::vector<std::string> WgetArguments(const CString& url, const CString& target) {
+  return {text::Utf8FromUtf16(url.Str()), "-O", text::Utf8FromUtf16(target.Str()), "-b", "-q", "-x"};
+}
+
+int RunWget(CString url, CString target, unsigned long& result, int) {
+  const CString folder = GetFolderPart(target);
+  CDiskObject disk;
+  if (!folder.IsEmpty() && !CDiskObject::DirectoryExists(folder)) disk.CreateDirectory(folder);
+  TheLogFile().WriteLine(u"wget 开始:" + url + u"-" + target);
+  if (std::optional<pid_t> child = process::Spawn(kWgetPath, WgetArguments(url, target))) {
+    int status = 0;
+    process::WaitForChild(*child, kStartWaitMs, &status);
+  } else {
+    TheLogFile().WriteLine(u"wget 无法启动:" + url);
+  }
+  result = 0;
+  return 0;
+}

@@ -1,0 +1,154 @@
+#include "client/webpage/ZWebPage.h"
+
+#include "client/common/ClientMessages.h"
+#include "client/record/JsonValueText.h"
+#include "client/session/ZUser.h"
+#include "client/webpage/PageReplyText.h"
+#include "dui/window/CPaintManagerUI.h"
+#include "foundation/browserhost/ZCefBrowerUI.h"
+#include "foundation/handoff/TextHandoffTable.h"
+#include "foundation/json/Json.h"
+#include "foundation/log/CLogFile.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/Messages.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The page bridge tags its WM_COPYDATA with 1982; 1981 is accepted too.
+constexpr WPARAM kPageRequestTags[] = {1981, 1982};
+
+bool IsPageRequestTag(WPARAM tag) { return tag == kPageRequestTags[0] || tag == kPageRequestTags[1]; }
+
+}  // namespace
+
+ZWebPage::ZWebPage() {
+  m_browser = new ZCefBrowerUI;
+  m_browser->SetName(u"Cef_Browser_ZWebPage_浏览器");
+  Add(m_browser);
+  SetBkColor(0xFFFFFFFF);
+  m_browser->OpenURL(u"about:blank");
+}
+
+ZWebPage::~ZWebPage() {
+  if (CPaintManagerUI* manager = GetManager()) {
+    manager->RemoveNotifier(this);
+    manager->RemoveMessageFilter(this);
+  }
+}
+
+void ZWebPage::DoInit() {
+  CContainerUI::DoInit();
+  if (CPaintManagerUI* manager = GetManager()) {
+    manager->AddNotifier(this);
+    manager->AddMessageFilter(this);
+  }
+  m_heartbeatFailureCount = 0;
+}
+
+void ZWebPage::Notify(TNotifyUI&) {}
+
+LRESULT ZWebPage::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+  switch (uMsg) {
+    case WM_ACTIVATE:
+      if ((wParam & 0xFFFF) != WA_INACTIVE) m_browser->SetFocus();
+      return 0;
+    case WM_SETFOCUS:
+      m_browser->SetFocus();
+      return 0;
+    case WM_COPYDATA:
+      if (!IsPageRequestTag(wParam)) return 0;
+      return JSRequest(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_WEBPAGE_LOAD:
+      bHandled = true;
+      LoadData();
+      return 0;
+    case WM_UPLOAD_COMPLETED:
+      addCompletedArr(static_cast<int>(wParam), static_cast<int>(lParam));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void ZWebPage::LoadData() {
+  const CString path = ZUser::GetHtmlFolder() + u"/student/waiting.html";
+  TheLogFile().WriteLine(u"ZWebPage LoadData");
+  m_browser->OpenURL(path);
+  m_browser->SetVisible(true);
+}
+
+void ZWebPage::addCompletedArr(int n, int id) {
+  CString versionId;
+  TheTextHandoffTable().Take(id, versionId);
+  CString line;
+  line.Format(u"Web::addCompletedArr:nType=%d   VersionID=%s", n, versionId);
+  TheLogFile().WriteLine(line);
+  m_browser->CallJSFunc(u"addCompletedArr", n, versionId, 0);
+}
+
+LRESULT ZWebPage::JSRequest(const COPYDATASTRUCT* data) {
+  // The page bridge hands its message over on this thread, so the sender
+  // needs no early release. The text ends at its zero, never beyond the
+  // bytes the record announces.
+  if (data == nullptr || data->lpData == nullptr) return 0;
+  const char* bytes = static_cast<const char*>(data->lpData);
+  const std::string utf8(bytes, strnlen(bytes, data->cbData));
+  TheLogFile().WriteLine(u"JSRequest:" + CString(text::Utf16FromUtf8(utf8)));
+
+  Json::Value root;
+  if (!JsonParse(utf8, root) || !root.isObject()) return 0;
+  std::int64_t type = 0;
+  MemberInteger(root, "MessageType", type);  // not a number: an unknown type
+  std::string param;
+  if (root.isMember("MessageParam") && !MemberText(root, "MessageParam", param)) return 0;
+  DispatchPageMessage(static_cast<int>(type), CString(text::Utf16FromUtf8(param)));
+  return 0;
+}
+
+void ZWebPage::DispatchPageMessage(int type, const CString& param) {
+  switch (type) {
+    case 12:
+      SetWorkDataToWeb(param);
+      break;
+    case 13:
+      SubmitWork(param);
+      break;
+    case 14:
+      CacheProgress(param);
+      break;
+    case 15:
+      CacheSubmit(param);
+      break;
+    case 203:
+      GetSubmitedList(param);
+      break;
+    case 400:
+      OnProxyRequest(param);
+      break;
+    case 410:
+      OnMediaRequest(param);
+      break;
+    default: {
+      CString line;
+      line.Format(u"检查服务,nType 未处理的类型！Type=%d", type);
+      TheLogFile().WriteLine(line);
+    }
+  }
+}
+
+void ZWebPage::CallPage(const CString& func, int n, const CString& text) const {
+  m_browser->CallJSFunc(func, n, text, IsRawJsonObjectText(text) ? 1 : 0);
+}
+
+void ZWebPage::ReportToCatalogue(int n, const CString& text) const {
+  if (m_workRecord.catalogueCallBack.IsEmpty()) return;
+  m_browser->CallJSFunc(m_workRecord.catalogueCallBack, n, text, 0);
+}
+
+HWND ZWebPage::MainWindow() const {
+  CPaintManagerUI* manager = m_browser->GetManager();
+  return manager != nullptr ? manager->GetPaintWindow() : nullptr;
+}

@@ -1,0 +1,225 @@
+// Work packages: the download with Wget, the renaming of a finished
+// download, the unpacking and content check, and the catalogue load that
+// fills the record of the current work.
+
+#include "client/executor/ZExecutor.h"
+#include "client/package/PackageResource.h"
+#include "client/proxy/ProxyReply.h"
+#include "client/proxy/ZProxyProtocol.h"
+#include "client/record/JsonValueText.h"
+#include "client/session/SessionPaths.h"
+#include "client/session/ZUser.h"
+#include "client/webpage/PackageFiles.h"
+#include "client/webpage/SubmitCacheFile.h"
+#include "client/webpage/WgetLauncher.h"
+#include "client/webpage/ZWebPage.h"
+#include "foundation/disk/CDiskObject.h"
+#include "foundation/json/Json.h"
+#include "foundation/log/CLogFile.h"
+#include "foundation/util/ModulePath.h"
+#include "foundation/util/WholeFile.h"
+#include "foundation/zip/ZipExtract.h"
+#include "platform/text/TextCodec.h"
+
+#include <string>
+
+namespace {
+
+// "isDownload" states reported to the invigilator machine.
+constexpr int kPackageReady = 301;
+constexpr int kPackageMissing = 302;
+
+CString Wide(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
+
+bool ReadText(const Json::Value& object, const char* key, CString& out) {
+  std::string value;
+  if (!MemberText(object, key, value)) return false;
+  out = Wide(value);
+  return true;
+}
+
+CString TextOrEmpty(const Json::Value& object, const char* key) {
+  CString value;
+  ReadText(object, key, value);
+  return value;
+}
+
+// Finds the package content in the folder named like the archive's top
+// folder under `baseFolder`, unpacking the archive there first when it is
+// not found.
+bool LocateOrUnpack(sWorkPackage& package, const CString& packageFile, const CString& baseFolder,
+                    CString& contentFolder) {
+  contentFolder = JoinPath(baseFolder, GetZipRootFolderName(packageFile));
+  if (package.Locate(contentFolder)) return true;
+  ExtractZipToFolder(packageFile, baseFolder);
+  contentFolder = JoinPath(baseFolder, GetZipRootFolderName(packageFile));
+  return package.Locate(contentFolder);
+}
+
+}  // namespace
+
+void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const CString&, const CString&) {
+  const CString name = PackageNameOfUrl(url);
+  if (name.IsEmpty()) {
+    TheLogFile().WriteLine(u"无效的资源包名:" + url);
+    return;
+  }
+  const CString packageUrl = ZProxyProtocol::GetInstance()->GetPackageUrl(url);
+  const CString packageFile = JoinPath(folder, name);
+  const CString downloadFile = DownloadFileOf(packageFile);
+
+  if (FileHasContent(packageFile)) {
+    if (TheUser().GetPackageReadyFlag() == 0) {
+      ZProxyProtocol::GetInstance()->UpdateIsDownload(kPackageReady);
+      TheUser().SetPackageReadyFlag(1);
+    }
+    return;
+  }
+  if (FileHasContent(downloadFile)) {
+    RenameFinishedDownload(downloadFile, packageFile);
+    TheLogFile().WriteLine(u"ZExecutor-GetExam调用资源包改名:");
+    return;
+  }
+  TheLogFile().WriteLine(u"ZExecutor-GetExam调用获取资源包开始下载:" + packageUrl);
+  unsigned long result = 0;
+  ZExecutor<CString, CString, unsigned long&, int> task;
+  task.Run(&RunWget, packageUrl, downloadFile, result, 0);
+  task.Wait();
+  TheLogFile().WriteLine(u"ZExecutor-GetExam调用获取资源包下载结束。");
+}
+
+bool ZWebPage::CheckContent(const CString& downloadUrl, const CString& cId, const CString& packageId,
+                            const CString& versionId, const CString& parentVersionId) {
+  const CString name = PackageNameOfUrl(downloadUrl);
+  const CString baseFolder = TheUser().GetStudentDataFolder(packageId, versionId, parentVersionId);
+  if (name.IsEmpty() || baseFolder.IsEmpty()) return false;
+  const CString packageFile = JoinPath(ZUser::GetExamDataFolder(), name);
+  sWorkPackage package(cId, versionId);
+  CString contentFolder;
+  if (LocateOrUnpack(package, packageFile, baseFolder, contentFolder)) return true;
+
+  // Wget writes beside the package file; a finished download becomes the
+  // package, to be unpacked by the next check.
+  const CString downloadFile = DownloadFileOf(packageFile);
+  if (CDiskObject::FileExists(downloadFile)) {
+    TheLogFile().WriteLine(u"CheckContent,temp文件存在，执行资源包改名:");
+    RenameFinishedDownload(downloadFile, packageFile);
+  }
+  TheLogFile().WriteLine(u"CheckContent检测，资源包还没准备好:");
+  return false;
+}
+
+bool ZWebPage::StartExamPackage(sWorkPackage& package, WorkRecord& record, ZWebPage* page) {
+  CString lowerUrl = record.packageUrl;
+  lowerUrl.MakeLower();
+  if (lowerUrl.Find(u"http://") < 0 && lowerUrl.Find(u"https://") < 0) {
+    TheLogFile().WriteLine(u"无效的资源包地址Error:" + record.packageUrl);
+    return false;
+  }
+  const CString name = PackageNameOfPackageUrl(record.packageUrl);
+  if (name.IsEmpty()) {
+    TheLogFile().WriteLine(u"无效的资源包地址Error:" + record.packageUrl);
+    return false;
+  }
+  const CString packageFile = JoinPath(ZUser::GetExamDataFolder(), name);
+  if (!FileHasContent(packageFile)) {
+    TheLogFile().WriteLine(u"开始考试了，资源包文件还不存在");
+    const CString downloadFile = DownloadFileOf(packageFile);
+    if (CDiskObject::FileExists(downloadFile)) {
+      TheLogFile().WriteLine(u"开始考试了，资源包文件临时文件.temp存在，要改下名");
+      RenameFinishedDownload(downloadFile, packageFile);
+      if (CDiskObject::FileExists(downloadFile)) {
+        TheLogFile().WriteLine(u".temp改名失败，还在下载中");
+        return false;
+      }
+      TheLogFile().WriteLine(u".temp改名成功");
+    }
+  }
+
+  const CString baseFolder = TheUser().GetStudentDataFolder(record);
+  package = sWorkPackage(record.cId, record.versionId);
+  CString contentFolder;
+  if (baseFolder.IsEmpty() || !LocateOrUnpack(package, packageFile, baseFolder, contentFolder)) {
+    TheLogFile().WriteLine(u"资源包解析失败--" + contentFolder);
+    page->ReportToCatalogue(0, u"失败啦");
+    return false;
+  }
+  return true;
+}
+
+void ZWebPage::FillRecordFromWorks(WorkRecord& record, const Json::Value& works, CString& downloadUrl) {
+  const Json::Value& examData = JsonMember(works, "examData");
+  if (!examData.isObject()) return;
+  record.cId = TextOrEmpty(examData, "cId");
+  record.versionId = TextOrEmpty(examData, "versionId");
+  record.packageId = TextOrEmpty(examData, "packageId");
+  record.parentVersionId = TextOrEmpty(examData, "parentVersionId");
+  record.contentId = TextOrEmpty(examData, "contentId");
+  std::string moduleId;
+  MemberText(examData, "moduleId", moduleId);
+  record.moduleId = LeadingDecimal(moduleId);
+  ReadText(examData, "resourceName", record.resourceName);
+  ReadText(examData, "resourceType", record.resourceType);
+  ReadText(examData, "checkedResource", record.checkedResource);
+  double score = 0;
+  if (MemberNumber(examData, "workScore", score)) record.workScore = static_cast<float>(score);
+  ReadText(works, "classId", record.classId);
+  ReadText(works, "workId", record.workId);
+  downloadUrl = TextOrEmpty(examData, "downLoadUrl");
+}
+
+void ZWebPage::LoadProgressCache(WorkRecord& record, const CString& studentFolder) {
+  record.workDataDir = studentFolder;
+  record.workDataDir.Replace(GetModuleDir(), u"../..");
+  record.startIndex.Empty();
+  record.currentIndex.Empty();
+  record.currentSmallIndex.Empty();
+  record.answerJson = u"{}";
+  const CString path = ProgressCacheFilePath(studentFolder, record.userIdText);
+  Json::Value progress;
+  if (path.IsEmpty() || !ReadJsonFile(path, progress)) return;
+  ReadText(progress, "startIndex", record.startIndex);
+  ReadText(progress, "currentIndex", record.currentIndex);
+  ReadText(progress, "currentSmallIndex", record.currentSmallIndex);
+  ReadText(progress, "answerJson", record.answerJson);
+  ReadText(progress, "answerTime", record.answerTime);
+  ReadText(progress, "UUID", record.UUID);
+}
+
+void ZWebPage::DownWorkPackageByProxy(ZWebPage* page, Json::Value works) {
+  WorkRecord& record = page->m_workRecord;
+  const sUserDetail user = TheUser().GetUserDetail();
+  record.realName = user.realName;
+  record.userIdText = user.userIdText;
+  record.brandId = user.brandId;
+
+  CString downloadUrl;
+  FillRecordFromWorks(record, works, downloadUrl);
+  if (downloadUrl.IsEmpty()) {
+    TheLogFile().WriteLine(u"getcatalogue资源包地址不存在");
+    ZProxyProtocol::GetInstance()->UpdateIsDownload(kPackageMissing);
+    TheLogFile().WriteLine(u"资源包地址strPackageUrl为空");
+    return;
+  }
+  record.packageUrl = ZProxyProtocol::GetInstance()->GetPackageUrl(downloadUrl);
+  TheLogFile().WriteLine(u"DownWorkPackageByProxy获取资源包1:下载地址：" + record.packageUrl);
+
+  sWorkPackage package(record.cId, record.versionId);
+  if (!StartExamPackage(package, record, page)) {
+    TheLogFile().WriteLine(u"DownWorkPackageByProxy 资源包没准备好");
+    return;
+  }
+  ZProxyProtocol::GetInstance()->UpdateIsDownload(kPackageReady);
+  TheUser().SetPackageReadyFlag(1);
+
+  LoadProgressCache(record, TheUser().GetStudentDataFolder(record));
+  record.workDataJson = ReadPackageResource(package);
+  if (record.workDataJson.IsEmpty()) record.workDataJson = ReadResourceJson(package);
+  if (record.workDataJson.IsEmpty()) {
+    TheLogFile().WriteLine(u"解析试卷信息失败");
+    return;
+  }
+  page->ReportToCatalogue(1, u"成功啦");
+  TheLogFile().WriteLine(u"ProxyProtocol下载回调CallJSFunc:" + record.catalogueCallBack +
+                         u"   ParamType=1   strParam=" + u"成功啦");
+}

@@ -1,0 +1,133 @@
+// The page's requests to the invigilator machine (page message type 400):
+// each runs on a one-shot worker task while the UI thread waits, and is
+// answered through the page function that the request names.
+
+#include "client/common/ExitState.h"
+#include "client/executor/ZExecutor.h"
+#include "client/proxy/ProxyReply.h"
+#include "client/proxy/ZProxyProtocol.h"
+#include "client/record/JsonValueText.h"
+#include "client/session/ZUser.h"
+#include "client/webpage/PackageFiles.h"
+#include "client/webpage/ZWebPage.h"
+#include "foundation/disk/CDiskObject.h"
+#include "foundation/json/Json.h"
+#include "foundation/log/CLogFile.h"
+#include "foundation/md5/Md5.h"
+#include "platform/text/TextCodec.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+CString Wide(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
+
+CString TextMember(const Json::Value& object, const char* key) {
+  std::string value;
+  MemberText(object, key, value);
+  return Wide(value);
+}
+
+CString StyledText(const Json::Value& value) { return Wide(JsonWriteStyled(value)); }
+
+// The exam data of the works answer when it names a download URL.
+const Json::Value* ExamDataWithUrl(const Json::Value& works) {
+  const Json::Value& examData = JsonMember(works, "examData");
+  return examData.isObject() && examData.isMember("downLoadUrl") ? &examData : nullptr;
+}
+
+// Deletes the downloaded package when the invigilator machine's MD5 differs
+// from the file's, so that the next "getexam" downloads it again.
+void DropPackageWithWrongMd5(const CString& packageFile, const CString& expectedMd5) {
+  if (expectedMd5.IsEmpty() || !CDiskObject::FileExists(packageFile)) return;
+  const CString actual = Wide(Md5HexOfFile(packageFile));
+  TheLogFile().WriteLine(u"EXE-MD5比较:接口MD5|" + expectedMd5 + u"|  本机MD5|" + actual);
+  if (actual == expectedMd5) return;
+  CDiskObject disk;
+  disk.RemoveFile(packageFile);
+  TheLogFile().WriteLine(u"EXE-MD5比较不相符，删除:" + packageFile);
+}
+
+}  // namespace
+
+void ZWebPage::OnProxyRequest(const CString& param) {
+  int result = 0;
+  ZExecutor<ZWebPage*, CString, int&, int> task;
+  task.Run(&ZWebPage::DoProxyMethod, this, param, result, 0);
+  task.Wait();
+}
+
+int ZWebPage::DoProxyMethod(ZWebPage* page, CString param, int& result, int) {
+  result = 0;
+  Json::Value request;
+  if (!JsonParse(text::Utf8FromUtf16(param.Str()), request)) return 0;
+  std::string callBackUtf8;
+  std::string methodUtf8;
+  if (!MemberText(request, "callBack", callBackUtf8) || !MemberText(request, "method", methodUtf8)) return 0;
+  const CString callBack = Wide(callBackUtf8);
+  const CString method = Wide(methodUtf8);
+  CString reply;
+  int n = 0;
+
+  if (method == u"heartbeat") {
+    n = 1;
+    reply = ZProxyProtocol::GetInstance()->ReportStatus();
+    if (reply == proxy_text::kNoReply) ++page->m_heartbeatFailureCount;
+  } else if (method == u"getexam") {
+    Json::Value works;
+    ZProxyProtocol::GetInstance()->GetUserWorks(works);
+    if (const Json::Value* examData = ExamDataWithUrl(works)) {
+      const CString url = TextMember(*examData, "downLoadUrl");
+      if (!url.IsEmpty()) {
+        page->DownloadPackage(url, ZUser::GetExamDataFolder(), TextMember(*examData, "cId"),
+                              TextMember(*examData, "versionId"));
+      }
+    }
+    reply = StyledText(works);
+  } else if (method == u"getcatalogue") {
+    Json::Value works;
+    ZProxyProtocol::GetInstance()->GetUserWorks(works);
+    DownWorkPackageByProxy(page, works);
+  } else if (method == u"examexit") {
+    SetExitState(kExitStateAllowed);
+    page->m_exitFlag = 1;
+  } else if (method == u"isresource") {
+    reply = CheckResource();
+  }
+
+  if (!callBack.IsEmpty()) {
+    page->CallPage(callBack, n, reply);
+    TheLogFile().WriteLine(u"400-CallJSFunc:" + callBack + u"  strParam=" + reply);
+  }
+  return 0;
+}
+
+CString ZWebPage::CheckResource() {
+  Json::Value answer(Json::objectValue);
+  answer["isComplete"] = 0;
+  answer["moduleId"] = 15;
+  Json::Value works;
+  ZProxyProtocol::GetInstance()->GetUserWorks(works);
+  if (const Json::Value* examData = ExamDataWithUrl(works)) {
+    const CString url = TextMember(*examData, "downLoadUrl");
+    const CString workId = TextMember(works, "workId");
+    if (examData->isMember("moduleId")) {
+      std::string moduleId;
+      std::int64_t number = 0;
+      if (MemberText(*examData, "moduleId", moduleId)) number = LeadingDecimal(moduleId);
+      answer["moduleId"] = static_cast<Json::Int>(number);
+    }
+    const CString name = PackageNameOfUrl(url);
+    if (!name.IsEmpty()) {
+      DropPackageWithWrongMd5(JoinPath(ZUser::GetExamDataFolder(), name), TextMember(*examData, "md5"));
+    }
+    TheUser().SetWorkId(workId);
+    if (!url.IsEmpty() &&
+        CheckContent(url, TextMember(*examData, "cId"), TextMember(*examData, "packageId"),
+                     TextMember(*examData, "versionId"), TextMember(*examData, "parentVersionId"))) {
+      answer["isComplete"] = 1;
+    }
+  }
+  return StyledText(answer);
+}

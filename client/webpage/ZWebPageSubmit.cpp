@@ -1,0 +1,184 @@
+// The page's requests about the student's answers: the work data (type 12),
+// the submission (13), the progress (14), the local copy of a submission
+// (15) and the list of submitted items (203).
+
+#include "client/common/ClientMessages.h"
+#include "client/executor/ZExecutor.h"
+#include "client/proxy/ProxyReply.h"
+#include "client/proxy/ZProxyProtocol.h"
+#include "client/record/JsonValueText.h"
+#include "client/record/WorkDataBuilder.h"
+#include "client/session/SessionPaths.h"
+#include "client/session/ZUser.h"
+#include "client/webpage/SubmitCacheFile.h"
+#include "client/webpage/ZWebPage.h"
+#include "dui/window/CPaintManagerUI.h"
+#include "foundation/browserhost/ZCefBrowerUI.h"
+#include "foundation/disk/CDiskObject.h"
+#include "foundation/json/Json.h"
+#include "foundation/log/CLogFile.h"
+#include "foundation/util/WholeFile.h"
+#include "platform/file/FileSystem.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowPlacement.h"
+
+#include <string>
+
+namespace {
+
+// The listen-and-speak work has its own submission.
+constexpr int kListenSpeakModule = 15;
+// "isFinish" states reported to the invigilator machine.
+constexpr int kSubmitAccepted = 401;
+constexpr int kSubmitFailed = 402;
+
+CString Wide(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
+
+bool ReadText(const Json::Value& object, const char* key, CString& out) {
+  std::string value;
+  if (!MemberText(object, key, value)) return false;
+  out = Wide(value);
+  return true;
+}
+
+// Keeps the record's progress where the catalogue load reads it back after
+// a restart; UTF-8, as that reader expects.
+void WriteProgressCache(const WorkRecord& record, const CString& path) {
+  if (path.IsEmpty()) return;
+  Json::Value progress(Json::objectValue);
+  const std::pair<const char*, const CString*> fields[] = {
+      {"startIndex", &record.startIndex}, {"currentIndex", &record.currentIndex},
+      {"currentSmallIndex", &record.currentSmallIndex}, {"answerJson", &record.answerJson},
+      {"answerTime", &record.answerTime}, {"UUID", &record.UUID}};
+  for (const auto& [key, value] : fields) progress[key] = text::Utf8FromUtf16(value->Str());
+  file::WriteFileAtomically(text::Utf8FromUtf16(path.Str()), JsonWriteStyled(progress));
+}
+
+}  // namespace
+
+void ZWebPage::SetWorkDataToWeb(const CString& param) {
+  // Written by our own JSON writer, so it goes to the page as a value.
+  const CString workData = BuildWorkDataJson(m_workRecord);
+  m_browser->CallJSFunc(param, 0, workData, 1);
+  TheLogFile().WriteLine(u"SetWorkDataToWeb---CallJSFunc:" + param + u"   strParam=" + workData);
+}
+
+int ZWebPage::SubmitTask(CString body, int moduleId, CString& result, Json::Value& reply) {
+  ZProxyProtocol& proxy = *ZProxyProtocol::GetInstance();
+  result = moduleId == kListenSpeakModule ? proxy.SubmitListenSpeak(body, reply) : proxy.SubmitWork(body, reply);
+  proxy.UpdateIsFinish(result == proxy_text::kSuccess ? kSubmitAccepted : kSubmitFailed);
+  return 0;
+}
+
+void ZWebPage::SubmitWork(const CString& param) {
+  TheLogFile().WriteLine(u"ZWebPage准备提交作业的Json:" + param);
+  Json::Value request;
+  CString body;
+  CString callBack;
+  if (!JsonParse(text::Utf8FromUtf16(param.Str()), request) || !ReadText(request, "json", body) ||
+      !ReadText(request, "callback", callBack)) {
+    return;
+  }
+  Json::Value work;
+  if (!JsonParse(text::Utf8FromUtf16(body.Str()), work)) return;
+  std::string moduleText;
+  MemberText(work, "moduleId", moduleText);
+  const int moduleId = LeadingDecimal(moduleText);
+
+  CString result;
+  Json::Value reply;
+  if (TheUser().GetUploadsInProgressCount() > 0) {
+    result = u"仍然有在提交的音频，不能提交作业";
+    TheLogFile().WriteLine(u"error-ZWebPage有未提交的音频，不能提交作业");
+  } else {
+    const HWND window = GetManager() != nullptr ? GetManager()->GetPaintWindow() : nullptr;
+    ZExecutor<CString, int, CString&, Json::Value&> task;
+    task.Run(&ZWebPage::SubmitTask, body, moduleId, result, reply);
+    EnableWindow(window, false);
+    task.Wait();
+    EnableWindow(window, true);
+  }
+
+  if (result == proxy_text::kSuccess) {
+    PostMessage(MainWindow(), WM_EXAM_SUBMITTED, 0, 0);
+    TheLogFile().WriteLine(u"ZWebPage提交作业成功:" + callBack + u"   ParamType=1   strParam=" +
+                           Wide(JsonWriteStyled(reply)));
+    CString sessionId;
+    ReadText(JsonMember(reply, "body"), "sessionId", sessionId);
+    const CString cacheFile = SubmitCacheFilePath(m_workRecord, sessionId);
+    if (!cacheFile.IsEmpty() && CDiskObject::FileExists(cacheFile)) {
+      CDiskObject disk;
+      disk.RemoveFile(cacheFile);
+    }
+    return;
+  }
+  CallPage(callBack, 0, result);
+  TheLogFile().WriteLine(u"ZWebPage提交作业失败回调-CallJSFunc:" + callBack + u"   ParamType=0   strParam=" +
+                         result);
+}
+
+void ZWebPage::CacheProgress(const CString& param) {
+  Json::Value progress;
+  if (!JsonParse(text::Utf8FromUtf16(param.Str()), progress)) {
+    TheLogFile().WriteLine(u"JSONCacheError:" + param);
+    return;
+  }
+  ReadText(progress, "startIndex", m_workRecord.startIndex);
+  ReadText(progress, "currentIndex", m_workRecord.currentIndex);
+  ReadText(progress, "currentSmallIndex", m_workRecord.currentSmallIndex);
+  ReadText(progress, "answerJson", m_workRecord.answerJson);
+  ReadText(progress, "answerTime", m_workRecord.answerTime);
+  ReadText(progress, "UUID", m_workRecord.UUID);
+
+  CString position = u"1";
+  if (!m_workRecord.startIndex.IsEmpty()) {
+    position.Format(u"%d", LeadingDecimal(text::Utf8FromUtf16(m_workRecord.startIndex.Str())) + 1);
+  }
+  ZProxyProtocol::GetInstance()->UpdateProgress(position);
+  TheLogFile().WriteLine(u"progressContent:" + position);
+  WriteProgressCache(m_workRecord,
+                     ProgressCacheFilePath(TheUser().GetStudentDataFolder(m_workRecord), m_workRecord.userIdText));
+}
+
+void ZWebPage::CacheSubmit(const CString& param) {
+  const std::string utf8 = text::Utf8FromUtf16(param.Str());
+  Json::Value request;
+  if (!JsonParse(utf8, request)) {
+    TheLogFile().WriteLine(u"CacheSubmit,获取的strJson不是合法的JSON");
+    TheLogFile().WriteLineA(utf8);
+    return;
+  }
+  CString sessionId;
+  CString body;
+  if (ReadText(request, "json", body)) {
+    Json::Value work;
+    if (!JsonParse(text::Utf8FromUtf16(body.Str()), work)) {
+      TheLogFile().WriteLine(u"CacheSubmit,获取的strJson的json字段内不是合法的JSON");
+      TheLogFile().WriteLineA(text::Utf8FromUtf16(body.Str()));
+      return;
+    }
+    ReadText(work, "sessionId", sessionId);
+  }
+  const CString path = SubmitCacheFilePath(m_workRecord, sessionId);
+  if (path.IsEmpty()) {
+    TheLogFile().WriteLine(u"CacheSubmit,无效的文件名:" + sessionId);
+    return;
+  }
+  if (CDiskObject::FileExists(path)) return;  // the first copy stays
+  CDiskObject disk;
+  disk.CreateDirectory(GetAudioFolder());
+  WriteTextFile(path, request);
+  TheLogFile().WriteLine(u"CacheSubmit:" + param);
+}
+
+void ZWebPage::GetSubmitedList(const CString& param) {
+  const CString list = Wide(JsonWriteStyled(m_submittedList));
+  TheLogFile().WriteLine(param + u":" + list);
+  // No operation names a page function for this list; the request's own
+  // text names it then, as the work-data request does.
+  const CString callBack = m_workRecord.catalogueCallBack.IsEmpty() ? param : m_workRecord.catalogueCallBack;
+  m_browser->CallJSFunc(callBack, 0, list, 1);
+  TheLogFile().WriteLine(u"GetSubmitedList:页面回调-CallJSFunc:" + callBack + u"   ParamType=0   strParam=" +
+                         list);
+}

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "client/record/WorkRecord.h"
+#include "client/session/SessionPaths.h"
+#include "client/webpage/FileInUse.h"
+#include "client/webpage/PackageFiles.h"
+#include "client/webpage/PageReplyText.h"
+#include "client/webpage/SubmitCacheFile.h"
+#include "client/webpage/WgetLauncher.h"
+#include "platform/text/TextCodec.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+CString Wide(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
+std::string Narrow(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
+
+TEST(PackageFilesTest, PackageNameIsTheLastPathPartAndNeverLeavesTheFolder) {
+  const struct {
+    const char* url;
+    const char* name;
+  } cases[] = {
+      {"http://cdn.example/exams/exam_1001.zip", "exam_1001.zip"},
+      {"exam_1001.zip", "exam_1001.zip"},
+      {"D:\\packages\\exam 1001.zip", "exam 1001.zip"},
+      {"http://cdn.example/mixed\\sep/last.zip", "last.zip"},
+      {"http://cdn.example/exams/", ""},
+      {"http://cdn.example/..", ""},
+      {"http://cdn.example/.", ""},
+      {"C:evil.zip", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Narrow(PackageNameOfUrl(Wide(c.url))), c.name) << c.url;
+  EXPECT_TRUE(PackageNameOfUrl(CString(u"a\nb.zip")).IsEmpty());
+}
+
+TEST(PackageFilesTest, RoutedPackageUrlGivesTheNameOfTheDownloadUrlItCarries) {
+  const struct {
+    const char* url;
+    const char* name;
+  } cases[] = {
+      {"http://127.0.0.1:8090/proxy/package/downloadFile?filename=exam_1001.zip", "exam_1001.zip"},
+      {"http://h/proxy/package/downloadFile?filename=http%3A%2F%2Fcdn%2Fx%2Fexam%201001.zip", "exam 1001.zip"},
+      {"http://h/proxy/package/downloadFile?filename=%E8%AF%95%E5%8D%B7.zip", "试卷.zip"},
+      {"http://h/proxy/package/downloadFile?filename=..%2F..%2F..", ""},
+      {"http://h/proxy/package/downloadFile?filename=a%00b.zip", ""},
+      {"http://cdn/plain/exam.zip", "exam.zip"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Narrow(PackageNameOfPackageUrl(Wide(c.url))), c.name) << c.url;
+}
+
+TEST(PackageFilesTest, PathsJoinWithOneSeparator) {
+  EXPECT_EQ(Narrow(JoinPath(u"/opt/lumo/examdata/", u"a.zip")), "/opt/lumo/examdata/a.zip");
+  EXPECT_EQ(Narrow(JoinPath(u"/opt/lumo/examdata", u"a.zip")), "/opt/lumo/examdata/a.zip");
+  EXPECT_EQ(Narrow(DownloadFileOf(u"/x/a.zip")), "/x/a.zip.temp");
+}
+
+TEST(PackageFilesTest, RawOnlyForExactlyOneJsonObject) {
+  const struct {
+    const char* text;
+    bool raw;
+  } cases[] = {
+      {"{\"isComplete\": 1, \"moduleId\": 15}\n", true},
+      {"  {}  ", true},
+      {"{\"a\":{\"b\":[1,2]}}", true},
+      {"[1,2]", false},
+      {"null\n", false},
+      {"success", false},
+      {"{\"a\":1}); alert(1); ({\"b\":2}", false},
+      {"{ not json }", false},
+      {"{\"a\":1} /* comment */ {}", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsRawJsonObjectText(Wide(c.text)), c.raw) << c.text;
+}
+
+TEST(PackageFilesTest, SubmitCacheFileNamesOnlyPlainParts) {
+  WorkRecord record;
+  record.workId = u"W1001";
+  record.userIdText = u"1001";
+  EXPECT_EQ(Narrow(SubmitCacheFilePath(record, u"S-77")), Narrow(GetAudioFolder()) + "W1001_1001_S-77_submit.config");
+  EXPECT_EQ(Narrow(SubmitCacheFilePath(record, u"")), Narrow(GetAudioFolder()) + "W1001_1001__submit.config");
+  for (const char16_t* session : {u"../x", u"a/b", u"c\\d", u"..", u"e:f"}) {
+    EXPECT_TRUE(SubmitCacheFilePath(record, session).IsEmpty()) << Narrow(session);
+  }
+  record.workId = u"../W";
+  EXPECT_TRUE(SubmitCacheFilePath(record, u"S").IsEmpty());
+
+  EXPECT_EQ(Narrow(ProgressCacheFilePath(u"/d/student", u"1001")), "/d/student/1001-progresscache.js");
+  EXPECT_TRUE(ProgressCacheFilePath(u"", u"1001").IsEmpty());
+  EXPECT_TRUE(ProgressCacheFilePath(u"/d", u"../1001").IsEmpty());
+  EXPECT_TRUE(ProgressCacheFilePath(u"/d", u"").IsEmpty());
+}
+
+TEST(PackageFilesTest, WgetGetsTheUrlAndTheTargetAsSingleArguments) {
+  const std::vector<std::string> args =
+      WgetArguments(u"http://h/a b.zip?x=\"1\"&y=2", u"/tmp/exam data/a b.zip.temp");
+  const std::vector<std::string> expected = {"http://h/a b.zip?x=\"1\"&y=2", "-O", "/tmp/exam data/a b.zip.temp",
+                                             "-b", "-q", "-x"};
+  EXPECT_EQ(args, expected);
+}
+
+TEST(PackageFilesTest, AFileHeldOpenCannotBeRenamedAndIsRenamedOnceClosed) {
+  TempDir dir;
+  const std::string download = (dir / "a.zip.temp").string();
+  const std::string package = (dir / "a.zip").string();
+  WriteBytes(download, "partial");
+  WriteBytes(package, "old");
+  EXPECT_TRUE(FileHasContent(Wide(download)));
+
+  const int writer = open(download.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(writer, 0);
+  EXPECT_TRUE(IsFileOpenByAnyProcess(Wide(download)));
+  EXPECT_FALSE(RenameFinishedDownload(Wide(download), Wide(package)));
+  EXPECT_EQ(testing_support::ReadBytes(package), "old");
+  close(writer);
+
+  EXPECT_FALSE(IsFileOpenByAnyProcess(Wide(download)));
+  EXPECT_TRUE(RenameFinishedDownload(Wide(download), Wide(package)));
+  EXPECT_EQ(testing_support::ReadBytes(package), "partial");
+  EXPECT_FALSE(IsFileOpenByAnyProcess(Wide(download)));  // gone
+  WriteBytes(dir / "empty", "");
+  EXPECT_FALSE(FileHasContent(Wide((dir / "empty").string())));
+  EXPECT_FALSE(FileHasContent(Wide(dir.Path().string())));
+}
+
+}  // namespace
