@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <thread>
 
@@ -28,11 +30,14 @@ std::string ToneSamples() {
   return SampleBytes(samples);
 }
 
+// Playback streams of this process only: other tests (the browser's, say)
+// may play through the same server at the same time.
 int PlayingStreams() {
-  std::string out = RunShell("pactl list short sink-inputs");
-  int lines = 0;
-  for (char c : out) lines += c == '\n';
-  return lines;
+  std::string out = RunShell("pactl list sink-inputs");
+  std::string mine = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+  int streams = 0;
+  for (size_t pos = out.find(mine); pos != std::string::npos; pos = out.find(mine, pos + 1)) ++streams;
+  return streams;
 }
 
 class AudioPlayer : public ::testing::Test {
