@@ -1,0 +1,48 @@
+#pragma once
+
+// The keyboard lock of the exam client. While it is installed the student
+// cannot leave the exam through the Windows keys, the Start menu shortcut or
+// the task switcher: the two Windows keys are swallowed always, Esc once any
+// Ctrl key and Tab once any Alt key has been seen (pressed or released).
+// The seen flags are never cleared while the process runs.
+//
+// keyboard_proc decides about each key event; the desktop backend
+// (KeyGrabber) feeds it every key event of the display and keeps the keys
+// that it swallows grabbed, so that they reach no other program. The three
+// functions are exported by the client's executable under these names.
+// UI thread.
+
+#include "platform/types.h"
+
+#define LUMOVA_EXPORT __attribute__((visibility("default")))
+
+// The low-level keyboard record that keyboard_proc reads (lParam).
+struct KBDLLHOOKSTRUCT {
+  DWORD vkCode = 0;
+  DWORD scanCode = 0;
+  DWORD flags = 0;
+  DWORD time = 0;
+  std::uintptr_t dwExtraInfo = 0;
+};
+
+inline constexpr int HC_ACTION = 0;
+inline constexpr DWORD VK_LCONTROL = 0xA2;
+inline constexpr DWORD VK_RCONTROL = 0xA3;
+inline constexpr DWORD VK_LMENU = 0xA4;
+inline constexpr DWORD VK_RMENU = 0xA5;
+
+// 1 when the key event is swallowed; otherwise the next hook's answer (0:
+// there is none).
+LUMOVA_EXPORT LRESULT keyboard_proc(int code, WPARAM type, LPARAM info);
+
+// Installs the lock for all programs of the desktop when none is installed
+// and `window` is not null; true when a lock is installed afterwards. A
+// second call keeps the first lock and window.
+LUMOVA_EXPORT bool winkill_install_hook(HWND window);
+
+// Removes the lock; true when none is installed afterwards.
+LUMOVA_EXPORT bool winkill_remove_hook();
+
+// The seen flags, for tests and diagnostics.
+bool KeyboardLockCtrlSeen();
+bool KeyboardLockAltSeen();

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "client/keyboard/HotKey.h"
+#include "client/keyboard/KeyboardHook.h"
+#include "platform/window/Messages.h"
+#include "platform/window/QtWindow.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/TempDir.h"
+
+using testing_support::ClickAt;
+using testing_support::GuiTestApp;
+using testing_support::ProcessEventsFor;
+using testing_support::ProcessEventsUntil;
+using testing_support::RunShell;
+
+namespace {
+
+// A window that keeps every key it receives.
+class KeyRecorder : public QWidget {
+ public:
+  KeyRecorder() {
+    setWindowTitle("keyboard lock test");
+    resize(300, 200);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  std::vector<int> keys;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+};
+
+// Types `xdotoolKeys` with the real keyboard and tells whether the window
+// received `key`.
+bool Receives(KeyRecorder& window, const std::string& xdotoolKeys, int key) {
+  window.keys.clear();
+  window.activateWindow();
+  window.setFocus();
+  RunShell("xdotool key --clearmodifiers " + xdotoolKeys + " key F12");
+  // F12 is never held back: once it has arrived, so has everything before it.
+  bool sawMarker = ProcessEventsUntil(
+      [&] { return std::find(window.keys.begin(), window.keys.end(), Qt::Key_F12) != window.keys.end(); }, 5000);
+  EXPECT_TRUE(sawMarker) << "the window did not get the keyboard for " << xdotoolKeys;
+  auto received = [&](int k) { return std::find(window.keys.begin(), window.keys.end(), k) != window.keys.end(); };
+  // Qt reports the Windows keys as Meta on some keyboard maps.
+  if (key == Qt::Key_Super_L || key == Qt::Key_Super_R) return received(key) || received(Qt::Key_Meta);
+  return received(key);
+}
+
+class KeyboardLockTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { GuiTestApp(); }
+};
+
+TEST_F(KeyboardLockTest, GrabbedKeysReachNoWindowAndEscAndTabFollowTheirModifiers) {
+  KeyRecorder window;
+  window.show();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window.isVisible(); }));
+  ClickAt(&window, 150, 100);
+
+  // Without the lock every key arrives.
+  EXPECT_TRUE(Receives(window, "Escape", Qt::Key_Escape));
+  EXPECT_TRUE(Receives(window, "Tab", Qt::Key_Tab));
+  EXPECT_TRUE(Receives(window, "super", Qt::Key_Super_L));
+
+  ASSERT_TRUE(winkill_install_hook(HwndFromWidget(&window)));
+  EXPECT_TRUE(winkill_install_hook(HwndFromWidget(&window))) << "a second install keeps the first lock";
+
+  struct Step {
+    const char* keys;
+    int key;
+    bool arrives;
+  };
+  const Step steps[] = {
+      {"super", Qt::Key_Super_L, false},
+      {"Super_R", Qt::Key_Super_R, false},
+      {"Escape", Qt::Key_Escape, true},          // no Ctrl seen yet
+      {"Tab", Qt::Key_Tab, true},                // no Alt seen yet
+      {"ctrl+Escape", Qt::Key_Escape, false},    // Ctrl+Esc
+      {"Escape", Qt::Key_Escape, false},         // after the first Ctrl
+      {"Tab", Qt::Key_Tab, true},                // Ctrl does not lock Tab
+      {"alt+Tab", Qt::Key_Tab, false},           // Alt+Tab
+      {"Tab", Qt::Key_Tab, false},               // after the first Alt
+      {"a", Qt::Key_A, true},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(Receives(window, step.keys, step.key), step.arrives) << step.keys;
+  }
+  EXPECT_TRUE(KeyboardLockCtrlSeen());
+  EXPECT_TRUE(KeyboardLockAltSeen());
+
+  ASSERT_TRUE(winkill_remove_hook());
+  EXPECT_TRUE(Receives(window, "Escape", Qt::Key_Escape));
+  EXPECT_TRUE(Receives(window, "super", Qt::Key_Super_L));
+}
+
+TEST_F(KeyboardLockTest, HotKeyIsPostedToItsWindowAndKeptFromTheOthers) {
+  KeyRecorder window;
+  int hotKeys = 0;
+  LPARAM lastParam = 0;
+  window.show();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window.isVisible(); }));
+  HWND hwnd = HwndFromWidget(&window);
+  SetWindowMessageHandler(hwnd, [&](HWND h, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_HOTKEY && wParam == 51) {
+      ++hotKeys;
+      lastParam = lParam;
+      return 0;
+    }
+    return DefWindowProc(h, message, wParam, lParam);
+  });
+  ClickAt(&window, 150, 100);
+  ASSERT_TRUE(RegisterHotKey(hwnd, 51, MOD_ALT, 'D'));
+  EXPECT_FALSE(RegisterHotKey(hwnd, 51, MOD_ALT, 'D')) << "one id once per window";
+  EXPECT_FALSE(Receives(window, "alt+d", Qt::Key_D));
+  EXPECT_EQ(hotKeys, 1);
+  EXPECT_EQ(lastParam, static_cast<LPARAM>(MOD_ALT | ('D' << 16)));
+  EXPECT_TRUE(Receives(window, "d", Qt::Key_D)) << "without Alt the letter is an ordinary key";
+  EXPECT_EQ(hotKeys, 1);
+  ASSERT_TRUE(UnregisterHotKey(hwnd, 51));
+  EXPECT_TRUE(Receives(window, "alt+d", Qt::Key_D));
+  EXPECT_EQ(hotKeys, 1);
+}
+
+}  // namespace
