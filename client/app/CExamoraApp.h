@@ -1,0 +1,54 @@
+#pragma once
+
+// CExamoraApp: the start of the exam client. It lets the browser library
+// decide whether this process is one of its helpers, ends stray copies of
+// the client, makes sure that only one instance runs (activating the running
+// one otherwise), opens the log, reads an optional student number from the
+// command line, runs the login dialog or the main window modally and finally
+// ends the process itself. UI thread.
+
+#include "platform/process/NamedMutex.h"
+#include "platform/text/CString.h"
+
+#include <vector>
+
+class CExamoraApp {
+ public:
+  CExamoraApp() = default;
+  CExamoraApp(const CExamoraApp&) = delete;
+  CExamoraApp& operator=(const CExamoraApp&) = delete;
+
+  // The whole start-up. Returns only when this process is a finished helper
+  // of the browser (the result its exit code); every other path ends the
+  // process from inside.
+  int Run(int argc, char** argv);
+
+  // The log file's path: the program's folder, "/Log/", the UTC+8 start
+  // time and ".txt".
+  static CString MakeLogFileName();
+
+  // Takes the instance mutex; false when it already exists or cannot be
+  // made. A mutex still held by this object is released first.
+  bool CreateInstanceMutex(const CString& name);
+  void ReleaseInstanceMutex();
+  bool HoldsInstanceMutex() const { return m_mutex.IsHeld(); }
+
+  // Restores and raises the running instance's main window (found by the
+  // project's window property); 1065 goes to a hidden one first.
+  static void ActivateRunningInstance();
+
+ private:
+  // Takes the mutex, waiting for an instance that is being torn down.
+  void BecomeTheOnlyInstance(const CString& mutexName, bool fromExitLogin);
+  void LogProductVersion();
+  void ShowLoginOrMainFrame(const CString& studentNumber);
+  [[noreturn]] void EndProcess();
+
+  process::NamedMutex m_mutex;
+  std::vector<CString> m_arguments;
+};
+
+// Opens the main window for `studentNumber`: a number other than the
+// restart mark is looked up first and marks the window as started with a
+// command-line student.
+void ShowMainFrame(const CString& studentNumber);

@@ -1,0 +1,20 @@
+#include "client/mainframe/MainFrameLauncher.h"
+
+#include "client/mainframe/PMainFrame.h"
+#include "dui/window/WindowStyle.h"
+
+namespace {
+constexpr DWORD kMainFrameStyle = 0x10CF0000;  // visible overlapped window
+constexpr DWORD kWindowEdge = 0x100;
+}  // namespace
+
+void RunMainFrameModal(const CString& commandLineStudent) {
+  auto* frame = new PMainFrame;  // deletes itself with its window
+  frame->SetCommandLineStudent(commandLineStudent);
+  if (frame->Create(nullptr, u"", kMainFrameStyle, kWindowEdge) == nullptr) {
+    delete frame;
+    return;
+  }
+  frame->CenterWindow();
+  frame->ShowModal();
+}

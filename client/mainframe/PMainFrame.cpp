@@ -1,0 +1,296 @@
+#include "client/mainframe/PMainFrame.h"
+
+#include <QWidget>
+
+#include <cmath>
+
+#include "client/common/ClientMessageBox.h"
+#include "client/common/ClientMessages.h"
+#include "client/common/ExitState.h"
+#include "client/common/MediaRequests.h"
+#include "client/record/JsonValueText.h"
+#include "client/completion/CompletePage.h"
+#include "client/exitdlg/ZCloseDlg.h"
+#include "client/keyboard/HotKey.h"
+#include "client/keyboard/KeyboardHook.h"
+#include "client/session/ZUser.h"
+#include "client/webpage/ZWebPage.h"
+#include "dui/UIlib.h"
+#include "foundation/audio/AudioVolume.h"
+#include "foundation/controls/ZBoxes.h"
+#include "foundation/controls/ZSlider.h"
+#include "foundation/browserhost/ZCefBrowerUI.h"
+#include "foundation/config/CProjectModuleController.h"
+#include "foundation/images/LevelLine.h"
+#include "foundation/images/ZImgCtrlUI.h"
+#include "foundation/log/CLogFile.h"
+#include "foundation/util/ModulePath.h"
+#include "foundation/winhelpers/TrayIcon.h"
+#include "foundation/winhelpers/WindowHelpers.h"
+#include "platform/process/Process.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/Messages.h"
+#include "platform/window/QtWindow.h"
+#include "platform/window/Timer.h"
+#include "platform/window/WindowEnum.h"
+#include "platform/window/WindowPlacement.h"
+#include "platform/window/WindowProperty.h"
+
+namespace {
+
+constexpr const char16_t* kWillBeExitProcess = u"Nofity_WillBeExitProcess";
+constexpr UINT WM_MOUSE_LEFT_DOWN = 513;
+
+// Every top-level window of the process (skipping `skip`) and their
+// children get the message.
+void SendToProcessWindows(UINT message, WPARAM wParam, LPARAM lParam, HWND skip) {
+  WindowMessageRecord record;
+  record.processId = static_cast<DWORD>(getpid());
+  record.message = message;
+  record.wParam = wParam;
+  record.lParam = lParam;
+  record.skip = skip;
+  EnumWindows(SendMessageToProcessWindows, reinterpret_cast<LPARAM>(&record));
+}
+
+}  // namespace
+
+PMainFrame::PMainFrame() {
+  m_mainTimer.sink = this;
+  m_recordTimer.sink = this;
+  m_playbackTimer.sink = this;
+  m_player.SetEnabled(1);
+  TheTrayIconRecord() = TrayIconRecord();
+}
+
+PMainFrame::~PMainFrame() {
+  if (m_registeredWindow != nullptr) {
+    TheUser().UnregisterWindow(m_registeredWindow);
+    if (m_hotKeyRegistered) UnregisterHotKey(m_registeredWindow, kHotKeyId);
+  }
+  TheUser().SetErrorNotice(nullptr);
+  ZTimer::StopAndClear(m_mainTimer);
+  ZTimer::StopAndClear(m_recordTimer);
+  ZTimer::StopAndClear(m_playbackTimer);
+  m_player.Close();
+  m_recorder.Stop();
+  DeleteTrayIcon();
+  // The controls go with the window before the page host's browser ends the
+  // process; the window must not call into this object meanwhile.
+  DestroyWindowOfDyingObject();
+}
+
+void PMainFrame::OnFinalMessage(HWND hWnd) {
+  ZBaseDialog::OnFinalMessage(hWnd);
+  delete this;
+}
+
+CString PMainFrame::ProgramFolder() const { return GetModuleDir(); }
+
+void PMainFrame::SetCommandLineStudent(const CString& number) {
+  if (!number.IsEmpty()) m_commandLineStudent = true;
+}
+
+void PMainFrame::InitWindowSize() {
+  int width = GetSystemMetrics(SM_CXSCREEN);
+  int height = GetSystemMetrics(SM_CYSCREEN);
+  m_PaintManager.SetInitSize(width, height);
+  m_PaintManager.SetMinInfo(width, height);
+  m_contentHeight = height - 85;
+  m_hotKeyRegistered = RegisterHotKey(m_hWnd, kHotKeyId, MOD_ALT, 68);
+  m_PaintManager.SetCaptionRect(RECT{0, 0, 0, 0});
+  for (int size : {12, 14, 16, 20, 30}) m_PaintManager.AddFont(u"微软雅黑", size, false, false, false);
+  m_PaintManager.AddFont(u"黑体", 30, false, false, false);
+}
+
+void PMainFrame::InitWindow() {
+  CProjectModuleController& config = *CProjectModuleController::GetInstance();
+  ::SetProp(m_hWnd, config.GetWindowPropName(), config.GetHProp());
+  m_registeredWindow = m_hWnd;
+  TheUser().RegisterWindow(m_hWnd);
+  HWND window = m_hWnd;
+  TheUser().SetErrorNotice([window](const CString& text) { ShowClientMessage(window, u"提示", text, 17); });
+  SetTrayTip(config.GetBrandName());
+  ::SetWindowText(m_hWnd, config.GetBrandName());
+  if (m_pTabLayout != nullptr) m_pTabLayout->SelectItem(0);
+  ZTimer::Start(m_mainTimer, kMainTimerMs);
+  int width = GetSystemMetrics(SM_CXSCREEN);
+  int height = GetSystemMetrics(SM_CYSCREEN);
+  ::ShowWindow(m_hWnd, SW_RESTORE);
+  ::SetForegroundWindow(m_hWnd);
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_SHOWWINDOW);
+  winkill_install_hook(m_hWnd);
+}
+
+LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_TRAY_ICON:
+      if (lParam == WM_MOUSE_LEFT_DOWN) {
+        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      }
+      return 0;
+    case WM_MP3_ENCODE_START:
+    case WM_RESTORE_INSTANCE:
+      ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      return 0;
+    case WM_HOTKEY:
+      return OnHotKey(wParam, lParam);
+    case WM_CLOSE:
+      if (wParam == 0) {
+        RequestClose();
+        return 0;
+      }
+      if (wParam == 2) return 0;
+      break;
+    case WM_RECORD_STOP:
+      return 0;
+    case WM_RECORD_START:
+      if (lParam != 0) StartPageRecording(*reinterpret_cast<const RecordAudioRequest*>(lParam));
+      return 0;
+    case WM_PLAY_AUDIO:
+      if (lParam != 0) StartPagePlayback(*reinterpret_cast<const PlayAudioRequest*>(lParam));
+      return 0;
+    case WM_EXAM_CLOSE:
+      TheLogFile().WriteLine(u"PMainFrame 收到关闭指令");
+      PostMessage(WM_CLOSE, static_cast<WPARAM>(-1), static_cast<LPARAM>(-1));
+      return 0;
+    case WM_EXAM_SUBMITTED:
+      if (m_pTabLayout != nullptr) m_pTabLayout->SelectItem(1);
+      m_pageRequest = false;
+      if (m_pCompletePage != nullptr) m_pCompletePage->Start();
+      return 0;
+    case WM_CLOSE_BROWSER:
+      TheLogFile().WriteLine(u"关闭浏览器指令开始");
+      return TheLogFile().WriteLine(u"关闭浏览器指令结束") ? 1 : 0;
+    case WM_FULL_SCREEN:
+      ::SetWindowPos(m_hWnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                     SWP_SHOWWINDOW);
+      return 0;
+    default:
+      break;
+  }
+  return ZBaseDialog::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT PMainFrame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+  WPARAM command = wParam & 0xFFF0;
+  if (command == SC_MINIMIZE || command == SC_RESTORE) {
+    ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return 0;
+  }
+  if (command == SC_CLOSE) {
+    SendMessage(WM_CLOSE, 0, 0);
+    return 0;
+  }
+  return ZBaseDialog::OnSysCommand(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT PMainFrame::OnHotKey(WPARAM, LPARAM lParam) {
+  return ((lParam & 0xFFFF) == MOD_ALT && ((lParam >> 16) & 0xFFFF) == 68) ? 0 : 1;
+}
+
+void PMainFrame::Notify(TNotifyUI& msg) {
+  CString name = msg.pSender != nullptr ? msg.pSender->GetName() : CString();
+  if (msg.sType == CString(DUI_MSGTYPE_CLICK)) {
+    if (name == u"btnClose") RequestClose();
+    else if (name == kNextStepButton) GoToMicrophoneStep();
+    else if (name == kCompleteButton) LeaveDeviceTest();
+    else if (name == kRetryButton) StartHeadphoneTest();
+    else if (name == kStartRecordButton) StartMicrophoneTestRecording();
+  } else if (msg.sType == CString(DUI_MSGTYPE_KILLFOCUS)) {
+    return;
+  } else if (msg.sType == CString(DUI_MSGTYPE_VALUECHANGED)) {
+    if (name == kPlayerVolumeSlider && m_device.speakerSlider != nullptr) {
+      SetSpeakerVolume(m_device.speakerSlider->GetValue());
+    } else if (name == kMicVolumeSlider) {
+      SetMicrophoneVolumeFromSlider();
+    }
+  } else if (msg.sType == CString(DUI_MSGTYPE_WINDOWINIT)) {
+    LoadUserWorks();
+    if (LeadingDecimal(text::Utf8FromUtf16(m_moduleId.Str())) == kCompletedModuleId) {
+      AddCompletePage();
+      LeaveDeviceTest();
+    } else {
+      if (auto* column = static_cast<CContainerUI*>(m_pContentColumn)) {
+        column->Add(m_device.CreateHeadphoneRow(ProgramFolder()));
+        column->Add(m_device.CreateMicrophoneRow(ProgramFolder()));
+      }
+      InitWinControl();
+    }
+    CloseLoginDialog();
+  }
+  ZBaseDialog::Notify(msg);
+}
+
+void PMainFrame::AddCompletePage() {
+  if (m_pCompletePage != nullptr || m_pTabLayout == nullptr) return;
+  m_pCompletePage = new CompletePage;
+  m_pTabLayout->Add(m_pCompletePage);
+}
+
+void PMainFrame::CloseLoginDialog() {
+  EnumWindows([](HWND hwnd) {
+    QWidget* widget = WidgetFromHwnd(hwnd);
+    if (widget != nullptr && widget->objectName() == QStringLiteral("ZLoginDlg") &&
+        ::GetWindowText(hwnd).IsEmpty()) {
+      ::PostMessage(hwnd, WM_CLOSE, 1, 0);
+      return false;
+    }
+    return true;
+  });
+}
+
+void PMainFrame::ShowDeviceError(const CString& text) { ShowClientMessage(m_hWnd, u"提示", text, 17); }
+
+void PMainFrame::SendWillBeExitProcess() {
+  int flag = 1;
+  TNotifyUI notify;
+  notify.sType = kWillBeExitProcess;
+  notify.pSender = m_PaintManager.GetRoot();
+  notify.wParam = reinterpret_cast<WPARAM>(&flag);
+  if (notify.pSender != nullptr) m_PaintManager.SendNotify(notify);
+}
+
+void PMainFrame::RequestClose() {
+  switch (GetExitState()) {
+    case kExitStateDialogOpen:
+      return;
+    case kExitStateNone: {
+      ZCloseDlg closeDlg;
+      if (closeDlg.ShowDialogModal(m_hWnd) != 1) return;
+      m_restart = false;
+      SendWillBeExitProcess();
+      Close(1);
+      return;
+    }
+    default:
+      // The exit is allowed (the page asked for it): close, and come back to
+      // the login dialog as after the end of the exam.
+      SendWillBeExitProcess();
+      Close(1);
+      return;
+  }
+}
+
+LRESULT PMainFrame::OnClose(UINT, WPARAM, LPARAM, bool& bHandled) {
+  try {
+    m_pTabLayout = nullptr;
+    ::RemoveProp(m_hWnd, CProjectModuleController::GetInstance()->GetWindowPropName());
+    SendWillBeExitProcess();
+    bHandled = false;
+    CloseAllAndRestart();
+  } catch (...) {
+    CString line;
+    line.Format(u"Exit App Unknow Exception occur!\r\n%d", errno);
+    TheLogFile().WriteLine(line);
+  }
+  return 0;
+}
+
+void PMainFrame::CloseAllAndRestart() {
+  SendToProcessWindows(WM_CLOSE, 0, 0, m_hWnd);
+  ShowTaskbar(0);
+  if (m_restart) process::Spawn(process::OwnExecutablePath(), {});
+}
+

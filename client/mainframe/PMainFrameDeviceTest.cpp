@@ -1,0 +1,135 @@
+// The headphone and microphone test of the main window.
+
+#include "client/mainframe/PMainFrame.h"
+
+#include "client/common/ClientMessages.h"
+#include "client/completion/CompletePage.h"
+#include "client/executor/ZExecutor.h"
+#include "client/proxy/ZProxyProtocol.h"
+#include "dui/UIlib.h"
+#include "foundation/audio/AudioVolume.h"
+#include "foundation/audio/MixerVolume.h"
+#include "foundation/controls/ZBoxes.h"
+#include "foundation/controls/ZSlider.h"
+#include "foundation/dialogs/ZWaitDlg.h"
+#include "foundation/disk/CDiskObject.h"
+#include "foundation/log/CLogFile.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Timer.h"
+#include "platform/window/WindowPlacement.h"
+
+namespace {
+
+// The device test's status report to the invigilator machine.
+constexpr int kDeviceTestDone = 701;
+
+void ReportDeviceTestDone(CString& result) {
+  result = ZProxyProtocol::GetInstance()->UpdateStatusCode(kDeviceTestDone);
+}
+
+}  // namespace
+
+void PMainFrame::InitWinControl() {
+  TheLogFile().WriteLine(u"InitWinControl start...");
+  m_device.ShowHeadphoneStep(m_PaintManager);
+  int speaker = GetSpeakerVolume();
+  if (speaker < 0) {
+    m_device.headphoneRow->SetVisible(false);
+    if (!m_commandLineStudent) ShowDeviceError(u"没有检测到播放音频设备！");
+  } else {
+    m_device.speakerSlider->SetValue(speaker);
+  }
+  int microphone = GetMicrophoneVolume();
+  if (microphone < 0) {
+    m_device.microphoneRow->SetVisible(false);
+    if (speaker >= 0 && !m_commandLineStudent) ShowDeviceError(u"没有检测到录音设备！");
+  } else {
+    m_device.microphoneSlider->SetValue(microphone);
+  }
+  PlayFile(ProgramFolder() + u"/test.mp3", true);
+  m_pageRequest = false;
+  TheLogFile().WriteLine(u"InitWinControl finish...");
+  AddCompletePage();
+  if (m_commandLineStudent) LeaveDeviceTest();
+}
+
+void PMainFrame::GoToMicrophoneStep() {
+  m_device.ShowMicrophoneStep(m_PaintManager);
+  m_mediaLength = 0;
+  m_player.Close();
+}
+
+void PMainFrame::StartHeadphoneTest() {
+  m_player.Close();
+  if (GetSpeakerVolume() >= 0 || m_commandLineStudent) {
+    ZTimer::Stop(m_recordTimer);
+    m_recordStart = 0;
+    m_device.ShowHeadphoneStep(m_PaintManager);
+    PlayFile(ProgramFolder() + u"/test.mp3", true);
+  } else {
+    ShowDeviceError(u"没有检测到音频播放设备！");
+  }
+}
+
+void PMainFrame::StartMicrophoneTestRecording() {
+  m_player.Close();
+  if (GetMicrophoneVolume() >= 0 || m_commandLineStudent) {
+    m_device.ShowMicrophoneStep(m_PaintManager);
+    CString path = ProgramFolder() + u"/my.wav";
+    CDiskObject().RemoveFile(path);
+    m_recordEnd = GetTickCount() + kTestRecordingMs;
+    StartRecording(path, false, CString());
+    m_device.startRecordButton->SetEnabled(false);
+    m_device.startRecordButton->SetText(u"再次录音");
+  } else {
+    ShowDeviceError(u"没有检测到录音设备！");
+  }
+}
+
+void PMainFrame::OnEndRecord() {
+  TheLogFile().WriteLine(u"结束录音OnEndRecord：");
+  m_device.startRecordButton->SetEnabled(true);
+  m_player.Close();
+  TheLogFile().WriteLine(u"结束录音开始播放：");
+  PlayFile(ProgramFolder() + u"/my.wav", false);
+  m_device.headphoneRow->SetVisible(true);
+  m_device.microphoneRow->SetVisible(false);
+  m_device.completeButton->SetEnabled(true);
+}
+
+void PMainFrame::LeaveDeviceTest() {
+  int sidePadding = (GetSystemMetrics(SM_CXSCREEN) - 1020) / 2;
+  if (m_device.headphoneRow == nullptr) {
+    m_player.Close();  // a completed work: the rows were never built
+  } else {
+    for (CControlUI* row : {static_cast<CControlUI*>(m_device.headphoneRow),
+                            static_cast<CControlUI*>(m_device.microphoneRow)}) {
+      row->SetVisible(false);
+      row->SetPadding(RECT{sidePadding, 30, 0, 0});
+    }
+  }
+  m_device.panel->SetVisible(false);
+  m_pNoticeBar->SetVisible(false);
+  if (m_pTabLayout != nullptr) {
+    m_pTabLayout->SetVisible(true);
+    m_pTabLayout->SetFixedHeight(m_PaintManager.GetClientSize().cy - 60);
+  }
+  PostMessage(WM_WEBPAGE_LOAD, 0, 0);
+  ::EnableWindow(m_hWnd, false);
+  {
+    CString result;
+    ZExecutor<CString&> task;
+    task.Run(+[](CString& out) { ReportDeviceTestDone(out); }, result);
+    ZWaitDlg wait(u"正在载入，请稍等");
+    wait.Show(m_hWnd, &task);
+    task.Wait();
+  }
+  ::EnableWindow(m_hWnd, true);
+  m_PaintManager.Invalidate();
+}
+
+void PMainFrame::SetMicrophoneVolumeFromSlider() {
+  int value = m_device.microphoneSlider->GetValue();
+  if (WorkstationMajorVersion() > 5) MicrophoneEndpointVolume(value);
+  SetMicrophoneVolume(value);
+}

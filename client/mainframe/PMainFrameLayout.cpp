@@ -1,0 +1,126 @@
+// The control tree of the main window, one builder per part.
+
+#include "client/mainframe/PMainFrame.h"
+
+#include "client/session/ZUser.h"
+#include "client/webpage/ZWebPage.h"
+#include "dui/UIlib.h"
+#include "foundation/controls/ZBoxes.h"
+#include "foundation/netimg/ZNetImgUI.h"
+#include "platform/window/WindowPlacement.h"
+
+namespace {
+
+CLabelUI* StudentLabel(const CString& text) {
+  auto* label = new CLabelUI;
+  label->SetText(text);
+  label->SetFixedWidth(180);
+  label->SetTextStyle(DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+  label->SetFont(2);
+  label->SetPadding(RECT{30, 20, 0, 0});
+  return label;
+}
+
+}  // namespace
+
+CControlUI* PMainFrame::CreateRootControl() {
+  auto* root = new ZHorizontalBox;
+  root->Add(CreateMainColumn());
+  root->Add(CreateCloseButtonRow());
+  return root;
+}
+
+CControlUI* PMainFrame::CreateMainColumn() {
+  auto* column = new ZVerticalBox;
+  column->SetBkColor(0xFFFFFFFF);
+  auto* host = new CControlUI;
+  host->SetName(u"CControlUI_PMainFrame_Msg_Host");
+  host->SetVisible(false);
+  column->Add(host);
+  column->Add(CreateTitleBar());
+  auto* body = new ZHorizontalBox;
+  body->Add(CreateStudentColumn());
+  body->Add(CreateContentColumn());
+  column->Add(body);
+  return column;
+}
+
+CControlUI* PMainFrame::CreateTitleBar() {
+  auto* bar = new ZHorizontalBox;
+  bar->SetFixedHeight(50);
+  bar->SetBkColor(0xFF51CC8C);
+  auto* title = new ZNetImgUI(ProgramFolder() + u"/skin/Images1/fashion/title.png", CString());
+  title->SetFixedWidth(277);
+  title->SetFixedHeight(35);
+  title->SetPadding(RECT{(GetSystemMetrics(SM_CXSCREEN) - 277) / 2, 8, 0, 0});
+  bar->Add(title);
+  return bar;
+}
+
+CControlUI* PMainFrame::CreateStudentColumn() {
+  auto* column = new ZVerticalBox;
+  column->SetFixedWidth(180);
+  column->SetBkColor(0xFFF8F8F8);
+  column->SetBorderSize(1);
+  auto* avatar = new ZNetImgUI(ProgramFolder() + u"/skin/Images1/fashion/avatar.png", CString());
+  avatar->SetFixedWidth(140);
+  avatar->SetFixedHeight(140);
+  avatar->SetPadding(RECT{20, GetSystemMetrics(SM_CYSCREEN) / 5, 0, 0});
+  column->Add(avatar);
+  AddVerticalSpace(column, 25);
+  sUserDetail user = TheUser().GetUserDetail();
+  // Of the session's two number texts the second is shown when it is set.
+  CString number = user.studentNo.IsEmpty() ? TheUser().GetUserId() : user.studentNo;
+  column->Add(StudentLabel(CString(u"姓名：") + user.realName));
+  column->Add(StudentLabel(CString(u"学号：") + number));
+  return column;
+}
+
+CControlUI* PMainFrame::CreateContentColumn() {
+  auto* column = new ZVerticalBox;
+  m_pContentColumn = column;
+  m_pNoticeBar = new ZVerticalBox;
+  m_pNoticeBar->SetFixedHeight(30);
+  m_pNoticeBar->SetBkColor(0xFFFFFFFF);
+  m_pNoticeLabel = new CLabelUI;
+  m_pNoticeLabel->SetFont(2);
+  m_pNoticeLabel->SetTextColor(0xFF000000);
+  m_pNoticeLabel->SetTextStyle(DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  m_pNoticeBar->Add(m_pNoticeLabel);
+  column->Add(m_pNoticeBar);
+  column->Add(m_device.CreatePanel(ProgramFolder()));
+  m_pTabLayout = new CTabLayoutUI;
+  m_pTabLayout->SetPadding(RECT{0, 0, -1, -1});
+  m_pTabLayout->SetFixedHeight(1);
+  m_pTabLayout->SetBorderSize(0);
+  m_pTabLayout->SetBkColor(0xFFFFFFFF);
+  m_pWebPage = new ZWebPage;
+  m_pTabLayout->Add(m_pWebPage);
+  column->Add(m_pTabLayout);
+  return column;
+}
+
+CControlUI* PMainFrame::CreateCloseButtonRow() {
+  auto* row = new ZHorizontalBox;
+  row->SetFloat(true);
+  row->SetFixedXY(SIZE{-1, 1});
+  row->SetFixedHeight(50);
+  row->SetFixedWidth(40);
+  auto* close = new CButtonUI;
+  close->SetName(u"btnClose");
+  close->SetFixedWidth(28);
+  close->SetFixedHeight(28);
+  close->SetToolTip(u"关闭");
+  close->SetPadding(RECT{0, 11, 0, 0});
+  CString image = ProgramFolder() + u"/skin/Images1/TitleBar/close.png";
+  CString normal;
+  normal.Format(u"file='%s' source='0,0,28,28'", image.GetString());
+  CString hot;
+  hot.Format(u"file='%s' source='0,28,28,56'", image.GetString());
+  close->SetNormalImage(normal);
+  close->SetHotImage(hot);
+  close->SetPushedImage(hot);
+  row->Add(close);
+  AddHorizontalSpace(row, 5);
+  return row;
+}

@@ -1,0 +1,11 @@
+// Lumova: the exam client. Every process of the program starts here, the
+// browser's helpers included.
+
+#include "client/app/CExamoraApp.h"
+#include "platform/process/ProcessTermination.h"
+
+int main(int argc, char** argv) {
+  process::InstallTerminationHandler();
+  CExamoraApp app;
+  return app.Run(argc, argv);
+}
