@@ -15,6 +15,7 @@
 #include "dui/window/CPaintManagerUI.h"
 #include "foundation/browserhost/ZCefBrowerUI.h"
 #include "foundation/disk/CDiskObject.h"
+#include "foundation/disk/PathParts.h"
 #include "foundation/json/Json.h"
 #include "foundation/log/CLogFile.h"
 #include "foundation/util/WholeFile.h"
@@ -52,6 +53,8 @@ void WriteProgressCache(const WorkRecord& record, const CString& path) {
       {"currentSmallIndex", &record.currentSmallIndex}, {"answerJson", &record.answerJson},
       {"answerTime", &record.answerTime}, {"UUID", &record.UUID}};
   for (const auto& [key, value] : fields) progress[key] = text::Utf8FromUtf16(value->Str());
+  CDiskObject disk;
+  disk.CreateDirectory(GetFolderPart(path));
   file::WriteFileAtomically(text::Utf8FromUtf16(path.Str()), JsonWriteStyled(progress));
 }
 

@@ -1,0 +1,225 @@
+#include "tests/client/webpage/PageHostFixture.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "client/common/ClientMessages.h"
+#include "client/proxy/ZProxyProtocol.h"
+#include "client/session/SessionIdentity.h"
+#include "client/session/ZUser.h"
+#include "client/webpage/ZWebPage.h"
+#include "dui/window/CPaintManagerUI.h"
+#include "foundation/browserhost/ZCefBrowerUI.h"
+#include "foundation/json/Json.h"
+#include "foundation/log/CLogFile.h"
+#include "foundation/util/ModulePath.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/Messages.h"
+#include "platform/window/QtWindow.h"
+#include "tests/browser/page/PageHost.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/InvigilatorSim.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testing_support::ProcessEventsUntil;
+
+constexpr int kMarkerType = 777777;
+
+// Every function the tests ask the host to call.
+constexpr char kTestPage[] = R"(<html><body><script>
+window.calls = [];
+for (const name of ['hb', 'cb', 'getexamCb', 'fail', 'workData', 'listCb', 'addCompletedArr', 'catalogue']) {
+  window[name] = function (n, s) { window.calls.push({f: name, n: n, s: s}); };
+}
+</script></body></html>)";
+
+std::string g_lastMarker;
+
+std::unique_ptr<testing_support::InvigilatorSim> s_sim;
+std::unique_ptr<CPaintManagerUI> s_manager;  // owns the page host
+
+}  // namespace
+
+class PageHostEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { PageHostFixture::TearDownProgram(); }
+};
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new PageHostEnvironment);
+
+std::string JsString(const std::string& text) {
+  // A JSON string is a script string literal.
+  return JsonWriteCompact(Json::Value(text));
+}
+
+}  // namespace
+
+const testing_support::InvigilatorSim& PageHostFixture::Sim() { return *s_sim; }
+
+std::filesystem::path PageHostFixture::ProgramDir() { return text::Utf8FromUtf16(GetModuleDir().Str()); }
+
+std::filesystem::path PageHostFixture::StudentDataDir() {
+  return ProgramDir() / "Html/student/data/1001/P1001/12/10";
+}
+
+void PageHostFixture::SetUpTestSuite() {
+  // Every suite of the program shares one window, page host, simulator and
+  // log; they go when the program's tests have ended.
+  static bool started = false;
+  if (started) return;
+  started = true;
+  testing_support::StartBrowserEngine();
+  // A folder of its own: opening a log purges old ".txt" files beside it.
+  s_logPath = std::filesystem::path("/tmp") / ("lumova-webpage-log-" + std::to_string(getpid())) / "log.txt";
+  TheLogFile().SetRequireSwitchFile(false);
+  TheLogFile().Open(CString(text::Utf16FromUtf8(s_logPath.string())));
+
+  s_sim = std::make_unique<testing_support::InvigilatorSim>();
+  testing_support::WriteBytes(ProgramDir() / "ProxyConfigInfo.json",
+                              "{\"ServerAPIIP\":\"127.0.0.1\",\"ServerAPIPort\":\"" + s_sim->PortText() + "\"}");
+  ZProxyProtocol::DeleteInstance();
+  sUserDetail user;
+  user.userId = 1001;
+  user.userIdText = u"1001";
+  user.studentNo = u"20230101";
+  user.realName = u"张小明";
+  user.brandId = u"570678343";
+  TheSessionIdentity().SetLoggedInUser(user);
+
+  s_window = new QWidget;
+  s_window->resize(800, 600);
+  s_hwnd = RegisterWindow(s_window, [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_PLAY_AUDIO) {
+      s_playRequests.push_back(*reinterpret_cast<const PlayAudioRequest*>(lParam));
+      s_mediaTags.push_back(wParam);
+      return 0;
+    }
+    if (message == WM_RECORD_START) {
+      s_recordRequests.push_back(*reinterpret_cast<const RecordAudioRequest*>(lParam));
+      s_mediaTags.push_back(wParam);
+      return 0;
+    }
+    if (message == WM_EXAM_SUBMITTED) {
+      ++s_submittedPosts;
+      return 0;
+    }
+    LRESULT result = 0;
+    const bool handled = s_manager && s_manager->MessageHandler(message, wParam, lParam, result);
+    if (message == WM_COPYDATA) {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      const std::string text(static_cast<const char*>(data->lpData));
+      if (text.find("\"MessageType\":" + std::to_string(kMarkerType)) != std::string::npos) g_lastMarker = text;
+    }
+    return handled ? result : DefWindowProc(hwnd, message, wParam, lParam);
+  });
+  s_window->show();
+  s_manager = std::make_unique<CPaintManagerUI>();
+  s_manager->Init(s_hwnd);
+  s_page = new ZWebPage;
+  s_manager->AttachDialog(s_page);
+  s_page->SetPos(RECT{0, 0, 800, 600});
+}
+
+void PageHostFixture::TearDownTestSuite() {}
+
+void PageHostFixture::TearDownProgram() {
+  // The page host's browser is not the process's last one (the engine
+  // start keeps one), so destroying it leaves the process running.
+  s_manager.reset();
+  s_page = nullptr;
+  ZProxyProtocol::DeleteInstance();
+  std::filesystem::remove(ProgramDir() / "ProxyConfigInfo.json");
+  std::filesystem::remove_all(ProgramDir() / "Html");
+  std::filesystem::remove_all(ExamDataDir());
+  std::filesystem::remove_all(AudioDir());
+  std::filesystem::remove_all(s_logPath.parent_path());
+  s_sim.reset();
+}
+
+void PageHostFixture::SetUp() {
+  s_sim->Reset();
+  std::filesystem::remove_all(ExamDataDir());
+  std::filesystem::remove_all(AudioDir());
+  std::filesystem::remove_all(ProgramDir() / "Html/student/data");
+  s_playRequests.clear();
+  s_recordRequests.clear();
+  s_mediaTags.clear();
+  s_submittedPosts = 0;
+  s_page->m_workRecord = WorkRecord();
+  TheUser().SetPackageReadyFlag(0);
+
+  const std::filesystem::path page = ProgramDir() / "Html/webpage-test/host.html";
+  testing_support::WriteBytes(page, kTestPage);
+  ASSERT_TRUE(ProcessEventsUntil([] { return WebPage() != nullptr; }, 15000));
+  bool loaded = false;
+  const auto connection =
+      QObject::connect(WebPage(), &QWebEnginePage::loadFinished, [&loaded](bool) { loaded = true; });
+  s_page->GetBrowser()->OpenURL(CString(text::Utf16FromUtf8(page.string())));
+  const bool done = ProcessEventsUntil([&] { return loaded; }, 15000);
+  QObject::disconnect(connection);
+  ASSERT_TRUE(done) << "the test page did not load";
+}
+
+QWebEnginePage* PageHostFixture::WebPage() {
+  auto* view = s_window ? s_window->findChild<QWebEngineView*>() : nullptr;
+  return view ? view->page() : nullptr;
+}
+
+Json::Value PageHostFixture::RunScript(const std::string& script) {
+  bool done = false;
+  QString result;
+  WebPage()->runJavaScript(QString::fromStdString(script), [&](const QVariant& value) {
+    result = value.toString();
+    done = true;
+  });
+  EXPECT_TRUE(ProcessEventsUntil([&] { return done; }, 15000)) << script;
+  Json::Value parsed;
+  JsonParse(result.toStdString(), parsed);
+  return parsed;
+}
+
+void PageHostFixture::SendFromPage(int type, const std::string& param) {
+  const std::string marker = "marker-" + std::to_string(++s_marker);
+  RunScript("PostMessage(" + std::to_string(type) + ", " + JsString(param) + "); PostMessage(" +
+            std::to_string(kMarkerType) + ", " + JsString(marker) + "); JSON.stringify(1)");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return g_lastMarker.find(marker) != std::string::npos; }, 30000))
+      << "the host did not handle the page message " << param;
+}
+
+std::vector<PageCall> PageHostFixture::Calls(std::size_t count, int timeoutMs) {
+  std::vector<PageCall> calls;
+  ProcessEventsUntil(
+      [&] {
+        const Json::Value all = RunScript("JSON.stringify(window.calls)");
+        calls.clear();
+        for (const Json::Value& call : all) calls.push_back({call["f"].asString(), call["n"].asInt(), call["s"]});
+        return calls.size() >= count;
+      },
+      timeoutMs);
+  return calls;
+}
+
+std::vector<Json::Value> PageHostFixture::RequestsTo(const std::string& path) {
+  Json::Value all;
+  JsonParse(s_sim->RequestsJson(), all);
+  std::vector<Json::Value> found;
+  for (const Json::Value& request : all) {
+    if (request["path"].asString() == path) found.push_back(request);
+  }
+  return found;
+}
+
+bool PageHostFixture::LogContains(const std::string& utf8) {
+  const std::string ansi = text::AnsiFromUtf16(text::Utf16FromUtf8(utf8));
+  return testing_support::ReadBytes(s_logPath).find(ansi) != std::string::npos;
+}

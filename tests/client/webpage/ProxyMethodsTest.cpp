@@ -1,0 +1,239 @@
+// Page requests to the invigilator machine (type 400) against the
+// simulator, and the package download with the real Wget.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "client/common/ExitState.h"
+#include "client/session/ZUser.h"
+#include "client/webpage/FileInUse.h"
+#include "client/webpage/ZWebPage.h"
+#include "foundation/json/Json.h"
+#include "foundation/md5/Md5.h"
+#include "platform/text/TextCodec.h"
+#include "tests/client/webpage/PageHostFixture.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/InvigilatorSim.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testing_support::ProcessEventsFor;
+using testing_support::ProcessEventsUntil;
+
+CString Wide(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
+std::string Narrow(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
+
+class ProxyMethodsTest : public PageHostFixture {
+ protected:
+  static std::filesystem::path PackageFile() { return ExamDataDir() / "exam_1001.zip"; }
+  static std::filesystem::path DownloadFile() { return ExamDataDir() / "exam_1001.zip.temp"; }
+
+  // Waits until Wget has finished writing the download file.
+  static bool WaitForDownload() {
+    return ProcessEventsUntil(
+        [] {
+          return std::filesystem::exists(DownloadFile()) &&
+                 !IsFileOpenByAnyProcess(Wide(DownloadFile().string()));
+        },
+        30000);
+  }
+
+  static int CountIsDownload(const char* state) {
+    int count = 0;
+    for (const Json::Value& request : RequestsTo("/proxy/user/update/isDownload")) {
+      if (request["query"].asString().find(std::string("isDownload=") + state) != std::string::npos) ++count;
+    }
+    return count;
+  }
+
+  // Downloads and renames the sample package the way two "getexam" requests do.
+  static void FetchPackage() {
+    SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+    ASSERT_TRUE(WaitForDownload());
+    SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+    ASSERT_TRUE(std::filesystem::exists(PackageFile()));
+  }
+};
+
+TEST_F(ProxyMethodsTest, HeartbeatAnswersWithTheResultAndCountsMissingAnswers) {
+  Page().m_heartbeatFailureCount = 0;
+  SendFromPage(400, R"({"method":"heartbeat","callBack":"hb"})");
+  Sim().SetFault(R"({"path":"/proxy/user/status","mode":"close"})");
+  SendFromPage(400, R"({"method":"heartbeat","callBack":"hb"})");
+  const std::vector<PageCall> calls = Calls(2);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].function, "hb");
+  EXPECT_EQ(calls[0].n, 1);
+  EXPECT_EQ(calls[0].value.asString(), " success ");
+  EXPECT_EQ(calls[1].n, 1);
+  EXPECT_EQ(calls[1].value.asString(), " 连接监考机API服务器失败 ");
+  EXPECT_EQ(Page().m_heartbeatFailureCount, 1);
+  EXPECT_TRUE(LogContains("400-CallJSFunc:hb  strParam=success"));
+}
+
+TEST_F(ProxyMethodsTest, ExamExitAllowsTheExitAndAnswersWithAnEmptyText) {
+  SetExitState(kExitStateNone);
+  Page().m_exitFlag = 0;
+  SendFromPage(400, R"({"method":"examexit","callBack":"cb"})");
+  const std::vector<PageCall> calls = Calls(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].n, 0);
+  EXPECT_EQ(calls[0].value.asString(), "  ");
+  EXPECT_EQ(GetExitState(), kExitStateAllowed);
+  EXPECT_EQ(Page().m_exitFlag, 1);
+  SetExitState(kExitStateNone);
+  Page().m_exitFlag = 0;
+}
+
+TEST_F(ProxyMethodsTest, RequestsWithoutMethodOrCallbackDoNothingAtAll) {
+  for (const char* request : {R"({"method":"getexam"})", R"({"callBack":"cb"})",
+                              R"({"method":"getexam","callBack":["cb"]})", "[1,2]", "getexam"}) {
+    SendFromPage(400, request);
+  }
+  ProcessEventsFor(300);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(RequestsTo("/proxy/user/getUserWorks").empty());
+  EXPECT_FALSE(std::filesystem::exists(ExamDataDir()));
+}
+
+TEST_F(ProxyMethodsTest, GetExamDownloadsWithWgetRenamesOnTheNextRequestAndReportsOnce) {
+  SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  const std::vector<PageCall> first = Calls(1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].n, 0);
+  ASSERT_TRUE(first[0].value.isObject()) << "the works data goes to the page as an object";
+  EXPECT_EQ(first[0].value["examData"]["downLoadUrl"].asString(), "exam_1001.zip");
+
+  ASSERT_TRUE(WaitForDownload());
+  const std::vector<Json::Value> downloads = RequestsTo("/proxy/package/downloadFile");
+  ASSERT_EQ(downloads.size(), 1u);
+  EXPECT_EQ(downloads[0]["query"].asString(), "filename=exam_1001.zip");
+  EXPECT_FALSE(std::filesystem::exists(PackageFile()));
+
+  SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  ASSERT_TRUE(std::filesystem::exists(PackageFile()));
+  EXPECT_FALSE(std::filesystem::exists(DownloadFile()));
+  const std::string md5 = first[0].value["examData"]["md5"].asString();
+  EXPECT_EQ(Md5HexOfFile(Wide(PackageFile().string())), md5);
+
+  SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  EXPECT_EQ(CountIsDownload("301"), 1);
+  EXPECT_EQ(TheUser().GetPackageReadyFlag(), 1);
+  EXPECT_EQ(RequestsTo("/proxy/package/downloadFile").size(), 1u);
+  EXPECT_EQ(Calls(4).size(), 4u);
+}
+
+TEST_F(ProxyMethodsTest, ADownloadFileStillBeingWrittenIsNeitherRenamedNorDownloadedAgain) {
+  std::filesystem::create_directories(ExamDataDir());
+  testing_support::WriteBytes(DownloadFile(), "PK partial");
+  // This process plays the Wget that still writes the file.
+  const int writer = open(DownloadFile().c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(writer, 0);
+  SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  EXPECT_TRUE(std::filesystem::exists(DownloadFile()));
+  EXPECT_FALSE(std::filesystem::exists(PackageFile()));
+  EXPECT_TRUE(RequestsTo("/proxy/package/downloadFile").empty()) << "no second Wget";
+  close(writer);
+
+  SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  EXPECT_TRUE(std::filesystem::exists(PackageFile()));
+  EXPECT_FALSE(std::filesystem::exists(DownloadFile()));
+}
+
+TEST_F(ProxyMethodsTest, APackageNameWithBlanksReachesWgetAsOneArgument) {
+  Page().DownloadPackage(u"http://cdn.example/exams/exam 1001 (a).zip", Wide(ExamDataDir().string()), u"", u"");
+  ASSERT_TRUE(ProcessEventsUntil([] { return !RequestsTo("/proxy/package/downloadFile").empty(); }, 30000));
+  const std::vector<Json::Value> downloads = RequestsTo("/proxy/package/downloadFile");
+  EXPECT_EQ(downloads[0]["query"].asString(),
+            "filename=http%3A%2F%2Fcdn.example%2Fexams%2Fexam%201001%20%28a%29.zip");
+  // The simulator has no such package: Wget leaves at most an empty file.
+  const std::filesystem::path target = ExamDataDir() / "exam 1001 (a).zip.temp";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !IsFileOpenByAnyProcess(Wide(target.string())); }, 30000));
+  EXPECT_FALSE(std::filesystem::exists(ExamDataDir() / "exam 1001 (a).zip"));
+}
+
+TEST_F(ProxyMethodsTest, IsResourceWithoutExamDataAnswersNotComplete) {
+  Sim().SetFault(R"({"path":"/proxy/user/getUserWorks","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"workId\":\"W1\"}}"})");
+  SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
+  Sim().SetFault(R"({"path":"/proxy/user/getUserWorks","mode":"fail"})");
+  SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
+  const std::vector<PageCall> calls = Calls(2);
+  ASSERT_EQ(calls.size(), 2u);
+  for (const PageCall& call : calls) {
+    ASSERT_TRUE(call.value.isObject());
+    EXPECT_EQ(call.value["isComplete"].asInt(), 0);
+    EXPECT_EQ(call.value["moduleId"].asInt(), 15);
+    EXPECT_EQ(call.n, 0);
+  }
+}
+
+TEST_F(ProxyMethodsTest, IsResourceDeletesAPackageWithTheWrongMd5AndUnpacksTheRightOne) {
+  std::filesystem::create_directories(ExamDataDir());
+  testing_support::WriteBytes(PackageFile(), "not the package");
+  SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
+  EXPECT_FALSE(std::filesystem::exists(PackageFile()));
+  EXPECT_TRUE(LogContains("EXE-MD5比较不相符，删除:"));
+  EXPECT_EQ(Narrow(TheUser().GetWorkId()), "W1001");
+
+  FetchPackage();
+  SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
+  const std::vector<PageCall> calls = Calls(4);
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[0].value["isComplete"].asInt(), 0);
+  EXPECT_EQ(calls.back().value["isComplete"].asInt(), 1);
+  EXPECT_EQ(calls.back().value["moduleId"].asInt(), 15);
+  EXPECT_TRUE(std::filesystem::exists(StudentDataDir() / "exam_1001/main.json"));
+  EXPECT_TRUE(std::filesystem::exists(StudentDataDir() / "exam_1001/media/question1.wav"));
+}
+
+TEST_F(ProxyMethodsTest, CatalogueLoadFillsTheWorkRecordAndReadsTheSavedProgress) {
+  FetchPackage();
+  std::filesystem::create_directories(StudentDataDir());
+  testing_support::WriteBytes(StudentDataDir() / "1001-progresscache.js",
+                              R"({"startIndex":"3","currentIndex":"4","answerJson":"{\"q1\":\"答案\"}","UUID":"U-9"})");
+  const int readyReports = CountIsDownload("301");
+  SendFromPage(400, R"({"method":"getcatalogue","callBack":"cb"})");
+
+  const std::vector<PageCall> calls = Calls(3);
+  ASSERT_EQ(calls.back().function, "cb");
+  EXPECT_EQ(calls.back().n, 0);
+  EXPECT_EQ(calls.back().value.asString(), "  ");
+  const WorkRecord& record = Page().m_workRecord;
+  EXPECT_EQ(Narrow(record.realName), "张小明");
+  EXPECT_EQ(Narrow(record.userIdText), "1001");
+  EXPECT_EQ(Narrow(record.brandId), "570678343");
+  EXPECT_EQ(Narrow(record.workId), "W1001");
+  EXPECT_EQ(Narrow(record.classId), "C0703");
+  EXPECT_EQ(Narrow(record.packageId), "P1001");
+  EXPECT_EQ(Narrow(record.cId), "LS-0701");
+  EXPECT_EQ(Narrow(record.versionId), "12");
+  EXPECT_EQ(Narrow(record.parentVersionId), "10");
+  EXPECT_EQ(Narrow(record.contentId), "CT-0701");
+  EXPECT_EQ(Narrow(record.resourceName), "七年级英语听说模拟考试（一）");
+  EXPECT_EQ(record.moduleId, 15);
+  EXPECT_FLOAT_EQ(record.workScore, 30.0f);
+  EXPECT_NE(Narrow(record.packageUrl).find("/proxy/package/downloadFile?filename=exam_1001.zip"), std::string::npos);
+  EXPECT_EQ(Narrow(record.workDataDir), "../../Html/student/data/1001/P1001/12/10");
+  EXPECT_EQ(Narrow(record.startIndex), "3");
+  EXPECT_EQ(Narrow(record.currentIndex), "4");
+  EXPECT_EQ(Narrow(record.currentSmallIndex), "");
+  EXPECT_EQ(Narrow(record.answerJson), R"({"q1":"答案"})");
+  EXPECT_EQ(Narrow(record.UUID), "U-9");
+  Json::Value resource;
+  EXPECT_TRUE(JsonParse(Narrow(record.workDataJson), resource));
+  EXPECT_EQ(CountIsDownload("301"), readyReports + 1);
+}
+
+TEST_F(ProxyMethodsTest, CatalogueLoadWithoutAPackageAddressReportsItMissing) {
+  Sim().SetFault(R"({"path":"/proxy/user/getUserWorks","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"workId\":\"W1\",\"examData\":{\"cId\":\"c\"}}}"})");
+  SendFromPage(400, R"({"method":"getcatalogue","callBack":"cb"})");
+  EXPECT_EQ(CountIsDownload("302"), 1);
+  EXPECT_EQ(Narrow(Page().m_workRecord.cId), "c");
+  EXPECT_TRUE(Page().m_workRecord.packageUrl.IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The page host's dispatch of page messages, its media requests for the
+// main window, the start page and the hand-over of finished uploads.
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include "client/common/ClientMessages.h"
+#include "client/webpage/ZWebPage.h"
+#include "foundation/handoff/TextHandoffTable.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
+#include "tests/client/webpage/PageHostFixture.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testing_support::ProcessEventsFor;
+using testing_support::ProcessEventsUntil;
+
+std::string Narrow(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
+
+using ZWebPageDispatchTest = PageHostFixture;
+
+TEST_F(ZWebPageDispatchTest, AnUnknownTypeIsOnlyLogged) {
+  SendFromPage(999, "x");
+  EXPECT_TRUE(LogContains("检查服务,nType 未处理的类型！Type=999"));
+  ProcessEventsFor(200);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(s_mediaTags.empty());
+}
+
+TEST_F(ZWebPageDispatchTest, RecordingRequestsWithinHalfASecondToTwentyMinutesReachTheMainWindow) {
+  const struct {
+    const char* request;
+    int durationMs;  // 0: nothing reaches the main window
+  } cases[] = {
+      {R"({"method":"recordaudio","callBack":"cb","timer":500,"data":"{\"UUID\":\"u1\"}"})", 1000},
+      {R"({"method":"recordaudio","callBack":"cb","timer":1200000})", 1200500},
+      {R"({"method":"recordaudio","callBack":"cb","timer":499})", 0},
+      {R"({"method":"recordaudio","callBack":"cb","timer":1200001})", 0},
+      {R"({"method":"recordaudio","callBack":"cb","timer":"5000"})", 0},
+      {R"({"method":"recordaudio","callBack":"cb","timer":[5000]})", 0},
+      {R"({"method":"recordaudio","callBack":"cb"})", 0},
+      {R"({"method":"recordaudio","timer":5000})", 0},
+      {R"({"method":"recordaudio","callBack":{"a":1},"timer":5000})", 0},
+      {R"({"method":"dance","callBack":"cb","timer":5000})", 0},
+      {"not json", 0},
+  };
+  for (const auto& c : cases) {
+    s_recordRequests.clear();
+    s_mediaTags.clear();
+    SendFromPage(410, c.request);
+    if (c.durationMs == 0) {
+      EXPECT_TRUE(s_recordRequests.empty()) << c.request;
+      continue;
+    }
+    ASSERT_EQ(s_recordRequests.size(), 1u) << c.request;
+    EXPECT_EQ(s_recordRequests[0].durationMs, c.durationMs);
+    EXPECT_EQ(s_recordRequests[0].flag, 1);
+    EXPECT_EQ(Narrow(s_recordRequests[0].callBack), "cb");
+    EXPECT_EQ(s_mediaTags[0], 4u);
+  }
+  EXPECT_TRUE(s_playRequests.empty());
+}
+
+TEST_F(ZWebPageDispatchTest, RecordingRequestCarriesItsDataText) {
+  SendFromPage(410, R"({"method":"recordaudio","callBack":"onRecorded","timer":3000,"data":"{\"UUID\":\"题1\"}"})");
+  ASSERT_EQ(s_recordRequests.size(), 1u);
+  EXPECT_EQ(Narrow(s_recordRequests[0].data), R"({"UUID":"题1"})");
+  EXPECT_EQ(Narrow(s_recordRequests[0].callBack), "onRecorded");
+}
+
+TEST_F(ZWebPageDispatchTest, PlaybackRequestNamesAFileInsideTheWorkPackage) {
+  Page().m_workRecord.packageId = u"P1001";
+  Page().m_workRecord.versionId = u"12";
+  Page().m_workRecord.parentVersionId = u"10";
+  SendFromPage(410, R"({"method":"playaudio","callBack":"cb","audiopath":"exam_1001/media/question1.wav"})");
+  ASSERT_EQ(s_playRequests.size(), 1u);
+  EXPECT_EQ(Narrow(s_playRequests[0].audioPath), "exam_1001/media/question1.wav");
+  EXPECT_EQ(Narrow(s_playRequests[0].packageFolder), StudentDataDir().string());
+  EXPECT_EQ(Narrow(s_playRequests[0].callBack), "cb");
+  EXPECT_EQ(s_mediaTags[0], 2u);
+
+  for (const char* path : {"../../../etc/passwd", "/etc/passwd", "a/../../b.wav", "C:\\x.wav"}) {
+    s_playRequests.clear();
+    SendFromPage(410, std::string(R"({"method":"playaudio","callBack":"cb","audiopath":")") + path + "\"}");
+    EXPECT_TRUE(s_playRequests.empty()) << path;
+  }
+  SendFromPage(410, R"({"method":"playaudio","callBack":"cb"})");
+  EXPECT_TRUE(s_playRequests.empty());
+}
+
+TEST_F(ZWebPageDispatchTest, CopyDataTaggedWith1981IsAPageMessageAndOtherTagsAreNot) {
+  for (WPARAM tag : {WPARAM{1981}, WPARAM{7}}) {
+    std::string text =
+        R"x({"MessageParam":"{\"method\":\"recordaudio\",\"callBack\":\"cb\",\"timer\":800}","MessageType":410})x";
+    COPYDATASTRUCT data;
+    data.cbData = static_cast<DWORD>(text.size() + 1);
+    data.lpData = text.data();
+    SendMessage(Hwnd(), WM_COPYDATA, tag, reinterpret_cast<LPARAM>(&data));
+  }
+  ASSERT_EQ(s_recordRequests.size(), 1u);
+  EXPECT_EQ(s_recordRequests[0].durationMs, 1300);
+}
+
+TEST_F(ZWebPageDispatchTest, FinishedUploadHandsItsVersionIdToThePage) {
+  const int id = TheTextHandoffTable().Put(u"V-42");
+  PostMessage(Hwnd(), WM_UPLOAD_COMPLETED, 1, id);
+  const std::vector<PageCall> calls = Calls(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].function, "addCompletedArr");
+  EXPECT_EQ(calls[0].n, 1);
+  EXPECT_EQ(calls[0].value.asString(), " V-42 ");
+  EXPECT_TRUE(LogContains("Web::addCompletedArr:nType=1   VersionID=V-42"));
+  CString gone;
+  EXPECT_FALSE(TheTextHandoffTable().Take(id, gone));
+}
+
+TEST_F(ZWebPageDispatchTest, StartPageLoadsFromTheProgramsHtmlFolder) {
+  testing_support::WriteBytes(ProgramDir() / "Html/student/waiting.html",
+                              "<html><body><script>PostMessage(998, 'waiting page')</script></body></html>");
+  PostMessage(Hwnd(), WM_WEBPAGE_LOAD, 0, 0);
+  EXPECT_TRUE(ProcessEventsUntil([] { return LogContains("Type=998"); }, 15000));
+  EXPECT_TRUE(LogContains("JSRequest:{\"MessageParam\":\"waiting page\",\"MessageType\":998}"));
+}
+
+}  // namespace
