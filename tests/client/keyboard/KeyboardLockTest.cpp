@@ -114,6 +114,7 @@ TEST_F(KeyboardLockTest, HotKeyIsPostedToItsWindowAndKeptFromTheOthers) {
     }
     return DefWindowProc(h, message, wParam, lParam);
   });
+  RunShell("xdotool mousemove 0 0");  // a synchronous move to the same place would wait
   ClickAt(&window, 150, 100);
   ASSERT_TRUE(RegisterHotKey(hwnd, 51, MOD_ALT, 'D'));
   EXPECT_FALSE(RegisterHotKey(hwnd, 51, MOD_ALT, 'D')) << "one id once per window";
