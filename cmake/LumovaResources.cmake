@@ -153,3 +153,24 @@ function(lumova_add_version_notes_everywhere)
     lumova_add_version_notes_everywhere(${subdir})
   endforeach()
 endfunction()
+
+# lumova_skin_archive(<target> <zip> <folder>)
+# Packs the files of <folder> (names without folders) into the ZIP archive
+# <zip> at build time, through the custom target <target>, so that a setup
+# program can embed its skin as one resource.
+function(lumova_skin_archive target zip folder)
+  get_filename_component(folder ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB files RELATIVE ${folder} CONFIGURE_DEPENDS ${folder}/*.png)
+  list(SORT files)
+  set(inputs "")
+  foreach(f IN LISTS files)
+    list(APPEND inputs ${folder}/${f})
+  endforeach()
+  add_custom_command(OUTPUT ${zip}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
+    COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip ${files}
+    WORKING_DIRECTORY ${folder}
+    DEPENDS ${inputs}
+    COMMENT "Packing the skin archive ${zip}")
+  add_custom_target(${target} DEPENDS ${zip})
+endfunction()

@@ -1,0 +1,310 @@
+// The update window against the update server peer: the page chosen from the
+// update kind, the buttons, the description lines, the progress messages,
+// the engine's end message and the drop shadow. Real windows under Xvfb,
+// clicked with xdotool and read back from their own rendering.
+
+#include "updater/window/ZMainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dui/controls/CLabelUI.h"
+#include "dui/core/CTabLayoutUI.h"
+#include "foundation/md5/Md5.h"
+#include "platform/window/Messages.h"
+#include "platform/window/QtWindow.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowPlacement.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/PathText.h"
+#include "tests/support/TempDir.h"
+#include "tests/updater/CStringPrinter.h"
+#include "tests/updater/UpdateServer.h"
+#include "tests/updater/window/FakeCompositor.h"
+#include "updater/agent/ProtConfig.h"
+#include "updater/config/CSetupProjectController.h"
+#include "updater/engine/UpdateMessages.h"
+#include "updater/engine/ZUpdateObj.h"
+#include "updater/setup_common/ZInstallProgressUI.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ClickAt;
+using testing_support::GrabScreenOf;
+using testing_support::PathText;
+using testing_support::ProcessEventsFor;
+using testing_support::ProcessEventsUntil;
+using testing_support::SaveArtifact;
+using testing_support::TempDir;
+using testing_support::UpdateServer;
+using testing_support::WriteBytes;
+
+const std::string kPrefix = LUMOVA_UPDATE_SERVER_PREFIX;
+const QColor kBlueButton(0x2f, 0x7f, 0xe0);
+
+// The engine without ending the test process.
+class TestEngine : public ZUpdateObj {
+ protected:
+  void EndProcess(int) override {}
+};
+
+// The window as the program runs it, with its controls reachable.
+class ProbedFrame : public ZMainFrame {
+ public:
+  using ZMainFrame::ZMainFrame;
+  CControlUI* Find(const char16_t* name) { return m_PaintManager.FindControl(CString(name)); }
+  QWidget* Widget() const { return WidgetFromHwnd(m_hWnd); }
+  int Page() { return static_cast<CTabLayoutUI*>(Find(u"CTabLayoutUI_框架页面标签"))->GetCurSel(); }
+  bool Shown(const char16_t* name) {
+    CControlUI* control = Find(name);
+    return control != nullptr && control->IsVisible();
+  }
+  void Open() {
+    Create(nullptr, u"Lumova更新程序", WS_VISIBLE | 0x00CF0000, 0x100);
+    CenterWindow();
+    InitShadow();
+  }
+  // Clicks the middle of a named control.
+  void Click(const char16_t* name) {
+    RECT rc = Find(name)->GetPos();
+    ClickAt(Widget(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  }
+};
+
+class ZMainFrameTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing_support::GuiTestApp(); }
+
+  ZMainFrameTest() : server((dir / "www").string()) {}
+
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    savedTmp = tmp ? tmp : "";
+    hadTmp = tmp != nullptr;
+    fs::create_directories(dir / "tmp");
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    install = dir / "opt" / "lumo";
+    fs::create_directories(install);
+    fs::copy_file(CLIENT_STAND_IN, install / "Lumova");  // version 1.3.55.0
+    WriteBytes(install / "a.txt", "old a");
+    std::string config = "{\"projectname\":\"student\",\"appname\":\"Lumova\",\"brandname\":\"Lumova\","
+                         "\"updatedescurl\":\"" + server.Url("/update.xml") + "\",\"updatefilelisturl\":\"" +
+                         server.Url("/list.xml") + "\"}";
+    CSetupProjectController::GetInstance()->ParseConfig(config.c_str());
+    WriteBytes(dir / "prot" / "Prot.json", "{\"AgentUrl\":\"" + server.Url("/gateway/v1") + "\"}");
+    ProtConfig::GetInstance().LoadFrom(PathText(dir / "prot"));
+    WriteBytes(dir / "www" / "gateway" / "v1" / "connectagent",
+               "{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"brandid\":\"1\",\"mirror\":\"" +
+                   server.Url("") + "\",\"key\":\"k\"}}");
+    WriteBytes(dir / "www" / "update" / "files" / "a.txt", "new a");
+    WriteBytes(dir / "www" / "list.xml",
+               "<FileList><File FullPathName=\"lumo\\a.txt\" MD5=\"" + Md5HexOfBuffer("new a", 5) +
+                   "\" DownUrl=\"" + kPrefix + "/files/a.txt\" Size=\"5\"/></FileList>");
+    engine.SetCommandLine(u"/tmp/student/Update AppPath=" + PathText(install));
+  }
+
+  void TearDown() override {
+    if (hadTmp) {
+      setenv("TMPDIR", savedTmp.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+  // The version description: lowest version 1.3.50.0 gives an optional
+  // update, 1.4.0.0 a forced one; a file-by-file update.
+  void Describe(const std::string& lowest, int descriptions = 1) {
+    std::string list;
+    for (int i = 0; i < descriptions; ++i) list += "<Describe Value=\"改进" + std::to_string(i) + "\"/>";
+    WriteBytes(dir / "www" / "update.xml",
+               "<Update><Header Version=\"1.3.56.0\" LowestVersion=\"" + lowest +
+                   "\" UpdateType=\"3\"/><SetupPackURL URL=\"\" Size=\"0\"/><UpdateDescribeList>" + list +
+                   "</UpdateDescribeList></Update>");
+  }
+
+  // Runs the window modally; `probe` runs once it shows. A deadline closes
+  // it with 99.
+  UINT RunModal(ProbedFrame& frame, std::function<void()> probe, int deadlineMs = 20000) {
+    frame.Open();
+    // Timers of this scope only: a later test must never meet them.
+    QTimer probeTimer;
+    probeTimer.setSingleShot(true);
+    QObject::connect(&probeTimer, &QTimer::timeout, probe);
+    probeTimer.start(400);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&frame] { frame.Close(99); });
+    deadline.start(deadlineMs);
+    return frame.ShowModal();
+  }
+
+  TempDir dir;
+  UpdateServer server;
+  fs::path install;
+  std::string savedTmp;
+  bool hadTmp = false;
+  TestEngine engine;
+};
+
+TEST_F(ZMainFrameTest, WithoutDocumentsThePageForNoUpdateShowsAndOkClosesWithOne) {
+  ProbedFrame frame(engine);
+  int page = -1;
+  UINT result = RunModal(frame, [&] {
+    page = frame.Page();
+    QImage shot = GrabScreenOf(frame.Widget());
+    SaveArtifact(shot, "update_window_no_update");
+    EXPECT_EQ(shot.size(), QSize(560, 400));
+    // The picture of the page (green) and the blue skin button.
+    QColor picture = shot.pixelColor(280, 40);
+    EXPECT_GT(picture.green(), picture.blue());
+    RECT ok = frame.Find(u"CButtonUI_无需升级")->GetPos();
+    EXPECT_EQ(ok.right - ok.left, 160);
+    EXPECT_EQ(shot.pixelColor(ok.left + 20, ok.top + 5), kBlueButton);
+    frame.Click(u"CButtonUI_无需升级");
+  });
+  EXPECT_EQ(page, ZMainFrame::kPageNoUpdate);
+  EXPECT_EQ(result, 1u);
+}
+
+TEST_F(ZMainFrameTest, ForcedUpdateOffersNoPostponingAndTheCloseButtonGivesTwo) {
+  Describe("1.4.0.0");
+  ProbedFrame frame(engine);
+  int page = -1;
+  bool later = true;
+  bool now = false;
+  UINT result = RunModal(frame, [&] {
+    page = frame.Page();
+    later = frame.Shown(u"CButtonUI_下次再说");
+    now = frame.Shown(u"CButtonUI_立即更新");
+    QImage shot = GrabScreenOf(frame.Widget());
+    SaveArtifact(shot, "update_window_forced");
+    QColor picture = shot.pixelColor(280, 40);
+    EXPECT_GT(picture.blue(), picture.green());
+    RECT close = frame.Find(u"btnClose")->GetPos();
+    EXPECT_EQ(close.right, 560 - 8);
+    EXPECT_EQ(close.top, 5);
+    frame.Click(u"btnClose");
+  });
+  EXPECT_EQ(page, ZMainFrame::kPageOffer);
+  EXPECT_FALSE(later);
+  EXPECT_TRUE(now);
+  EXPECT_EQ(result, 2u);
+}
+
+TEST_F(ZMainFrameTest, OptionalUpdateCanBePutOff) {
+  Describe("1.3.50.0");
+  ProbedFrame frame(engine);
+  bool later = false;
+  UINT result = RunModal(frame, [&] {
+    later = frame.Shown(u"CButtonUI_下次再说");
+    frame.Click(u"CButtonUI_下次再说");
+  });
+  EXPECT_TRUE(later);
+  EXPECT_EQ(result, 1u);
+}
+
+// "立即更新": the window grows to 460, the first eight description lines
+// appear numbered, the engine updates and its end message closes with 1.
+TEST_F(ZMainFrameTest, UpdateNowListsEightLinesRunsTheEngineAndClosesAtItsEnd) {
+  Describe("1.3.50.0", 10);
+  server.Fault("/update/files/a.txt", "stall:1500");  // time to look at the page
+  ProbedFrame frame(engine);
+  std::vector<CString> lines;
+  QSize grown;
+  UINT result = RunModal(frame, [&] {
+    frame.Click(u"CButtonUI_立即更新");
+    // The engine's end message may follow soon: read the page as soon as it
+    // shows.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame.Widget() == nullptr || frame.Page() == 2; }, 5000));
+    ASSERT_NE(frame.Widget(), nullptr);
+    grown = frame.Widget()->size();
+    for (int i = 0; i < 8; ++i) {
+      CString name;
+      name.Format(u"CLabelUI_更新项:%d", i);
+      lines.push_back(frame.Find(name.GetString())->GetText());
+    }
+    SaveArtifact(GrabScreenOf(frame.Widget()), "update_window_updating");
+  }, 60000);
+  EXPECT_EQ(result, 1u);
+  EXPECT_EQ(grown, QSize(560, 460));
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], u"1.改进0");
+  EXPECT_EQ(lines[7], u"8.改进7");
+  EXPECT_EQ(frame.Find(u"CLabelUI_更新项:8"), nullptr);
+  // The optional file update staged the changed file in the work folder.
+  EXPECT_TRUE(fs::exists(dir / "tmp" / "student" / "ZevoRurav.cf"));
+}
+
+TEST_F(ZMainFrameTest, ProgressMessagesMoveTheBarAndThePercentage) {
+  ProbedFrame frame(engine);
+  frame.Open();
+  auto* bar = static_cast<ZInstallProgressUI*>(frame.Find(u"ZProgress_更新进度条"));
+  CControlUI* text = frame.Find(u"CLabelUI_进度文本");
+  ASSERT_NE(bar, nullptr);
+  struct Case {
+    WPARAM done;
+    LPARAM total;
+    int width;
+    const char16_t* text;
+  };
+  const Case cases[] = {{1, 3, 173, u"33%"}, {2, 3, 346, u"67%"}, {3, 3, 515, u"100%"}, {1, 0, 515, u"100%"},
+                        {1, -1, 515, u"100%"}};
+  for (const Case& c : cases) {
+    ::PostMessage(frame.GetHWND(), WM_UPDATE_PROGRESS, c.done, c.total);
+    ProcessEventsFor(50);
+    EXPECT_EQ(bar->GetFill()->GetFixedWidth(), c.width) << c.done << "/" << c.total;
+    EXPECT_EQ(text->GetText(), c.text) << c.done << "/" << c.total;
+  }
+  ::PostMessage(frame.GetHWND(), WM_UPDATE_DONE, 1, 1);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !::IsWindow(frame.GetHWND()); }, 5000));
+}
+
+TEST_F(ZMainFrameTest, ShadowOnlyWithACompositingManagerAndFollowsTheWindow) {
+  {
+    ProbedFrame plain(engine);
+    plain.Open();
+    EXPECT_FALSE(Velnix::CShadowWindow::IsLayeringResolved());
+    EXPECT_EQ(plain.Shadow().ShadowWidget(), nullptr);
+  }
+  testing_support::FakeCompositor compositor;
+  ASSERT_TRUE(compositor.IsOwner());
+  ProbedFrame frame(engine);
+  frame.Open();
+  ProcessEventsFor(200);
+  ASSERT_TRUE(Velnix::CShadowWindow::IsLayeringResolved());
+  QWidget* shadow = frame.Shadow().ShadowWidget();
+  ASSERT_NE(shadow, nullptr);
+  RECT rc{};
+  ::GetWindowRect(frame.GetHWND(), &rc);
+  EXPECT_TRUE(shadow->isVisible());
+  EXPECT_EQ(shadow->geometry(), QRect(rc.left - 27, rc.top - 27, 614, 454));
+  // The skin image is stretched over the whole shadow: its inside is clear,
+  // its border dark.
+  const QImage& bitmap = frame.Shadow().Bitmap();
+  SaveArtifact(bitmap, "update_window_shadow");
+  EXPECT_LT(qAlpha(bitmap.pixel(307, 227)), 16);
+  EXPECT_GT(qAlpha(bitmap.pixel(3, 227)), 40);
+
+  ::MoveWindow(frame.GetHWND(), 100, 120, 560, 400);
+  ProcessEventsFor(100);
+  EXPECT_EQ(shadow->pos(), QPoint(73, 93));
+
+  ::ShowWindow(frame.GetHWND(), SW_SHOWMAXIMIZED);
+  ProcessEventsFor(200);
+  EXPECT_FALSE(shadow->isVisible());
+  ::ShowWindow(frame.GetHWND(), SW_RESTORE);
+  ProcessEventsFor(200);
+  EXPECT_TRUE(shadow->isVisible());
+  EXPECT_TRUE(frame.Shadow().IsShown());
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "updater/program/CUpdateApp.h"
+
+#include <QApplication>
+
+#include "dui/window/CPaintManagerUI.h"
+#include "foundation/util/ProcessHelpers.h"
+#include "platform/process/Process.h"
+#include "platform/resource/Resources.h"
+#include "platform/window/Messages.h"
+#include "updater/config/CSetupProjectController.h"
+#include "updater/engine/ZUpdateObj.h"
+#include "updater/setup_common/RelaunchAsRoot.h"
+#include "updater/setup_common/SetupMessageBox.h"
+#include "updater/setup_common/SetupProcess.h"
+#include "updater/startup/CommandWords.h"
+#include "updater/startup/RelocateToTemp.h"
+#include "updater/startup/UpdateLogPath.h"
+#include "updater/window/ZMainFrame.h"
+
+namespace {
+
+constexpr DWORD kOverlappedWindow = 0x00CF0000;
+constexpr DWORD kExWindowEdge = 0x00000100;
+
+CString WindowTitle() {
+  CString title;
+  title.Format(u"%s更新程序", CSetupProjectController::GetInstance()->GetBrandName().GetString());
+  return title;
+}
+
+// Asks until the exam client has ended; false when the user cancels.
+bool WaitForClientToEnd() {
+  CSetupProjectController* config = CSetupProjectController::GetInstance();
+  const CString mutexName = config->GetProjectName() + u"@Instance";
+  CString text;
+  text.Format(u"请关闭%s程序后再更新!", config->GetBrandName().GetString());
+  while (IsInstanceRunning(mutexName)) {
+    if (SetupMessageBox(text, WindowTitle(), MB_RETRYCANCEL) != IDRETRY) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CUpdateApp::Run(int argc, char** argv) {
+  CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Updater);
+
+  // The command words need no window, no root and no relocation.
+  CommandWord word = FindCommandWord(ProcessCommandLine());
+  if (word != CommandWord::None) return AnswerCommandWord(word, MakeUpdateLogPath(u"版本检测"));
+
+  if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv)) return *relaunched;
+  if (RelocateToTemp() == Relocation::EndProcess) return 0;
+
+  QApplication application(argc, argv);
+  return InitInstance();
+}
+
+int CUpdateApp::InitInstance() {
+  if (!WaitForClientToEnd()) return 0;
+  CPaintManagerUI::SetInstance(resource::ExecutableModule());
+
+  // The client is named by "appname" here: it is the executable the
+  // installation actually holds, and the one the update engine restarts.
+  KillProcessesByExeName(CSetupProjectController::GetInstance()->GetAppName() + kExeSuffix);
+  OpenUpdateLog(MakeUpdateLogPath(u"更新日志"));
+
+  ZMainFrame frame(TheUpdateObj());
+  frame.Create(nullptr, WindowTitle().GetString(), WS_VISIBLE | kOverlappedWindow, kExWindowEdge);
+  frame.CenterWindow();
+  frame.InitShadow();
+  frame.ShowModal();
+  return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The setup programs' progress bar: three plain controls side by side - the
+// fill, a point at its end and the remainder of fixed width. The fill takes
+// what the point and the remainder leave until it is given a width.
+
+#include "foundation/controls/ZBoxes.h"
+
+class ZInstallProgressUI : public ZHorizontalBox {
+ public:
+  // The updater's and installer's remainder is 513 wide, the uninstaller's 443.
+  static constexpr int kUpdaterRemainderWidth = 513;
+  static constexpr int kUninstallerRemainderWidth = 443;
+
+  explicit ZInstallProgressUI(int remainderWidth = kUpdaterRemainderWidth);
+
+  CControlUI* GetFill() const { return m_pFill; }
+  CControlUI* GetPoint() const { return m_pPoint; }
+  CControlUI* GetRemainder() const { return m_pRemainder; }
+
+  // Gives the fill a fixed width.
+  void SetFillWidth(int width);
+
+ private:
+  CControlUI* m_pFill;
+  CControlUI* m_pPoint;
+  CControlUI* m_pRemainder;
+};

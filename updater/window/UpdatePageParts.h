@@ -1,0 +1,19 @@
+#pragma once
+
+// Building blocks of the update window's pages: the skin buttons and the
+// layout that the "no update" and "update offered" pages share.
+
+#include "dui/controls/CButtonUI.h"
+#include "foundation/controls/ZBoxes.h"
+
+// The font indices the update window registers ("微软雅黑").
+enum UpdateFont { kFont12 = 0, kFont14 = 1, kFont14Underlined = 2, kFont16 = 3, kFont18 = 4, kFont20 = 5 };
+
+// A 160 × 50 button with font 3.
+CButtonUI* MakeUpdateButton(const char16_t* name, const char16_t* text, DWORD textColor);
+// The "btn_bkg_3.png" frame at rows [top, top + 25).
+CString BlueButtonImage(int top);
+
+// Fills `page`: a box holding a 230-high picture `background`, a filler, the
+// 50-high `buttonRow` and a filler.
+void BuildOfferLayout(CContainerUI* page, const char16_t* background, ZHorizontalBox* buttonRow);

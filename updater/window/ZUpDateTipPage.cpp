@@ -1,0 +1,22 @@
+#include "updater/window/ZUpDateTipPage.h"
+
+#include "updater/window/UpdatePageParts.h"
+
+ZUpDateTipPage::ZUpDateTipPage() {
+  auto* row = new ZHorizontalBox;
+  AddStretch(row);
+  CButtonUI* now = MakeUpdateButton(u"CButtonUI_立即更新", u"立即更新", 0xFFFFFFFF);
+  now->SetNormalImage(BlueButtonImage(0));
+  now->SetHotImage(BlueButtonImage(25));
+  now->SetPushedImage(BlueButtonImage(25));
+  row->Add(now);
+  AddHorizontalSpace(row, 10);
+  CButtonUI* later = MakeUpdateButton(u"CButtonUI_下次再说", u"下次再说", 0xFFAAAAAA);
+  later->SetNormalImage(u"file='cancleBtn.png' source='0,0,160,50'");
+  later->SetHotImage(u"file='cancleBtn.png' source='0,50,160,100'");
+  row->Add(later);
+  AddStretch(row);
+  BuildOfferLayout(this, u"u2.png", row);
+}
+
+ZUpDateTipPage::~ZUpDateTipPage() = default;
