@@ -11,8 +11,3 @@ CString SubmitCacheFilePath(const WorkRecord& record, const CString& sessionId) 
   name.Format(u"%s_%s_%s_submit.config", record.workId, record.userIdText, sessionId);
   return JoinPath(GetAudioFolder(), name);
 }
-
-CString ProgressCacheFilePath(const CString& studentFolder, const CString& userIdText) {
-  if (studentFolder.IsEmpty() || userIdText.IsEmpty() || !IsSafeNamePart(userIdText)) return CString();
-  return JoinPath(studentFolder, userIdText + u"-progresscache.js");
-}

@@ -12,7 +12,3 @@
 // the Audio folder.
 CString SubmitCacheFilePath(const WorkRecord& record, const CString& sessionId);
 
-// Where the student's progress in the current work is kept:
-// <studentFolder>/<userId>-progresscache.js; empty when the folder is
-// unknown or the user id is not a plain name part.
-CString ProgressCacheFilePath(const CString& studentFolder, const CString& userIdText);

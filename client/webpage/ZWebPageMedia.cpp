@@ -6,6 +6,7 @@
 #include "client/common/MediaRequests.h"
 #include "client/package/PackageName.h"
 #include "client/record/JsonValueText.h"
+#include "client/webpage/PageJson.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/ZWebPage.h"
 #include "foundation/json/Json.h"
@@ -27,8 +28,6 @@ constexpr int kRecordTailMs = 500;
 constexpr WPARAM kPlayAudioTag = 2;
 constexpr WPARAM kRecordAudioTag = 4;
 
-CString Wide(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
-
 }  // namespace
 
 void ZWebPage::OnMediaRequest(const CString& param) {
@@ -43,8 +42,8 @@ void ZWebPage::OnMediaRequest(const CString& param) {
     std::string audioPath;
     if (!MemberText(request, "audiopath", audioPath)) return;
     PlayAudioRequest play;
-    play.audioPath = Wide(audioPath);
-    play.callBack = Wide(callBack);
+    play.audioPath = WideText(audioPath);
+    play.callBack = WideText(callBack);
     play.packageFolder = TheUser().GetStudentDataFolder(m_workRecord);
     // The main window opens the package folder joined with the page's path:
     // a path that would leave the package is refused.
@@ -61,8 +60,8 @@ void ZWebPage::OnMediaRequest(const CString& param) {
     MemberText(request, "data", data);
     RecordAudioRequest record;
     record.durationMs = static_cast<int>(timer) + kRecordTailMs;
-    record.callBack = Wide(callBack);
-    record.data = Wide(data);
+    record.callBack = WideText(callBack);
+    record.data = WideText(data);
     SendMessage(MainWindow(), WM_RECORD_START, kRecordAudioTag, reinterpret_cast<LPARAM>(&record));
   }
 }

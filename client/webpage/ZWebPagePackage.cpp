@@ -10,7 +10,8 @@
 #include "client/session/SessionPaths.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/PackageFiles.h"
-#include "client/webpage/SubmitCacheFile.h"
+#include "client/webpage/PageJson.h"
+#include "client/webpage/WorkProgress.h"
 #include "client/webpage/WgetLauncher.h"
 #include "client/webpage/ZWebPage.h"
 #include "foundation/disk/CDiskObject.h"
@@ -28,21 +29,6 @@ namespace {
 // "isDownload" states reported to the invigilator machine.
 constexpr int kPackageReady = 301;
 constexpr int kPackageMissing = 302;
-
-CString Wide(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
-
-bool ReadText(const Json::Value& object, const char* key, CString& out) {
-  std::string value;
-  if (!MemberText(object, key, value)) return false;
-  out = Wide(value);
-  return true;
-}
-
-CString TextOrEmpty(const Json::Value& object, const char* key) {
-  CString value;
-  ReadText(object, key, value);
-  return value;
-}
 
 // Finds the package content in the folder named like the archive's top
 // folder under `baseFolder`, unpacking the archive there first when it is
@@ -150,22 +136,22 @@ bool ZWebPage::StartExamPackage(sWorkPackage& package, WorkRecord& record, ZWebP
 void ZWebPage::FillRecordFromWorks(WorkRecord& record, const Json::Value& works, CString& downloadUrl) {
   const Json::Value& examData = JsonMember(works, "examData");
   if (!examData.isObject()) return;
-  record.cId = TextOrEmpty(examData, "cId");
-  record.versionId = TextOrEmpty(examData, "versionId");
-  record.packageId = TextOrEmpty(examData, "packageId");
-  record.parentVersionId = TextOrEmpty(examData, "parentVersionId");
-  record.contentId = TextOrEmpty(examData, "contentId");
+  record.cId = TextMemberOrEmpty(examData, "cId");
+  record.versionId = TextMemberOrEmpty(examData, "versionId");
+  record.packageId = TextMemberOrEmpty(examData, "packageId");
+  record.parentVersionId = TextMemberOrEmpty(examData, "parentVersionId");
+  record.contentId = TextMemberOrEmpty(examData, "contentId");
   std::string moduleId;
   MemberText(examData, "moduleId", moduleId);
   record.moduleId = LeadingDecimal(moduleId);
-  ReadText(examData, "resourceName", record.resourceName);
-  ReadText(examData, "resourceType", record.resourceType);
-  ReadText(examData, "checkedResource", record.checkedResource);
+  ReadTextMember(examData, "resourceName", record.resourceName);
+  ReadTextMember(examData, "resourceType", record.resourceType);
+  ReadTextMember(examData, "checkedResource", record.checkedResource);
   double score = 0;
   if (MemberNumber(examData, "workScore", score)) record.workScore = static_cast<float>(score);
-  ReadText(works, "classId", record.classId);
-  ReadText(works, "workId", record.workId);
-  downloadUrl = TextOrEmpty(examData, "downLoadUrl");
+  ReadTextMember(works, "classId", record.classId);
+  ReadTextMember(works, "workId", record.workId);
+  downloadUrl = TextMemberOrEmpty(examData, "downLoadUrl");
 }
 
 void ZWebPage::LoadProgressCache(WorkRecord& record, const CString& studentFolder) {
@@ -178,12 +164,7 @@ void ZWebPage::LoadProgressCache(WorkRecord& record, const CString& studentFolde
   const CString path = ProgressCacheFilePath(studentFolder, record.userIdText);
   Json::Value progress;
   if (path.IsEmpty() || !ReadJsonFile(path, progress)) return;
-  ReadText(progress, "startIndex", record.startIndex);
-  ReadText(progress, "currentIndex", record.currentIndex);
-  ReadText(progress, "currentSmallIndex", record.currentSmallIndex);
-  ReadText(progress, "answerJson", record.answerJson);
-  ReadText(progress, "answerTime", record.answerTime);
-  ReadText(progress, "UUID", record.UUID);
+  ReadProgressFields(progress, record);
 }
 
 void ZWebPage::DownWorkPackageByProxy(ZWebPage* page, Json::Value works) {

@@ -9,6 +9,7 @@
 #include "client/record/JsonValueText.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/PackageFiles.h"
+#include "client/webpage/PageJson.h"
 #include "client/webpage/ZWebPage.h"
 #include "foundation/disk/CDiskObject.h"
 #include "foundation/json/Json.h"
@@ -21,15 +22,7 @@
 
 namespace {
 
-CString Wide(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
-
-CString TextMember(const Json::Value& object, const char* key) {
-  std::string value;
-  MemberText(object, key, value);
-  return Wide(value);
-}
-
-CString StyledText(const Json::Value& value) { return Wide(JsonWriteStyled(value)); }
+CString StyledText(const Json::Value& value) { return WideText(JsonWriteStyled(value)); }
 
 // The exam data of the works answer when it names a download URL.
 const Json::Value* ExamDataWithUrl(const Json::Value& works) {
@@ -41,7 +34,7 @@ const Json::Value* ExamDataWithUrl(const Json::Value& works) {
 // from the file's, so that the next "getexam" downloads it again.
 void DropPackageWithWrongMd5(const CString& packageFile, const CString& expectedMd5) {
   if (expectedMd5.IsEmpty() || !CDiskObject::FileExists(packageFile)) return;
-  const CString actual = Wide(Md5HexOfFile(packageFile));
+  const CString actual = WideText(Md5HexOfFile(packageFile));
   TheLogFile().WriteLine(u"EXE-MD5比较:接口MD5|" + expectedMd5 + u"|  本机MD5|" + actual);
   if (actual == expectedMd5) return;
   CDiskObject disk;
@@ -65,8 +58,8 @@ int ZWebPage::DoProxyMethod(ZWebPage* page, CString param, int& result, int) {
   std::string callBackUtf8;
   std::string methodUtf8;
   if (!MemberText(request, "callBack", callBackUtf8) || !MemberText(request, "method", methodUtf8)) return 0;
-  const CString callBack = Wide(callBackUtf8);
-  const CString method = Wide(methodUtf8);
+  const CString callBack = WideText(callBackUtf8);
+  const CString method = WideText(methodUtf8);
   CString reply;
   int n = 0;
 
@@ -78,10 +71,10 @@ int ZWebPage::DoProxyMethod(ZWebPage* page, CString param, int& result, int) {
     Json::Value works;
     ZProxyProtocol::GetInstance()->GetUserWorks(works);
     if (const Json::Value* examData = ExamDataWithUrl(works)) {
-      const CString url = TextMember(*examData, "downLoadUrl");
+      const CString url = TextMemberOrEmpty(*examData, "downLoadUrl");
       if (!url.IsEmpty()) {
-        page->DownloadPackage(url, ZUser::GetExamDataFolder(), TextMember(*examData, "cId"),
-                              TextMember(*examData, "versionId"));
+        page->DownloadPackage(url, ZUser::GetExamDataFolder(), TextMemberOrEmpty(*examData, "cId"),
+                              TextMemberOrEmpty(*examData, "versionId"));
       }
     }
     reply = StyledText(works);
@@ -110,8 +103,8 @@ CString ZWebPage::CheckResource() {
   Json::Value works;
   ZProxyProtocol::GetInstance()->GetUserWorks(works);
   if (const Json::Value* examData = ExamDataWithUrl(works)) {
-    const CString url = TextMember(*examData, "downLoadUrl");
-    const CString workId = TextMember(works, "workId");
+    const CString url = TextMemberOrEmpty(*examData, "downLoadUrl");
+    const CString workId = TextMemberOrEmpty(works, "workId");
     if (examData->isMember("moduleId")) {
       std::string moduleId;
       std::int64_t number = 0;
@@ -120,12 +113,12 @@ CString ZWebPage::CheckResource() {
     }
     const CString name = PackageNameOfUrl(url);
     if (!name.IsEmpty()) {
-      DropPackageWithWrongMd5(JoinPath(ZUser::GetExamDataFolder(), name), TextMember(*examData, "md5"));
+      DropPackageWithWrongMd5(JoinPath(ZUser::GetExamDataFolder(), name), TextMemberOrEmpty(*examData, "md5"));
     }
     TheUser().SetWorkId(workId);
     if (!url.IsEmpty() &&
-        CheckContent(url, TextMember(*examData, "cId"), TextMember(*examData, "packageId"),
-                     TextMember(*examData, "versionId"), TextMember(*examData, "parentVersionId"))) {
+        CheckContent(url, TextMemberOrEmpty(*examData, "cId"), TextMemberOrEmpty(*examData, "packageId"),
+                     TextMemberOrEmpty(*examData, "versionId"), TextMemberOrEmpty(*examData, "parentVersionId"))) {
       answer["isComplete"] = 1;
     }
   }

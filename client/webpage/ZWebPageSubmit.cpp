@@ -10,16 +10,16 @@
 #include "client/record/WorkDataBuilder.h"
 #include "client/session/SessionPaths.h"
 #include "client/session/ZUser.h"
+#include "client/webpage/PageJson.h"
 #include "client/webpage/SubmitCacheFile.h"
+#include "client/webpage/WorkProgress.h"
 #include "client/webpage/ZWebPage.h"
 #include "dui/window/CPaintManagerUI.h"
 #include "foundation/browserhost/ZCefBrowerUI.h"
 #include "foundation/disk/CDiskObject.h"
-#include "foundation/disk/PathParts.h"
 #include "foundation/json/Json.h"
 #include "foundation/log/CLogFile.h"
 #include "foundation/util/WholeFile.h"
-#include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPlacement.h"
@@ -33,30 +33,6 @@ constexpr int kListenSpeakModule = 15;
 // "isFinish" states reported to the invigilator machine.
 constexpr int kSubmitAccepted = 401;
 constexpr int kSubmitFailed = 402;
-
-CString Wide(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
-
-bool ReadText(const Json::Value& object, const char* key, CString& out) {
-  std::string value;
-  if (!MemberText(object, key, value)) return false;
-  out = Wide(value);
-  return true;
-}
-
-// Keeps the record's progress where the catalogue load reads it back after
-// a restart; UTF-8, as that reader expects.
-void WriteProgressCache(const WorkRecord& record, const CString& path) {
-  if (path.IsEmpty()) return;
-  Json::Value progress(Json::objectValue);
-  const std::pair<const char*, const CString*> fields[] = {
-      {"startIndex", &record.startIndex}, {"currentIndex", &record.currentIndex},
-      {"currentSmallIndex", &record.currentSmallIndex}, {"answerJson", &record.answerJson},
-      {"answerTime", &record.answerTime}, {"UUID", &record.UUID}};
-  for (const auto& [key, value] : fields) progress[key] = text::Utf8FromUtf16(value->Str());
-  CDiskObject disk;
-  disk.CreateDirectory(GetFolderPart(path));
-  file::WriteFileAtomically(text::Utf8FromUtf16(path.Str()), JsonWriteStyled(progress));
-}
 
 }  // namespace
 
@@ -79,8 +55,8 @@ void ZWebPage::SubmitWork(const CString& param) {
   Json::Value request;
   CString body;
   CString callBack;
-  if (!JsonParse(text::Utf8FromUtf16(param.Str()), request) || !ReadText(request, "json", body) ||
-      !ReadText(request, "callback", callBack)) {
+  if (!JsonParse(text::Utf8FromUtf16(param.Str()), request) || !ReadTextMember(request, "json", body) ||
+      !ReadTextMember(request, "callback", callBack)) {
     return;
   }
   Json::Value work;
@@ -106,9 +82,9 @@ void ZWebPage::SubmitWork(const CString& param) {
   if (result == proxy_text::kSuccess) {
     PostMessage(MainWindow(), WM_EXAM_SUBMITTED, 0, 0);
     TheLogFile().WriteLine(u"ZWebPage提交作业成功:" + callBack + u"   ParamType=1   strParam=" +
-                           Wide(JsonWriteStyled(reply)));
+                           WideText(JsonWriteStyled(reply)));
     CString sessionId;
-    ReadText(JsonMember(reply, "body"), "sessionId", sessionId);
+    ReadTextMember(JsonMember(reply, "body"), "sessionId", sessionId);
     const CString cacheFile = SubmitCacheFilePath(m_workRecord, sessionId);
     if (!cacheFile.IsEmpty() && CDiskObject::FileExists(cacheFile)) {
       CDiskObject disk;
@@ -127,12 +103,7 @@ void ZWebPage::CacheProgress(const CString& param) {
     TheLogFile().WriteLine(u"JSONCacheError:" + param);
     return;
   }
-  ReadText(progress, "startIndex", m_workRecord.startIndex);
-  ReadText(progress, "currentIndex", m_workRecord.currentIndex);
-  ReadText(progress, "currentSmallIndex", m_workRecord.currentSmallIndex);
-  ReadText(progress, "answerJson", m_workRecord.answerJson);
-  ReadText(progress, "answerTime", m_workRecord.answerTime);
-  ReadText(progress, "UUID", m_workRecord.UUID);
+  ReadProgressFields(progress, m_workRecord);
 
   CString position = u"1";
   if (!m_workRecord.startIndex.IsEmpty()) {
@@ -154,14 +125,14 @@ void ZWebPage::CacheSubmit(const CString& param) {
   }
   CString sessionId;
   CString body;
-  if (ReadText(request, "json", body)) {
+  if (ReadTextMember(request, "json", body)) {
     Json::Value work;
     if (!JsonParse(text::Utf8FromUtf16(body.Str()), work)) {
       TheLogFile().WriteLine(u"CacheSubmit,获取的strJson的json字段内不是合法的JSON");
       TheLogFile().WriteLineA(text::Utf8FromUtf16(body.Str()));
       return;
     }
-    ReadText(work, "sessionId", sessionId);
+    ReadTextMember(work, "sessionId", sessionId);
   }
   const CString path = SubmitCacheFilePath(m_workRecord, sessionId);
   if (path.IsEmpty()) {
@@ -176,7 +147,7 @@ void ZWebPage::CacheSubmit(const CString& param) {
 }
 
 void ZWebPage::GetSubmitedList(const CString& param) {
-  const CString list = Wide(JsonWriteStyled(m_submittedList));
+  const CString list = WideText(JsonWriteStyled(m_submittedList));
   TheLogFile().WriteLine(param + u":" + list);
   // No operation names a page function for this list; the request's own
   // text names it then, as the work-data request does.

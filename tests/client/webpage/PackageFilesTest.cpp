@@ -11,6 +11,7 @@
 #include "client/webpage/PackageFiles.h"
 #include "client/webpage/PageReplyText.h"
 #include "client/webpage/SubmitCacheFile.h"
+#include "client/webpage/WorkProgress.h"
 #include "client/webpage/WgetLauncher.h"
 #include "platform/text/TextCodec.h"
 #include "tests/support/TempDir.h"

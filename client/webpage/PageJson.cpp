@@ -1,0 +1,19 @@
+#include "client/webpage/PageJson.h"
+
+#include "client/record/JsonValueText.h"
+#include "platform/text/TextCodec.h"
+
+CString WideText(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
+
+bool ReadTextMember(const Json::Value& object, const char* key, CString& out) {
+  std::string value;
+  if (!MemberText(object, key, value)) return false;
+  out = WideText(value);
+  return true;
+}
+
+CString TextMemberOrEmpty(const Json::Value& object, const char* key) {
+  CString value;
+  ReadTextMember(object, key, value);
+  return value;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// Reading the texts of page requests and invigilator answers as UTF-16,
+// through the lenient text form of client/record/JsonValueText.h.
+
+#include "platform/text/CString.h"
+
+#include <json/value.h>
+
+#include <string>
+
+CString WideText(const std::string& utf8);
+
+// The member `key` as text into `out`; false (and `out` unchanged) when it
+// is missing or an array or object.
+bool ReadTextMember(const Json::Value& object, const char* key, CString& out);
+
+// The member `key` as text; empty when it cannot be read.
+CString TextMemberOrEmpty(const Json::Value& object, const char* key);
