@@ -56,6 +56,7 @@ class PageHostFixture : public ::testing::Test {
 
   static ZWebPage& Page() { return *s_page; }
   static HWND Hwnd() { return s_hwnd; }
+  static QWidget* Window() { return s_window; }
   static const testing_support::InvigilatorSim& Sim();
   // The simulator's recorded requests whose path is `path`.
   static std::vector<Json::Value> RequestsTo(const std::string& path);

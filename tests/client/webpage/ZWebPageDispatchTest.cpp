@@ -1,6 +1,7 @@
 // The page host's dispatch of page messages, its media requests for the
 // main window, the start page and the hand-over of finished uploads.
 
+#include <QLineEdit>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
@@ -104,6 +105,28 @@ TEST_F(ZWebPageDispatchTest, CopyDataTaggedWith1981IsAPageMessageAndOtherTagsAre
   }
   ASSERT_EQ(s_recordRequests.size(), 1u);
   EXPECT_EQ(s_recordRequests[0].durationMs, 1300);
+}
+
+TEST_F(ZWebPageDispatchTest, OnlyAnActivationGivesThePageTheFocus) {
+  auto* other = new QLineEdit(Window());
+  other->show();
+  other->setFocus();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Window()->focusWidget() == other; }));
+  const auto pageHasFocus = [] {
+    QWidget* focus = Window()->focusWidget();
+    auto* view = Window()->findChild<QWebEngineView*>();
+    return focus != nullptr && view != nullptr && (focus == view || view->isAncestorOf(focus));
+  };
+  SendMessage(Hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
+  ProcessEventsFor(200);
+  EXPECT_EQ(Window()->focusWidget(), other);
+  SendMessage(Hwnd(), WM_ACTIVATE, WA_CLICKACTIVE, 0);
+  EXPECT_TRUE(ProcessEventsUntil(pageHasFocus));
+  other->setFocus();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Window()->focusWidget() == other; }));
+  SendMessage(Hwnd(), WM_SETFOCUS, 0, 0);
+  EXPECT_TRUE(ProcessEventsUntil(pageHasFocus));
+  delete other;
 }
 
 TEST_F(ZWebPageDispatchTest, FinishedUploadHandsItsVersionIdToThePage) {
