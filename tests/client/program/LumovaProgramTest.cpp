@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "foundation/config/CProjectModuleController.h"
+#include "foundation/winhelpers/WindowHelpers.h"
+#include "platform/process/Process.h"
+#include "platform/resource/Resources.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/WindowEnum.h"
+#include "platform/window/WindowPlacement.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/InvigilatorSim.h"
+#include "tests/support/TempDir.h"
+
+using testing_support::GuiTestApp;
+using testing_support::InvigilatorSim;
+using testing_support::ProcessEventsFor;
+using testing_support::ProcessEventsUntil;
+using testing_support::RunShell;
+using testing_support::SaveArtifact;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ProgramFolder() { return fs::path(std::getenv("LUMOVA_BINARY_DIR")) / "client" / "program"; }
+std::string ProgramPath() { return (ProgramFolder() / "Lumova").string(); }
+
+// The client's main window, found as a second start finds it: by the
+// project's window property. Null when there is none.
+HWND MainWindowOf(pid_t pid) {
+  std::vector<HWND> windows;
+  FindWindowWithProperty(CProjectModuleController::GetInstance()->GetWindowPropName(), windows);
+  for (HWND window : windows) {
+    if (GetWindowProcessId(window) == static_cast<DWORD>(pid)) return window;
+  }
+  return nullptr;
+}
+
+// Any visible top-level window of the process.
+bool HasVisibleWindow(pid_t pid) {
+  bool found = false;
+  EnumWindows([&](HWND hwnd) {
+    if (GetWindowProcessId(hwnd) == static_cast<DWORD>(pid) && IsWindowVisible(hwnd)) found = true;
+    return !found;
+  });
+  return found;
+}
+
+QImage Screen(const std::string& name) {
+  fs::path path = fs::path(std::getenv("LUMOVA_BINARY_DIR")) / "test-artifacts" / (name + ".png");
+  fs::create_directories(path.parent_path());
+  RunShell("import -window root '" + path.string() + "'");
+  return QImage(QString::fromStdString(path.string()));
+}
+
+// The exit status of a child that has ended, -1 while it still runs after
+// `timeoutMs`.
+int ExitStatusOf(pid_t pid, int timeoutMs) {
+  int status = 0;
+  if (!process::WaitForChild(pid, timeoutMs, &status)) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class LumovaProgramTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    GuiTestApp();
+    CProjectModuleController::GetInstance()->Init(resource::ExecutableModule());
+    // Chromium refuses its sandbox to root; the tests may run as root.
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    sim = std::make_unique<InvigilatorSim>();
+  }
+  static void TearDownTestSuite() { sim.reset(); }
+
+  void SetUp() override {
+    sim->Reset();
+    std::ofstream(ProgramFolder() / "ProxyConfigInfo.json", std::ios::trunc)
+        << R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" << sim->PortText() << R"("})";
+  }
+  void TearDown() override {
+    for (pid_t pid : started) {
+      if (ExitStatusOf(pid, 0) == -1) {
+        kill(pid, SIGKILL);
+        ExitStatusOf(pid, 5000);
+      }
+    }
+  }
+
+  pid_t Start(const std::vector<std::string>& args) {
+    std::optional<pid_t> pid = process::Spawn(ProgramPath(), args);
+    EXPECT_TRUE(pid.has_value());
+    if (pid) started.push_back(*pid);
+    return pid.value_or(-1);
+  }
+
+  bool WaitForMainWindow(pid_t pid, int timeoutMs = 30000) {
+    return ProcessEventsUntil([&] { return MainWindowOf(pid) != nullptr; }, timeoutMs);
+  }
+
+  static inline std::unique_ptr<InvigilatorSim> sim;
+  std::vector<pid_t> started;
+};
+
+TEST_F(LumovaProgramTest, TheKeyboardLockIsExportedByTheProgram) {
+  std::string symbols = RunShell("nm -D --defined-only '" + ProgramPath() + "' | c++filt");
+  for (const char* name : {"keyboard_proc(int, long, long)", "winkill_install_hook(HWND__*)", "winkill_remove_hook()"}) {
+    EXPECT_NE(symbols.find(name), std::string::npos) << name;
+  }
+  EXPECT_TRUE(fs::exists(ProgramFolder() / "ClientSettings.json"));
+  EXPECT_TRUE(fs::exists(ProgramFolder() / "Html" / "student" / "waiting.html"));
+}
+
+TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnlyWithHisExitPassword) {
+  pid_t pid = Start({"20230101"});
+  ASSERT_TRUE(WaitForMainWindow(pid)) << "no main window";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sim->RequestsJson().find("statusCode=701") != std::string::npos; },
+                                 20000))
+      << "the device test was not left: " << sim->RequestsJson();
+  std::string requests = sim->RequestsJson();
+  EXPECT_NE(requests.find("userId=20230101"), std::string::npos) << "looked up by number";
+  EXPECT_NE(requests.find("/proxy/user/getUserWorks"), std::string::npos);
+  ProcessEventsFor(1500);
+  QImage screen = Screen("program_main_window");
+  ASSERT_FALSE(screen.isNull());
+  EXPECT_EQ(screen.pixelColor(screen.width() / 3, 10), QColor(0x51, 0xCC, 0x8C)) << "the title bar";
+
+  // The close button in the top right corner opens the exit-password dialog.
+  RunShell("xdotool mousemove 0 0");
+  RunShell("xdotool mousemove --sync " + std::to_string(screen.width() - 27) + " 26 click 1");
+  ProcessEventsFor(1500);
+  Screen("program_exit_dialog");
+  int dialogX = (screen.width() - 350) / 2;
+  int dialogY = (screen.height() - 250) / 2;
+  RunShell("xdotool mousemove --sync " + std::to_string(dialogX + 240) + " " + std::to_string(dialogY + 80) +
+           " click 1");
+  RunShell("xdotool type --delay 30 zx0101");
+  ProcessEventsFor(300);
+  RunShell("xdotool key Return");
+  EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the right exit password ends the client";
+  ProcessEventsFor(3000);
+  std::vector<HWND> windows;
+  FindWindowWithProperty(CProjectModuleController::GetInstance()->GetWindowPropName(), windows);
+  EXPECT_TRUE(windows.empty()) << "no restart after the exit password";
+}
+
+TEST_F(LumovaProgramTest, ASecondStartEndsTheFirstAndTakesItsPlace) {
+  pid_t first = Start({"20230101"});
+  ASSERT_TRUE(WaitForMainWindow(first));
+  pid_t second = Start({"20230102"});
+  EXPECT_EQ(ExitStatusOf(first, 20000), 189) << "ended with 1981";
+  EXPECT_TRUE(WaitForMainWindow(second)) << "the second start shows its own main window";
+  kill(second, SIGTERM);
+  EXPECT_EQ(ExitStatusOf(second, 10000), 189);
+}
+
+TEST_F(LumovaProgramTest, WithoutAStudentNumberTheLoginWindowOpens) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"12"}}) {
+    sim->Reset();
+    pid_t pid = Start(args);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(pid); }, 30000)) << args.size();
+    ProcessEventsFor(1500);
+    Screen(args.empty() ? "program_login_no_argument" : "program_login_short_number");
+    EXPECT_EQ(MainWindowOf(pid), nullptr) << "the login window, not the main window";
+    EXPECT_EQ(sim->RequestsJson().find("/proxy/"), std::string::npos) << "nobody is looked up";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
+  }
+}
+
+}  // namespace
