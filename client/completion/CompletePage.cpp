@@ -1,5 +1,7 @@
 #include "client/completion/CompletePage.h"
 
+#include "client/common/SkinImage.h"
+
 #include "client/common/ClientMessages.h"
 #include "client/common/ExitState.h"
 #include "client/proxy/ZProxyProtocol.h"
@@ -18,7 +20,7 @@ CompletePage::CompletePage() {
   auto* column = new ZVerticalBox;
   column->SetBkColor(0xFFFFFFFF);
   auto* content = new ZVerticalBox;
-  content->SetBkImage(GetModuleDir() + u"/skin/Images1/fashion/bg2.png");
+  content->SetBkImage(SkinImagePath(u"fashion/bg2.png"));
   content->Add(CreateCard());
   m_pContent = content;
   column->Add(content);
@@ -45,7 +47,7 @@ CControlUI* CompletePage::CreateCard() {
   card->SetFixedWidth(330);
   card->SetFixedHeight(374);
   card->SetBorderRound(SIZE{20, 20});
-  auto* logo = new ZNetImgUI(GetModuleDir() + u"/skin/Images1/TitleBar/lumo_logo.png", CString());
+  auto* logo = new ZNetImgUI(SkinImagePath(u"TitleBar/lumo_logo.png"), CString());
   logo->SetFixedWidth(108);
   logo->SetFixedHeight(108);
   logo->SetPadding(RECT{111, 55, 0, 0});

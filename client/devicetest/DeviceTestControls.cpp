@@ -1,5 +1,6 @@
 #include "client/devicetest/DeviceTestControls.h"
 
+#include "client/common/SkinImage.h"
 #include "dui/UIlib.h"
 #include "foundation/controls/ZBoxes.h"
 #include "foundation/controls/ZProgress.h"
@@ -11,12 +12,6 @@
 namespace {
 
 int SidePadding() { return (GetSystemMetrics(SM_CXSCREEN) - 1020) / 2; }
-
-CString Attribute(const CString& file, const char16_t* rest) {
-  CString attribute;
-  attribute.Format(u"file='%s' %s", file.GetString(), rest);
-  return attribute;
-}
 
 CLabelUI* BlackLabel(const CString& name, const CString& text, RECT padding) {
   auto* label = new CLabelUI;
@@ -37,9 +32,9 @@ CButtonUI* ImageButton(const CString& name, const CString& text, int width, cons
   button->SetTextColor(0xFFFFFFFF);
   button->SetFont(2);
   button->SetBorderRound(SIZE{7, 7});
-  button->SetNormalImage(Attribute(image, u"source='0,0,100,32'"));
-  button->SetHotImage(Attribute(image, u"source='0,32,100,64'"));
-  button->SetPushedImage(Attribute(image, u"source='0,64,100,96'"));
+  button->SetNormalImage(SkinImageAttribute(image, u"source='0,0,100,32'"));
+  button->SetHotImage(SkinImageAttribute(image, u"source='0,32,100,64'"));
+  button->SetPushedImage(SkinImageAttribute(image, u"source='0,64,100,96'"));
   return button;
 }
 

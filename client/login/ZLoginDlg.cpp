@@ -1,6 +1,7 @@
 #include "client/login/ZLoginDlg.h"
 
 #include "client/common/ClientMessageBox.h"
+#include "client/common/SkinImage.h"
 #include "client/exitdlg/ZCloseDlg.h"
 #include "client/executor/ZExecutor.h"
 #include "client/keyboard/HotKey.h"
@@ -151,7 +152,7 @@ void ZLoginDlg::ShowStep(int step) {
   if (m_pFirstStep != nullptr) m_pFirstStep->SetVisible(step == 1);
   if (m_pSecondStep != nullptr) m_pSecondStep->SetVisible(step == 2);
   if (m_pPictureBox != nullptr) {
-    m_pPictureBox->SetBkImage(SkinImage(step == 1 ? u"fashion/login1.png" : u"fashion/login2.png"));
+    m_pPictureBox->SetBkImage(SkinImagePath(step == 1 ? u"fashion/login1.png" : u"fashion/login2.png"));
   }
 }
 

@@ -67,7 +67,6 @@ class ZLoginDlg : public ZBaseDialog, public ITimer {
   void ShowStep(int step);
   // Runs the connection test with the wait window; true on "success".
   bool RunConnectionTest();
-  CString SkinImage(const char16_t* relative) const;
 
   HWND m_registeredWindow = nullptr;
   bool m_hotKeyRegistered = false;

@@ -2,6 +2,7 @@
 
 #include "client/login/ZLoginDlg.h"
 
+#include "client/common/SkinImage.h"
 #include "dui/UIlib.h"
 #include "foundation/controls/ZBoxes.h"
 #include "foundation/controls/ZEditUI.h"
@@ -11,12 +12,6 @@
 #include "platform/window/WindowPlacement.h"
 
 namespace {
-
-CString SourceImage(const CString& file, const char16_t* source) {
-  CString attribute;
-  attribute.Format(u"file='%s' %s", file.GetString(), source);
-  return attribute;
-}
 
 CLabelUI* NewLabel(const CString& text, int font, DWORD color) {
   auto* label = new CLabelUI;
@@ -39,9 +34,9 @@ ZEditUI* NewNumberEdit(const CString& name, const CString& prompt, const CString
   edit->SetFont(3);
   edit->SetDisabledTextColor(0xFF000000);
   edit->SetAutoSelAll(true);
-  edit->SetNormalImage(SourceImage(image, u"source='0,0,260,45'"));
-  edit->SetHotImage(SourceImage(image, u"source='0,45,260,90'"));
-  edit->SetFocusedImage(SourceImage(image, u"source='0,45,260,90'"));
+  edit->SetNormalImage(SkinImageAttribute(image, u"source='0,0,260,45'"));
+  edit->SetHotImage(SkinImageAttribute(image, u"source='0,45,260,90'"));
+  edit->SetFocusedImage(SkinImageAttribute(image, u"source='0,45,260,90'"));
   return edit;
 }
 
@@ -63,17 +58,13 @@ CButtonUI* NewImageButton(const CString& name, const CString& text, int font, in
   if (rounded) button->SetBorderRound(SIZE{7, 7});
   button->SetFixedWidth(width);
   if (height > 0) button->SetFixedHeight(height);
-  button->SetNormalImage(SourceImage(image, u"source='0,0,100,32'"));
-  button->SetHotImage(SourceImage(image, u"source='0,32,100,64'"));
-  button->SetPushedImage(SourceImage(image, u"source='0,64,100,96'"));
+  button->SetNormalImage(SkinImageAttribute(image, u"source='0,0,100,32'"));
+  button->SetHotImage(SkinImageAttribute(image, u"source='0,32,100,64'"));
+  button->SetPushedImage(SkinImageAttribute(image, u"source='0,64,100,96'"));
   return button;
 }
 
 }  // namespace
-
-CString ZLoginDlg::SkinImage(const char16_t* relative) const {
-  return GetModuleDir() + u"/skin/Images1/" + relative;
-}
 
 CControlUI* ZLoginDlg::CreateRootControl() {
   auto* root = new CContainerUI;
@@ -84,7 +75,7 @@ CControlUI* ZLoginDlg::CreateRootControl() {
 
 CControlUI* ZLoginDlg::CreatePage() {
   auto* page = new ZVerticalBox;
-  page->SetBkImage(SkinImage(u"fashion/bg.jpg"));
+  page->SetBkImage(SkinImagePath(u"fashion/bg.jpg"));
   AddStretch(page);
   page->Add(CreatePictureBox());
   page->Add(CreateProxyBar());
@@ -100,7 +91,7 @@ CControlUI* ZLoginDlg::CreatePictureBox() {
   box->SetFixedWidth(1024);
   box->SetFixedHeight(698);
   box->SetPadding(RECT{(screenWidth - 1024) / 2, 0, 0, 0});
-  box->SetBkImage(SkinImage(u"fashion/login1.png"));
+  box->SetBkImage(SkinImagePath(u"fashion/login1.png"));
   m_pPictureBox = box;
   auto* panel = new ZVerticalBox;
   panel->SetFixedWidth(600);
@@ -130,10 +121,10 @@ CControlUI* ZLoginDlg::CreateFirstStep() {
   label->SetFixedWidth(130);
   label->SetFixedHeight(45);
   row->Add(label);
-  m_pNumberEdit = NewNumberEdit(u"CButtonUI_UserName", u"请输入考号", SkinImage(u"Login/idEdit.png"));
+  m_pNumberEdit = NewNumberEdit(u"CButtonUI_UserName", u"请输入考号", SkinImagePath(u"Login/idEdit.png"));
   row->Add(EditHolder(m_pNumberEdit));
   step->Add(row);
-  m_pSearchButton = NewImageButton(u"CButtonUI_Search", u" 确 认 ", 3, 170, 45, SkinImage(u"Login/BtnBk.png"), true);
+  m_pSearchButton = NewImageButton(u"CButtonUI_Search", u" 确 认 ", 3, 170, 45, SkinImagePath(u"Login/BtnBk.png"), true);
   m_pSearchButton->SetPadding(RECT{161, 60, 0, 0});
   step->Add(m_pSearchButton);
   return step;
@@ -149,7 +140,7 @@ CControlUI* ZLoginDlg::CreateSecondStep() {
   m_pSecondStep = step;
   auto* photoColumn = new ZVerticalBox;
   photoColumn->SetFixedWidth(180);
-  m_pPhoto = new ZNetImgUI(SkinImage(u"fashion/avatar.png"), CString());
+  m_pPhoto = new ZNetImgUI(SkinImagePath(u"fashion/avatar.png"), CString());
   m_pPhoto->SetEllipseDrawImage(true);
   m_pPhoto->SetFixedWidth(146);
   m_pPhoto->SetFixedHeight(146);
@@ -183,12 +174,12 @@ CControlUI* ZLoginDlg::CreateSecondStepForm() {
   AddVerticalSpace(form, 10);
   form->Add(heading(u"请再次输入考生号："));
   AddVerticalSpace(form, 10);
-  m_pConfirmEdit = NewNumberEdit(u"Login_TextBox_ConfigName", u"考号", SkinImage(u"Login/idEdit.png"));
+  m_pConfirmEdit = NewNumberEdit(u"Login_TextBox_ConfigName", u"考号", SkinImagePath(u"Login/idEdit.png"));
   form->Add(EditHolder(m_pConfirmEdit));
   AddVerticalSpace(form, 40);
   auto* buttons = new ZHorizontalBox;
   buttons->SetFixedHeight(40);
-  CString image = SkinImage(u"Login/BtnBk.png");
+  CString image = SkinImagePath(u"Login/BtnBk.png");
   m_pLoginButton = NewImageButton(u"CButtonUI_Login", u"确定", 2, 150, 0, image, true);
   buttons->Add(m_pLoginButton);
   AddHorizontalSpace(buttons, 30);
@@ -210,9 +201,9 @@ CControlUI* ZLoginDlg::CreateProxyBar() {
   m_pProxyOption->SetFixedWidth(20);
   m_pProxyOption->SetFixedHeight(20);
   m_pProxyOption->SetText(u"设置连接监考机的IP");
-  CString arrow = SkinImage(u"Login/moreclass_arrow.png");
-  m_pProxyOption->SetNormalImage(SourceImage(arrow, u"source='0,0,20,20' corner='5,5,5,5'"));
-  m_pProxyOption->SetSelectedImage(SourceImage(arrow, u"source='0,40,20,60' corner='5,5,5,5'"));
+  CString arrow = SkinImagePath(u"Login/moreclass_arrow.png");
+  m_pProxyOption->SetNormalImage(SkinImageAttribute(arrow, u"source='0,0,20,20' corner='5,5,5,5'"));
+  m_pProxyOption->SetSelectedImage(SkinImageAttribute(arrow, u"source='0,40,20,60' corner='5,5,5,5'"));
   bar->Add(m_pProxyOption);
   auto* row = new ZHorizontalBox;
   row->SetVisible(false);
@@ -270,10 +261,10 @@ CControlUI* ZLoginDlg::CreateCloseBox() {
   close->SetFixedWidth(30);
   close->SetFixedHeight(30);
   close->SetToolTip(u"关闭");
-  CString image = SkinImage(u"Login/Close.png");
-  close->SetNormalImage(SourceImage(image, u"source='0,0,28,28'"));
-  close->SetHotImage(SourceImage(image, u"source='0,28,28,56'"));
-  close->SetPushedImage(SourceImage(image, u"source='0,56,28,84'"));
+  CString image = SkinImagePath(u"Login/Close.png");
+  close->SetNormalImage(SkinImageAttribute(image, u"source='0,0,28,28'"));
+  close->SetHotImage(SkinImageAttribute(image, u"source='0,28,28,56'"));
+  close->SetPushedImage(SkinImageAttribute(image, u"source='0,56,28,84'"));
   box->Add(close);
   return box;
 }

@@ -2,6 +2,7 @@
 
 #include "client/mainframe/PMainFrame.h"
 
+#include "client/common/SkinImage.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/ZWebPage.h"
 #include "dui/UIlib.h"
@@ -49,7 +50,7 @@ CControlUI* PMainFrame::CreateTitleBar() {
   auto* bar = new ZHorizontalBox;
   bar->SetFixedHeight(50);
   bar->SetBkColor(0xFF51CC8C);
-  auto* title = new ZNetImgUI(ProgramFolder() + u"/skin/Images1/fashion/title.png", CString());
+  auto* title = new ZNetImgUI(SkinImagePath(u"fashion/title.png"), CString());
   title->SetFixedWidth(277);
   title->SetFixedHeight(35);
   title->SetPadding(RECT{(GetSystemMetrics(SM_CXSCREEN) - 277) / 2, 8, 0, 0});
@@ -62,7 +63,7 @@ CControlUI* PMainFrame::CreateStudentColumn() {
   column->SetFixedWidth(180);
   column->SetBkColor(0xFFF8F8F8);
   column->SetBorderSize(1);
-  auto* avatar = new ZNetImgUI(ProgramFolder() + u"/skin/Images1/fashion/avatar.png", CString());
+  auto* avatar = new ZNetImgUI(SkinImagePath(u"fashion/avatar.png"), CString());
   avatar->SetFixedWidth(140);
   avatar->SetFixedHeight(140);
   avatar->SetPadding(RECT{20, GetSystemMetrics(SM_CYSCREEN) / 5, 0, 0});
@@ -114,12 +115,9 @@ CControlUI* PMainFrame::CreateCloseButtonRow() {
   close->SetFixedHeight(28);
   close->SetToolTip(u"关闭");
   close->SetPadding(RECT{0, 11, 0, 0});
-  CString image = ProgramFolder() + u"/skin/Images1/TitleBar/close.png";
-  CString normal;
-  normal.Format(u"file='%s' source='0,0,28,28'", image.GetString());
-  CString hot;
-  hot.Format(u"file='%s' source='0,28,28,56'", image.GetString());
-  close->SetNormalImage(normal);
+  CString image = SkinImagePath(u"TitleBar/close.png");
+  CString hot = SkinImageAttribute(image, u"source='0,28,28,56'");
+  close->SetNormalImage(SkinImageAttribute(image, u"source='0,0,28,28'"));
   close->SetHotImage(hot);
   close->SetPushedImage(hot);
   row->Add(close);
