@@ -177,4 +177,40 @@ TEST_F(LumovaProgramTest, WithoutAStudentNumberTheLoginWindowOpens) {
   }
 }
 
+// Clicks a point of the screen with the real mouse.
+void ClickScreen(int x, int y) {
+  RunShell("xdotool mousemove 0 0");
+  RunShell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
+  pid_t pid = Start({});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(pid); }, 30000));
+  ProcessEventsFor(1500);
+  QImage screen = Screen("program_login_before");
+  // The login window's places, from its layout on this screen.
+  int left = (screen.width() - 1024) / 2;
+  int top = (screen.height() - 768) / 2;
+  ClickScreen(left + 555, top + 432);  // the number edit
+  RunShell("xdotool type --delay 30 20230101");
+  ClickScreen(left + 516, top + 537);  // the confirm button of step 1
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return sim->RequestsJson().find("/proxy/user/status") != std::string::npos; }, 15000));
+  ProcessEventsFor(1000);
+  Screen("program_login_step2");
+  ClickScreen(left + 452, top + 501);  // the number edit of step 2
+  RunShell("xdotool type --delay 30 20230101");
+  ProcessEventsFor(300);
+  RunShell("xdotool key Return");
+  ASSERT_TRUE(WaitForMainWindow(pid)) << "the confirmation opens the main window";
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return sim->RequestsJson().find("/proxy/user/getUserWorks") != std::string::npos; }, 15000));
+  ProcessEventsFor(1500);
+  QImage main = Screen("program_device_test");
+  EXPECT_EQ(main.pixelColor(main.width() / 2, top + 240), QColor(0xEF, 0xF4, 0xF2)) << "the device test's picture row";
+  EXPECT_EQ(sim->RequestsJson().find("statusCode=701"), std::string::npos) << "the device test is not over yet";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
+}
+
 }  // namespace
