@@ -28,6 +28,11 @@ bool CopyOver(const CString& source, const CString& target) {
 
 Relocation RelocateToTemp() {
   CString workFolder = GetTempFolder() + u"/" + CSetupProjectController::GetInstance()->GetProjectName();
+  // Without a project name the work folder is the temporary folder itself;
+  // its trailing '/' must not make the copy there relocate again, for ever.
+  if (workFolder.GetLength() > 1 && workFolder[workFolder.GetLength() - 1] == u'/') {
+    workFolder = workFolder.Left(workFolder.GetLength() - 1);
+  }
   CString ownFolder = GetExeFolder();
   if (workFolder == ownFolder) return Relocation::ContinueHere;
   if (!CDiskObject::DirectoryExists(workFolder) && !CDiskObject().CreateDirectory(workFolder)) {

@@ -1,0 +1,184 @@
+// The Update program as a whole, run as its own process from a copy of the
+// installation: it relocates into its work folder, the relocated copy waits
+// for the exam client with the Retry/Cancel box, ends the client's processes
+// and shows the update window. The project names are unique to the test, so
+// no real program is ever ended.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/process/NamedMutex.h"
+#include "platform/process/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using process::NamedMutex;
+using testing_support::RunShell;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+const std::string kId = std::to_string(getpid());
+const std::string kProject = "swtproj" + kId;
+const std::string kClient = "swtclient" + kId;
+const std::string kBrand = "Swt" + kId;
+const std::string kTitle = kBrand + "更新程序";
+
+// The first window titled `title` (optionally of the given size), waited for.
+std::string FindWindow(const std::string& title, const std::string& size = "", int timeoutMs = 15000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    std::string ids = RunShell("xdotool search --name '^" + title + "$' 2>/dev/null");
+    std::size_t start = 0;
+    while (start < ids.size()) {
+      std::size_t stop = ids.find('\n', start);
+      std::string id = ids.substr(start, stop - start);
+      start = stop == std::string::npos ? ids.size() : stop + 1;
+      if (id.empty()) continue;
+      std::string geometry = RunShell("xdotool getwindowgeometry " + id + " 2>/dev/null");
+      bool mapped = RunShell("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos;
+      if (mapped && (size.empty() || geometry.find("Geometry: " + size) != std::string::npos)) return id;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return "";
+}
+
+// The pid of the process running `exe`; 0 when none does.
+pid_t ProcessOf(const fs::path& exe) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code error;
+    fs::path target = fs::read_symlink(entry.path() / "exe", error);
+    if (!error && target == exe) return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+  }
+  return 0;
+}
+
+bool WaitUntilGone(pid_t pid, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    if (kill(pid, 0) != 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+void SaveWindowShot(const std::string& id, const std::string& name) {
+  const char* binary = std::getenv("LUMOVA_BINARY_DIR");
+  fs::path folder = fs::path(binary ? binary : ".") / "test-artifacts";
+  fs::create_directories(folder);
+  RunShell("import -window " + id + " '" + (folder / (name + ".png")).string() + "' 2>/dev/null");
+}
+
+class UpdateProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir / "lumo");
+    fs::create_directories(dir / "tmp");
+    fs::copy_file(PROGRAM_UNDER_TEST, dir / "lumo" / "Update");
+    // Nothing to fetch: the update kind is 0.
+    // The configuration the real program embeds, beside both copies.
+    const std::string config = "{\"projectname\":\"" + kProject + "\",\"appname\":\"" + kClient +
+                               "\",\"brandname\":\"" + kBrand +
+                               "\",\"updatedescurl\":\"http://127.0.0.1:9/update.xml\"}";
+    WriteBytes(dir / "lumo" / "ProjectController.json", config);
+    WriteBytes(dir / "tmp" / kProject / "ProjectController.json", config);
+    const char* tmp = std::getenv("TMPDIR");
+    savedTmp = tmp ? std::optional<std::string>(tmp) : std::nullopt;
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    // A stand-in for a leftover client process, under the client's name.
+    fs::copy_file("/bin/sleep", dir / kClient);
+    client = *process::Spawn((dir / kClient).string(), {"60"});
+  }
+
+  void TearDown() override {
+    if (savedTmp) {
+      setenv("TMPDIR", savedTmp->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+    if (kill(client, 0) == 0) kill(client, SIGKILL);
+    waitpid(client, nullptr, 0);
+    if (pid_t left = ProcessOf(Relocated())) kill(left, SIGKILL);
+    std::error_code ignored;
+    fs::remove_all(fs::path("/var/lib/DUvuri") / kProject, ignored);  // the update log of the run
+  }
+
+  fs::path Relocated() const { return dir / "tmp" / kProject / "Update"; }
+
+  // Starts the installed copy; it ends at once after starting the relocated
+  // one, whose pid is returned.
+  pid_t StartFromInstallation() {
+    pid_t first = *process::Spawn((dir / "lumo" / "Update").string(), {});
+    int status = -1;
+    EXPECT_TRUE(process::WaitForChild(first, 15000, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    pid_t relocated = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (relocated == 0 && std::chrono::steady_clock::now() < end) {
+      relocated = ProcessOf(Relocated());
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return relocated;
+  }
+
+  bool ClientAlive() {
+    int status = 0;
+    return waitpid(client, &status, WNOHANG) == 0;
+  }
+
+  TempDir dir;
+  std::optional<std::string> savedTmp;
+  pid_t client = 0;
+};
+
+TEST_F(UpdateProgramTest, CancelInTheInstanceBoxEndsWithoutEndingTheClientOrWritingALog) {
+  NamedMutex instance;
+  ASSERT_EQ(instance.Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  pid_t relocated = StartFromInstallation();
+  ASSERT_NE(relocated, 0);
+  EXPECT_TRUE(fs::exists(dir / "tmp" / kProject / "Update"));
+  std::string box = FindWindow(kTitle);
+  ASSERT_FALSE(box.empty());
+  SaveWindowShot(box, "update_program_instance_box");
+  RunShell("xdotool key --window " + box + " Escape");
+  EXPECT_TRUE(WaitUntilGone(relocated, 10000));
+  EXPECT_TRUE(ClientAlive());
+  EXPECT_FALSE(fs::exists(fs::path("/var/lib/DUvuri") / kProject / "Data" / "UpdateLog"));
+}
+
+TEST_F(UpdateProgramTest, RetryAfterTheClientEndedEndsLeftoversAndShowsTheWindow) {
+  auto instance = std::make_unique<NamedMutex>();
+  ASSERT_EQ(instance->Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  pid_t relocated = StartFromInstallation();
+  ASSERT_NE(relocated, 0);
+  std::string box = FindWindow(kTitle);
+  ASSERT_FALSE(box.empty());
+  instance.reset();  // the client has ended
+  RunShell("xdotool key --window " + box + " Return");  // Retry is the default button
+  std::string window = FindWindow(kTitle, "560x400");
+  ASSERT_FALSE(window.empty());
+  SaveWindowShot(window, "update_program_window");
+  // The leftover client process was ended by name.
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ClientAlive() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(ClientAlive());
+  EXPECT_TRUE(fs::exists(fs::path("/var/lib/DUvuri") / kProject / "Data" / "UpdateLog"));
+  // "确定" in the middle of the button row closes the window and the program.
+  RunShell("xdotool mousemove --window " + window + " 280 315 click 1");
+  EXPECT_TRUE(WaitUntilGone(relocated, 10000));
+}
+
+}  // namespace
