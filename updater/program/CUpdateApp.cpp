@@ -10,7 +10,7 @@
 #include "updater/config/CSetupProjectController.h"
 #include "updater/engine/ZUpdateObj.h"
 #include "updater/setup_common/RelaunchAsRoot.h"
-#include "updater/setup_common/SetupMessageBox.h"
+#include "updater/setup_common/InstanceWait.h"
 #include "updater/setup_common/SetupProcess.h"
 #include "updater/startup/CommandWords.h"
 #include "updater/startup/RelocateToTemp.h"
@@ -31,13 +31,9 @@ CString WindowTitle() {
 // Asks until the exam client has ended; false when the user cancels.
 bool WaitForClientToEnd() {
   CSetupProjectController* config = CSetupProjectController::GetInstance();
-  const CString mutexName = config->GetProjectName() + u"@Instance";
   CString text;
   text.Format(u"请关闭%s程序后再更新!", config->GetBrandName().GetString());
-  while (IsInstanceRunning(mutexName)) {
-    if (SetupMessageBox(text, WindowTitle(), MB_RETRYCANCEL) != IDRETRY) return false;
-  }
-  return true;
+  return WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", text, WindowTitle());
 }
 
 }  // namespace

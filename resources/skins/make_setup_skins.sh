@@ -1,5 +1,5 @@
 #!/bin/sh
-# Draws the updater's skin pictures (run once by hand; the PNGs are kept in
+# Draws the setup programs' skin pictures (run once by hand; the PNGs are kept in
 # the tree). Needs ImageMagick.
 set -e
 cd "$(dirname "$0")/update"
@@ -28,3 +28,13 @@ convert -size 560x230 gradient:'#5fc18a-#2a8a55' -fill 'rgba(255,255,255,0.18)' 
 # Window icon.
 convert -size 64x64 xc:none -fill '#2f7fe0' -draw 'roundrectangle 2,2 61,61 12,12' \
         -fill white -draw 'polygon 32,12 50,34 40,34 40,52 24,52 24,34 14,34' ../update_icon.png
+
+# The uninstaller's skin shares the buttons, the close cross and the progress
+# pictures, and has its own background, check mark and shadow.
+mkdir -p ../uninstall
+cp btn_bkg_3.png cancleBtn.png close.png pgbk.png pgfog.png point.png ../uninstall/
+cp shadow_bk1.png ../uninstall/shadow_bk.png
+cd ../uninstall
+convert -size 560x400 xc:white \( -size 560x230 gradient:'#e86a4a-#b8402a' \) -composite \
+        -fill 'rgba(255,255,255,0.15)' -draw 'circle 90,120 90,40' bg.png
+convert -size 16x16 xc:none -stroke '#2f7fe0' -strokewidth 2 -fill none -draw 'polyline 3,8 7,12 13,4' check.png

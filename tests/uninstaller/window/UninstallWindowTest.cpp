@@ -1,0 +1,153 @@
+// The uninstaller's wizard as a real window under Xvfb: the check of the
+// Uninstall entry, the confirmation keys, the location shown, and the
+// progress page driven by the engine's messages.
+
+#include "uninstaller/window/ZMainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTimer>
+
+#include "dui/controls/CLabelUI.h"
+#include "dui/core/CTabLayoutUI.h"
+#include "installer/registry/InstalledProduct.h"
+#include "platform/registry/RegistryKey.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
+#include "tests/installer/SetupTestFixture.h"
+#include "uninstaller/engine/UninstallMessages.h"
+#include "uninstaller/engine/ZUninstallObj.h"
+#include "updater/config/CSetupProjectController.h"
+#include "updater/setup_common/ZInstallProgressUI.h"
+
+namespace {
+
+using namespace setup_testing;
+using testing_support::GrabScreenOf;
+using testing_support::ProcessEventsFor;
+using testing_support::ProcessEventsUntil;
+using testing_support::SaveArtifact;
+
+class ProbedWizard : public uninstaller::ZMainFrame {
+ public:
+  using ZMainFrame::ZMainFrame;
+  CControlUI* Find(const char16_t* name) { return m_PaintManager.FindControl(CString(name)); }
+  int Page() { return static_cast<CTabLayoutUI*>(Find(u"页面容器"))->GetCurSel(); }
+  bool Shown(const char16_t* name) {
+    CControlUI* control = Find(name);
+    return control != nullptr && control->IsVisible();
+  }
+  void Open() { Create(nullptr, u"Lumova卸载程序", WS_VISIBLE | 0x00CF0000, 0x100); }
+  void Key(WPARAM key) {
+    ::PostMessage(m_hWnd, WM_KEYDOWN, key, 0);
+    ProcessEventsFor(50);
+  }
+};
+
+class UninstallWindowTest : public SetupTestFixture {
+ protected:
+  void SetUp() override {
+    SetupTestFixture::SetUp();
+    CSetupProjectController::GetInstance()->ParseConfig("{\"projectname\":\"student\",\"brandname\":\"Lumova\"}");
+  }
+
+  void Register(const CString& displayName, const CString& installPath) {
+    registry::RegistryKey key;
+    ASSERT_TRUE(key.Create(registry::Hive::LocalMachine, UninstallEntryPath(u"student")).Ok());
+    ASSERT_TRUE(key.SetString(u"DisplayName", displayName));
+    ASSERT_TRUE(key.SetString(u"InstallPath", installPath));
+  }
+
+  // Runs the wizard modally; a deadline closes it with 99.
+  UINT RunModal(ProbedWizard& wizard, std::function<void()> probe) {
+    wizard.Open();
+    QTimer probeTimer;
+    probeTimer.setSingleShot(true);
+    QObject::connect(&probeTimer, &QTimer::timeout, probe);
+    probeTimer.start(300);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&wizard] { wizard.Close(99); });
+    deadline.start(10000);
+    return wizard.ShowModal();
+  }
+
+  ZUninstallObj m_engine;
+};
+
+TEST_F(UninstallWindowTest, YesKeyOnlyOnTheConfirmationPageAndTheLocationIsShown) {
+  Register(u"Lumova", u"D:/apps/student");
+  ProbedWizard wizard(m_engine);
+  wizard.Open();
+  ProcessEventsFor(200);
+  ASSERT_TRUE(::IsWindow(wizard.GetHWND()));
+  EXPECT_EQ(wizard.Page(), 0);
+  SaveArtifact(GrabScreenOf(WidgetFromHwnd(wizard.GetHWND())), "uninstall_window_confirm");
+  wizard.Key('Y');
+  EXPECT_EQ(wizard.Page(), 1);
+  EXPECT_EQ(wizard.Find(u"CEditUI_软件所在目录")->GetText(), u"D:/apps/student");
+  EXPECT_FALSE(wizard.Find(u"CEditUI_软件所在目录")->IsEnabled());
+  SaveArtifact(GrabScreenOf(WidgetFromHwnd(wizard.GetHWND())), "uninstall_window_location");
+  // Y and N do nothing away from the confirmation page.
+  wizard.Key('N');
+  wizard.Key('Y');
+  ProcessEventsFor(100);
+  EXPECT_TRUE(::IsWindow(wizard.GetHWND()));
+  EXPECT_EQ(wizard.Page(), 1);
+}
+
+TEST_F(UninstallWindowTest, NoKeyOnTheConfirmationPageQuits) {
+  Register(u"Lumova", u"/opt/lumo");
+  ProbedWizard wizard(m_engine);
+  EXPECT_EQ(RunModal(wizard, [&] { wizard.Key('N'); }), IDCANCEL);
+}
+
+TEST_F(UninstallWindowTest, WithoutTheProductsEntryTheWizardQuitsAtOnce) {
+  struct Case {
+    const char16_t* displayName;  // null: no entry at all
+  };
+  for (const Case& c : {Case{nullptr}, Case{u"Other"}, Case{u"lumova"}}) {
+    if (c.displayName != nullptr) Register(c.displayName, u"/opt/lumo");
+    ProbedWizard wizard(m_engine);
+    bool probed = false;
+    EXPECT_EQ(RunModal(wizard, [&] { probed = true; }), IDCANCEL);
+    EXPECT_FALSE(probed) << "the wizard stayed for " << (c.displayName ? "another name" : "no entry");
+  }
+}
+
+TEST_F(UninstallWindowTest, ProgressMessagesThenTheEndStateOnly) {
+  Register(u"Lumova", u"/opt/lumo");
+  ProbedWizard wizard(m_engine);
+  wizard.Open();
+  auto* tab = static_cast<CTabLayoutUI*>(wizard.Find(u"页面容器"));
+  tab->SelectItem(2);
+  auto* bar = static_cast<ZInstallProgressUI*>(wizard.Find(u"ui_ctrl_progress_page3_uninstall"));
+  auto* label = static_cast<CLabelUI*>(wizard.Find(u"ui_ctrl_label_page3_uninstallprogress"));
+  struct Case {
+    WPARAM done;
+    LPARAM total;
+    int width;
+    const char16_t* text;
+  };
+  for (const Case& c : {Case{5, 10, 225, u"已完成50%了，请稍等一下下哦^_^"}, Case{10, 10, 443, u"已完成100%了，请稍等一下下哦^_^"},
+                        Case{1, 3, 150, u"已完成33%了，请稍等一下下哦^_^"}}) {
+    ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_PROGRESS, c.done, c.total);
+    ProcessEventsFor(50);
+    EXPECT_EQ(bar->GetFill()->GetFixedWidth(), c.width);
+    EXPECT_EQ(label->GetText(), c.text);
+    EXPECT_EQ(label->GetTextColor(), 0xFF666666u);
+  }
+  for (int i = 0; i < 2; ++i) {
+    ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_DONE, 0, 0);
+    ProcessEventsFor(100);
+    EXPECT_FALSE(wizard.Shown(u"ui_ctrl_label_page3_uninstallprogress"));
+    EXPECT_FALSE(wizard.Shown(u"ui_ctrl_label_page3_uninstallstatus"));
+    EXPECT_FALSE(wizard.Shown(u"ui_ctrl_progress_page3_uninstall"));
+    EXPECT_TRUE(wizard.Shown(u"ui_ctrl_label_page3_finishuninstall"));
+    EXPECT_TRUE(wizard.Shown(u"CButtonUI_完成卸载"));
+  }
+  SaveArtifact(GrabScreenOf(WidgetFromHwnd(wizard.GetHWND())), "uninstall_window_done");
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "uninstaller/program/CUninstallApp.h"
+
+#include <QApplication>
+
+#include "dui/window/CPaintManagerUI.h"
+#include "platform/resource/Resources.h"
+#include "uninstaller/engine/ZUninstallObj.h"
+#include "uninstaller/program/RelaunchFromTemp.h"
+#include "uninstaller/window/ZMainFrame.h"
+#include "updater/config/CSetupProjectController.h"
+#include "updater/setup_common/InstanceWait.h"
+#include "updater/setup_common/RelaunchAsRoot.h"
+
+namespace {
+
+constexpr DWORD kOverlappedWindow = 0x00CF0000;
+constexpr DWORD kExWindowEdge = 0x00000100;
+
+CString BrandFormat(const char16_t* format) {
+  CString text;
+  text.Format(format, CSetupProjectController::GetInstance()->GetBrandName().GetString());
+  return text;
+}
+
+}  // namespace
+
+int CUninstallApp::Run(int argc, char** argv) {
+  CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Uninstaller);
+  if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv)) return *relaunched;
+  if (RelaunchFromTemp() == TempRelaunch::EndProcess) return 0;
+  QApplication application(argc, argv);
+  return InitInstance();
+}
+
+int CUninstallApp::InitInstance() {
+  CSetupProjectController* config = CSetupProjectController::GetInstance();
+  // The installer's wording, as the uninstaller has always shown it.
+  if (!WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", BrandFormat(u"请关闭%s程序后再安装!"),
+                            BrandFormat(u"%s卸载程序"))) {
+    return 0;
+  }
+  CPaintManagerUI::SetInstance(resource::ExecutableModule());
+  uninstaller::ZMainFrame frame(TheUninstallObj());
+  frame.Create(nullptr, BrandFormat(u"%s卸载程序").GetString(), WS_VISIBLE | kOverlappedWindow, kExWindowEdge);
+  frame.CenterWindow();
+  frame.ShowModal();
+  return 0;
+}
