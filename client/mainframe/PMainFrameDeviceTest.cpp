@@ -99,9 +99,10 @@ void PMainFrame::OnEndRecord() {
 
 void PMainFrame::LeaveDeviceTest() {
   int sidePadding = (GetSystemMetrics(SM_CXSCREEN) - 1020) / 2;
-  if (m_device.headphoneRow == nullptr) {
-    m_player.Close();  // a completed work: the rows were never built
-  } else {
+  // The test sentence must not go on into the exam: a student from the
+  // command line leaves the test while it still loops.
+  m_player.Close();
+  if (m_device.headphoneRow != nullptr) {
     for (CControlUI* row : {static_cast<CControlUI*>(m_device.headphoneRow),
                             static_cast<CControlUI*>(m_device.microphoneRow)}) {
       row->SetVisible(false);

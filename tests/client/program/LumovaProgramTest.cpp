@@ -111,13 +111,16 @@ class LumovaProgramTest : public ::testing::Test {
   std::vector<pid_t> started;
 };
 
-TEST_F(LumovaProgramTest, TheKeyboardLockIsExportedByTheProgram) {
+TEST_F(LumovaProgramTest, TheProgramExportsTheKeyboardLockAndHasItsFilesBesideIt) {
   std::string symbols = RunShell("nm -D --defined-only '" + ProgramPath() + "' | c++filt");
   for (const char* name : {"keyboard_proc(int, long, long)", "winkill_install_hook(HWND__*)", "winkill_remove_hook()"}) {
     EXPECT_NE(symbols.find(name), std::string::npos) << name;
   }
   EXPECT_TRUE(fs::exists(ProgramFolder() / "ClientSettings.json"));
   EXPECT_TRUE(fs::exists(ProgramFolder() / "Html" / "student" / "waiting.html"));
+  // The headphone test's sentence: an MP3 that the real decoder reads.
+  std::string probe = RunShell("mpg123 -t -q '" + (ProgramFolder() / "test.mp3").string() + "' 2>&1 && echo decoded");
+  EXPECT_NE(probe.find("decoded"), std::string::npos) << probe;
 }
 
 TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnlyWithHisExitPassword) {
@@ -130,6 +133,9 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnl
   EXPECT_NE(requests.find("userId=20230101"), std::string::npos) << "looked up by number";
   EXPECT_NE(requests.find("/proxy/user/getUserWorks"), std::string::npos);
   ProcessEventsFor(1500);
+  std::string streams = RunShell("pactl list sink-inputs");
+  EXPECT_EQ(streams.find("application.process.id = \"" + std::to_string(pid) + "\""), std::string::npos)
+      << "the test sentence must not play on into the exam:\n" << streams;
   QImage screen = Screen("program_main_window");
   ASSERT_FALSE(screen.isNull());
   EXPECT_EQ(screen.pixelColor(screen.width() / 3, 10), QColor(0x51, 0xCC, 0x8C)) << "the title bar";
