@@ -2,7 +2,6 @@
 
 #include "dui/controls/COptionUI.h"
 #include "dui/core/CTabLayoutUI.h"
-#include "dui/render/SkinResources.h"
 #include "platform/window/Messages.h"
 #include "uninstaller/engine/UninstallMessages.h"
 #include "uninstaller/engine/ZUninstallObj.h"
@@ -11,6 +10,7 @@
 #include "uninstaller/window/ZPage2.h"
 #include "uninstaller/window/ZPage3.h"
 #include "updater/config/CSetupProjectController.h"
+#include "updater/setup_common/SetupShadow.h"
 #include "updater/setup_common/SkinZipLoader.h"
 #include "updater/setup_common/WindowIcon.h"
 
@@ -147,15 +147,7 @@ void ZMainFrame::RegisterFonts() {
   m_PaintManager.AddFont(face, 16, true, false, false);
 }
 
-void ZMainFrame::InitShadow() {
-  if (!Velnix::CShadowWindow::IsLayeringResolved()) {
-    Velnix::CShadowWindow::RegisterShadowClass(CPaintManagerUI::GetInstance());
-  }
-  QImage image = SkinResources::Instance().Image(u"shadow_bk.png");
-  if (!image.isNull()) m_shadow.SetImage(image, 27);
-  m_shadow.SetPosition(0, 0);
-  m_shadow.Attach(m_hWnd);
-}
+void ZMainFrame::InitShadow() { InitSetupShadow(m_shadow, m_hWnd, u"shadow_bk.png"); }
 
 void ZMainFrame::InitWindow() {
   RegisterFonts();

@@ -2,12 +2,12 @@
 
 #include "dui/controls/CButtonUI.h"
 #include "dui/core/CTabLayoutUI.h"
-#include "dui/render/SkinResources.h"
 #include "foundation/controls/ZBoxes.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowPlacement.h"
 #include "updater/engine/UpdateMessages.h"
 #include "updater/engine/ZUpdateObj.h"
+#include "updater/setup_common/SetupShadow.h"
 #include "updater/setup_common/SkinZipLoader.h"
 #include "updater/setup_common/WindowIcon.h"
 #include "updater/window/ZNotNeedUpdatePage.h"
@@ -20,7 +20,6 @@ constexpr const char16_t* kTabName = u"CTabLayoutUI_框架页面标签";
 constexpr int kWidth = 560;
 constexpr int kHeight = 400;
 constexpr int kUpdatingHeight = 460;
-constexpr int kShadowSize = 27;
 // Clears caption, thick frame, minimise and maximise boxes; sets popup and
 // clipping.
 constexpr DWORD kStyleKeep = 0xFF38FFFF;
@@ -126,15 +125,7 @@ void ZMainFrame::InitWindow() {
   }
 }
 
-void ZMainFrame::InitShadow() {
-  if (!Velnix::CShadowWindow::IsLayeringResolved()) {
-    Velnix::CShadowWindow::RegisterShadowClass(CPaintManagerUI::GetInstance());
-  }
-  QImage image = SkinResources::Instance().Image(u"shadow_bk1.png");
-  if (!image.isNull()) m_shadow.SetImage(image, kShadowSize);
-  m_shadow.SetPosition(0, 0);
-  m_shadow.Attach(m_hWnd);
-}
+void ZMainFrame::InitShadow() { InitSetupShadow(m_shadow, m_hWnd, u"shadow_bk1.png"); }
 
 void ZMainFrame::Notify(TNotifyUI& msg) {
   if (msg.sType == CString(DUI_MSGTYPE_CLICK) && msg.pSender != nullptr) {
@@ -167,8 +158,7 @@ void ZMainFrame::OnUpdateNowClick() {
   CString current;
   m_engine.GetUpdateKind(info, current);
   if (ZUpDatingPage* page = UpdatingPage()) page->ShowUpdateItems(info.descriptions);
-  QImage image = SkinResources::Instance().Image(u"shadow_bk2.png");
-  if (!image.isNull()) m_shadow.SetImage(image, kShadowSize);
+  SetSetupShadowImage(m_shadow, u"shadow_bk2.png");
   m_engine.Start(m_hWnd);
 }
 
