@@ -160,7 +160,7 @@ endfunction()
 # program can embed its skin as one resource.
 function(lumova_skin_archive target zip folder)
   get_filename_component(folder ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  file(GLOB files RELATIVE ${folder} CONFIGURE_DEPENDS ${folder}/*.png)
+  file(GLOB files RELATIVE ${folder} CONFIGURE_DEPENDS ${folder}/*.png ${folder}/*.jpg)
   list(SORT files)
   set(inputs "")
   foreach(f IN LISTS files)

@@ -38,3 +38,31 @@ cd ../uninstall
 convert -size 560x400 xc:white \( -size 560x230 gradient:'#e86a4a-#b8402a' \) -composite \
         -fill 'rgba(255,255,255,0.15)' -draw 'circle 90,120 90,40' bg.png
 convert -size 16x16 xc:none -stroke '#2f7fe0' -strokewidth 2 -fill none -draw 'polyline 3,8 7,12 13,4' check.png
+
+# The installer's skin: the shared pictures, a button with a disabled frame,
+# and its own page pictures, animation, arrows, edit and scroll bar.
+mkdir -p ../install
+cd ../install
+cp ../update/close.png ../update/pgbk.png ../update/pgfog.png ../update/point.png ../update/shadow_bk1.png \
+   ../update/shadow_bk2.png ../update/u2.png .
+convert -size 50x25 xc:'#2f7fe0' -size 50x25 xc:'#4a95f0' -size 50x25 xc:'#1f62b8' -size 50x25 xc:'#a9c4e6' \
+        -append btn_bkg_3.png
+convert ../update/shadow_bk1.png -fill 'rgba(30,60,120,0.5)' -colorize 30 shadow_bk3.png
+convert ../update/shadow_bk2.png -fill 'rgba(30,120,60,0.5)' -colorize 30 shadow_bk4.png
+convert -size 16x48 xc:none -stroke '#888888' -fill white -draw 'rectangle 1,1 14,14' \
+        -stroke '#2f7fe0' -draw 'rectangle 1,17 14,30' -fill '#2f7fe0' -draw 'rectangle 1,33 14,46' check.png
+convert -size 16x32 xc:none -fill '#2377e0' -draw 'polygon 3,5 13,5 8,11' -fill '#4cb1ff' -draw 'polygon 3,21 13,21 8,27' down.png
+convert -size 16x32 xc:none -fill '#2377e0' -draw 'polygon 3,11 13,11 8,5' -fill '#4cb1ff' -draw 'polygon 3,27 13,27 8,21' up.png
+convert -size 300x30 xc:white -fill none -stroke '#cccccc' -draw 'rectangle 0,0 299,29' edit.png
+convert -size 70x24 xc:'#f4f4f4' -size 70x24 xc:'#e2ecf8' -append -fill none -stroke '#aaaaaa' \
+        -draw 'rectangle 0,0 69,23' -draw 'rectangle 0,24 69,47' broBtn.png
+convert -size 15x46 xc:'#c8c8c8' -size 15x46 xc:'#a8a8a8' -size 15x46 xc:'#888888' -append scrollnor.png
+convert -size 15x10 xc:'#f0f0f0' -size 15x10 xc:'#e4e4e4' -append scroll_bk.png
+convert -size 108x108 xc:none -fill white -draw 'roundrectangle 4,4 103,103 20,20' \
+        -fill '#2f7fe0' -draw 'polygon 54,20 86,56 66,56 66,88 42,88 42,56 22,56' logo.png
+convert -size 560x400 gradient:'#4aa3f0-#1d5aa8' -fill 'rgba(255,255,255,0.15)' -draw 'circle 280,200 280,80' \
+        -fill 'rgba(255,255,255,0.25)' -draw 'circle 280,200 280,150' animate_pic1.png
+convert -size 560x1 xc:'#e0e0e0' line.png
+convert -size 560x230 gradient:'#6fb0f0-#3070c0' u8.png
+convert -size 10x5 xc:'#dde3ea' pgbk.jpg
+convert -size 10x5 xc:'#2f7fe0' pgfog.jpg

@@ -1,12 +1,8 @@
 #include "uninstaller/window/UninstallParts.h"
 
-namespace uninstaller {
+#include "updater/setup_common/SetupSkinImages.h"
 
-CString BlueButtonImage(int top) {
-  CString image;
-  image.Format(u"file='btn_bkg_3.png' source='0,%d,50,%d' corner='10,10,10,10'", top, top + 25);
-  return image;
-}
+namespace uninstaller {
 
 CButtonUI* MakeButton(const char16_t* name, const char16_t* text, int width, int height, DWORD textColor) {
   auto* button = new CButtonUI;
@@ -21,9 +17,9 @@ CButtonUI* MakeButton(const char16_t* name, const char16_t* text, int width, int
 
 CButtonUI* MakeBlueButton(const char16_t* name, const char16_t* text, int width, int height) {
   CButtonUI* button = MakeButton(name, text, width, height, 0xFFFFFFFF);
-  button->SetNormalImage(BlueButtonImage(0));
-  button->SetHotImage(BlueButtonImage(25));
-  button->SetPushedImage(BlueButtonImage(50));
+  button->SetNormalImage(SetupBlueButtonImage(0));
+  button->SetHotImage(SetupBlueButtonImage(25));
+  button->SetPushedImage(SetupBlueButtonImage(50));
   return button;
 }
 

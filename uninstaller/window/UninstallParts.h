@@ -21,8 +21,6 @@ enum UninstallFont {
   kFont16Title = 7
 };
 
-// The blue "btn_bkg_3.png" frame at rows [top, top + 25).
-CString BlueButtonImage(int top);
 CButtonUI* MakeButton(const char16_t* name, const char16_t* text, int width, int height, DWORD textColor);
 // A blue button with the normal, hot and pushed frames.
 CButtonUI* MakeBlueButton(const char16_t* name, const char16_t* text, int width, int height);

@@ -1,6 +1,7 @@
 #include "uninstaller/window/ZPage1.h"
 
 #include "uninstaller/window/UninstallParts.h"
+#include "updater/setup_common/SetupSkinImages.h"
 
 namespace uninstaller {
 
@@ -23,9 +24,9 @@ ZPage1::ZPage1(const CString& brandName) {
   buttons->Add(yes);
   AddHorizontalSpace(buttons, 30);
   CButtonUI* no = MakeButton(u"CButtonUI_不卸载", u"取消卸载(N)", 160, 50, 0xFFFFFFFF);
-  no->SetNormalImage(BlueButtonImage(0));
-  no->SetHotImage(BlueButtonImage(25));
-  no->SetPushedImage(BlueButtonImage(25));
+  no->SetNormalImage(SetupBlueButtonImage(0));
+  no->SetHotImage(SetupBlueButtonImage(25));
+  no->SetPushedImage(SetupBlueButtonImage(25));
   buttons->Add(no);
   AddStretch(buttons);
   box->Add(buttons);

@@ -8,14 +8,17 @@
 
 class ZInstallProgressUI : public ZHorizontalBox {
  public:
-  // The updater's and installer's remainder is 513 wide, the uninstaller's 443.
+  // The updater's remainder is 513 wide, the uninstaller's 443.
   static constexpr int kUpdaterRemainderWidth = 513;
   static constexpr int kUninstallerRemainderWidth = 443;
+  // The installer's bar has no remainder part.
+  static constexpr int kNoRemainder = -1;
 
   explicit ZInstallProgressUI(int remainderWidth = kUpdaterRemainderWidth);
 
   CControlUI* GetFill() const { return m_pFill; }
   CControlUI* GetPoint() const { return m_pPoint; }
+  // Null for a bar without a remainder.
   CControlUI* GetRemainder() const { return m_pRemainder; }
 
   // Gives the fill a fixed width.

@@ -11,12 +11,6 @@ CButtonUI* MakeUpdateButton(const char16_t* name, const char16_t* text, DWORD te
   return button;
 }
 
-CString BlueButtonImage(int top) {
-  CString image;
-  image.Format(u"file='btn_bkg_3.png' source='0,%d,50,%d' corner='10,10,10,10'", top, top + 25);
-  return image;
-}
-
 void BuildOfferLayout(CContainerUI* page, const char16_t* background, ZHorizontalBox* buttonRow) {
   auto* box = new ZVerticalBox;
   auto* picture = new CContainerUI;

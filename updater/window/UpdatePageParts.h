@@ -11,8 +11,6 @@ enum UpdateFont { kFont12 = 0, kFont14 = 1, kFont14Underlined = 2, kFont16 = 3, 
 
 // A 160 × 50 button with font 3.
 CButtonUI* MakeUpdateButton(const char16_t* name, const char16_t* text, DWORD textColor);
-// The "btn_bkg_3.png" frame at rows [top, top + 25).
-CString BlueButtonImage(int top);
 
 // Fills `page`: a box holding a 230-high picture `background`, a filler, the
 // 50-high `buttonRow` and a filler.

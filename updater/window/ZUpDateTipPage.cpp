@@ -1,14 +1,15 @@
 #include "updater/window/ZUpDateTipPage.h"
 
+#include "updater/setup_common/SetupSkinImages.h"
 #include "updater/window/UpdatePageParts.h"
 
 ZUpDateTipPage::ZUpDateTipPage() {
   auto* row = new ZHorizontalBox;
   AddStretch(row);
   CButtonUI* now = MakeUpdateButton(u"CButtonUI_立即更新", u"立即更新", 0xFFFFFFFF);
-  now->SetNormalImage(BlueButtonImage(0));
-  now->SetHotImage(BlueButtonImage(25));
-  now->SetPushedImage(BlueButtonImage(25));
+  now->SetNormalImage(SetupBlueButtonImage(0));
+  now->SetHotImage(SetupBlueButtonImage(25));
+  now->SetPushedImage(SetupBlueButtonImage(25));
   row->Add(now);
   AddHorizontalSpace(row, 10);
   CButtonUI* later = MakeUpdateButton(u"CButtonUI_下次再说", u"下次再说", 0xFFAAAAAA);

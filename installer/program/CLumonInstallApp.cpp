@@ -1,0 +1,54 @@
+#include "installer/program/CLumonInstallApp.h"
+
+#include <QApplication>
+
+#include "dui/window/CPaintManagerUI.h"
+#include "foundation/util/ProcessHelpers.h"
+#include "installer/engine/ZInstallObj.h"
+#include "installer/registry/SetupProductNames.h"
+#include "installer/window/ZMainFrame.h"
+#include "platform/process/Process.h"
+#include "platform/resource/Resources.h"
+#include "updater/config/CSetupProjectController.h"
+#include "updater/setup_common/InstanceWait.h"
+#include "updater/setup_common/RelaunchAsRoot.h"
+
+namespace {
+
+constexpr DWORD kOverlappedWindow = 0x00CF0000;
+constexpr DWORD kExWindowEdge = 0x00000100;
+
+CString BrandFormat(const char16_t* format) {
+  CString text;
+  text.Format(format, CSetupProjectController::GetInstance()->GetBrandName().GetString());
+  return text;
+}
+
+}  // namespace
+
+int CLumonInstallApp::Run(int argc, char** argv) {
+  CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Installer);
+  if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv)) return *relaunched;
+  QApplication application(argc, argv);
+  return InitInstance();
+}
+
+int CLumonInstallApp::InitInstance() {
+  CSetupProjectController* config = CSetupProjectController::GetInstance();
+  CPaintManagerUI::SetInstance(resource::ExecutableModule());
+  if (!WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", BrandFormat(u"请关闭%s程序后再安装!"),
+                            BrandFormat(u"%s安装程序"))) {
+    return 0;
+  }
+  // A client started after the probe, or a copy that held no mutex.
+  KillProcessesByExeName(config->GetAppName() + kExeSuffix);
+
+  ZInstallObj& engine = TheInstallObj();
+  engine.SetProductNames(SetupProductNamesFrom(*config));
+  installer::ZMainFrame frame(engine);
+  frame.Create(nullptr, BrandFormat(u"%s安装程序").GetString(), WS_VISIBLE | kOverlappedWindow, kExWindowEdge);
+  frame.CenterWindow();
+  frame.InitShadow();
+  frame.ShowModal();
+  return 0;
+}

@@ -1,0 +1,86 @@
+#include "installer/window/ZPage3.h"
+
+#include "dui/window/CPaintManagerUI.h"
+#include "installer/window/InstallerParts.h"
+#include "installer/window/ZImageView.h"
+#include "updater/setup_common/ZInstallProgressUI.h"
+
+namespace installer {
+
+int InstallFillWidth(WPARAM done, LPARAM total) {
+  const int width = static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 520.0);
+  return width > 515 ? 515 : width;
+}
+
+CString InstallProgressText(WPARAM done, LPARAM total) {
+  CString text;
+  text.Format(u"%d%%", static_cast<int>(static_cast<LPARAM>(done) * 100 / total));
+  return text;
+}
+
+ZPage3::ZPage3() {
+  auto* page = new CVerticalLayoutUI;
+  auto* animation = new ZImageView;
+  animation->SetName(u"动画面板");
+  animation->SetFixedWidth(560);
+  animation->SetFixedHeight(400);
+  for (const char16_t* frame : {u"animate_pic1.png", u"animate_pic2.png", u"animate_pic3.png"}) {
+    animation->AddImage(frame);
+  }
+  page->Add(animation);
+
+  auto* progress = new ZVerticalBox;
+  progress->SetName(u"进度面板");
+  progress->SetFixedHeight(60);
+  progress->SetBkColor(0xFFFFFFFF);
+  AddVerticalSpace(progress, 10);
+  auto* barRow = new ZHorizontalBox;
+  barRow->SetFixedHeight(5);
+  AddHorizontalSpace(barRow, 20);
+  // The installer's bar has the fill and the point only.
+  auto* bar = new ZInstallProgressUI(ZInstallProgressUI::kNoRemainder);
+  bar->SetName(u"ZProgress_安装进度");
+  bar->SetBkImage(u"pgbk.png");
+  bar->GetFill()->SetBkImage(u"pgfog.png");
+  bar->GetPoint()->SetFixedWidth(5);
+  bar->GetPoint()->SetFixedHeight(5);
+  bar->GetPoint()->SetBkImage(u"point.png");
+  barRow->Add(bar);
+  AddHorizontalSpace(barRow, 20);
+  progress->Add(barRow);
+  AddVerticalSpace(progress, 5);
+  auto* textRow = new ZHorizontalBox;
+  textRow->SetFixedHeight(20);
+  AddHorizontalSpace(textRow, 20);
+  textRow->Add(MakeTextLabel(u"", u"正在安装...", DT_SINGLELINE | DT_VCENTER | DT_LEFT));
+  AddStretch(textRow);
+  textRow->Add(MakeTextLabel(u"CLabelUI_安装进度", u"22%", DT_SINGLELINE | DT_VCENTER | DT_RIGHT));
+  AddHorizontalSpace(textRow, 20);
+  progress->Add(textRow);
+  AddStretch(progress);
+  page->Add(progress);
+  Add(page);
+}
+
+ZPage3::~ZPage3() {
+  if (m_registeredWith != nullptr) m_registeredWith->RemoveNotifier(this);
+}
+
+void ZPage3::DoInit() {
+  m_registeredWith = m_pManager;
+  if (m_pManager == nullptr) return;
+  m_pManager->AddNotifier(this);
+  if (auto* animation = static_cast<ZImageView*>(FindSubControl(u"动画面板"))) animation->StartAnimation();
+}
+
+void ZPage3::ShowProgress(WPARAM done, LPARAM total) {
+  if (total <= 0) return;  // a posted progress always has a total; guard the division anyway
+  if (m_pManager != nullptr) {
+    if (auto* bar = static_cast<ZInstallProgressUI*>(m_pManager->FindControl(u"ZProgress_安装进度"))) {
+      bar->SetFillWidth(InstallFillWidth(done, total));
+    }
+  }
+  if (CControlUI* label = FindSubControl(u"CLabelUI_安装进度")) label->SetText(InstallProgressText(done, total));
+}
+
+}  // namespace installer

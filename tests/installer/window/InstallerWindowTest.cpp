@@ -1,0 +1,183 @@
+// The installer's window under Xvfb: the settings page (agreement, options
+// panel, folder choice), a real installation from a payload with the
+// progress and finish pages, and the licence text.
+
+#include "installer/window/ZMainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include "dui/controls/COptionUI.h"
+#include "dui/core/CTabLayoutUI.h"
+#include "installer/engine/InstallMessages.h"
+#include "installer/engine/ZInstallObj.h"
+#include "installer/registry/InstalledProduct.h"
+#include "installer/window/CLicenseAgreementWnd.h"
+#include "installer/window/ZPage2.h"
+#include "platform/resource/Resources.h"
+#include "platform/window/Messages.h"
+#include "platform/window/QtWindow.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowPlacement.h"
+#include "tests/installer/SetupTestFixture.h"
+#include "updater/config/CSetupProjectController.h"
+#include "updater/setup_common/ZInstallProgressUI.h"
+
+namespace {
+
+using namespace setup_testing;
+using testing_support::GrabScreenOf;
+using testing_support::PathText;
+using testing_support::ProcessEventsFor;
+using testing_support::ProcessEventsUntil;
+using testing_support::SaveArtifact;
+
+class ProbedInstaller : public installer::ZMainFrame {
+ public:
+  using ZMainFrame::ZMainFrame;
+  CControlUI* Find(const char16_t* name) { return m_PaintManager.FindControl(CString(name)); }
+  int Page() { return static_cast<CTabLayoutUI*>(Find(u"CTabLayoutUI_框架页面容器"))->GetCurSel(); }
+  QWidget* Widget() const { return WidgetFromHwnd(m_hWnd); }
+  int Height() const { return Widget()->height(); }
+  void Open() {
+    Create(nullptr, u"Lumova安装程序", WS_VISIBLE | 0x00CF0000, 0x100);
+    CenterWindow();
+    InitShadow();
+  }
+};
+
+CString g_chosen;
+CString ChooseForTest(const CString&) { return g_chosen; }
+
+class InstallerWindowTest : public SetupTestFixture {
+ protected:
+  void SetUp() override {
+    SetupTestFixture::SetUp();
+    CSetupProjectController::GetInstance()->ParseConfig(
+        "{\"projectname\":\"student\",\"appname\":\"Lumova\",\"brandname\":\"Lumova\"}");
+    m_engine.SetProductNames(ShippedNames());
+    m_engine.SetPayloadModule(resource::ModuleByName("payload_good"));
+    installer::ZPage2::SetFolderChooser(&ChooseForTest);
+  }
+  void TearDown() override {
+    installer::ZPage2::SetFolderChooser(nullptr);
+    SetupTestFixture::TearDown();
+  }
+  ZInstallObj m_engine;
+};
+
+TEST_F(InstallerWindowTest, SettingsPageAgreementEnablesInstallAndTheOptionsPanelToggles) {
+  ProbedInstaller frame(m_engine);
+  frame.Open();
+  ProcessEventsFor(200);
+  EXPECT_EQ(frame.Page(), 1);
+  EXPECT_EQ(frame.Height(), 400);
+  SaveArtifact(GrabScreenOf(frame.Widget()), "installer_settings");
+  CControlUI* install = frame.Find(u"CButtonUI_立即安装");
+  auto* agree = static_cast<COptionUI*>(frame.Find(u"COptionUI_阅读并同意"));
+  EXPECT_FALSE(install->IsEnabled());
+  agree->Selected(true);
+  ProcessEventsFor(50);
+  EXPECT_TRUE(install->IsEnabled());
+  agree->Selected(false);
+  ProcessEventsFor(50);
+  EXPECT_FALSE(install->IsEnabled());
+
+  auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
+  settings->ToggleOptionsPanel();
+  ProcessEventsFor(100);
+  EXPECT_EQ(frame.Height(), 540);
+  EXPECT_TRUE(frame.Find(u"CContainerUI_自定义选项面板")->IsVisible());
+  EXPECT_EQ(frame.Find(u"CEditUI_安装路径")->GetText(), u"/opt/lumo");
+  SaveArtifact(GrabScreenOf(frame.Widget()), "installer_options");
+  settings->ToggleOptionsPanel();
+  ProcessEventsFor(100);
+  EXPECT_EQ(frame.Height(), 400);
+  EXPECT_FALSE(frame.Find(u"CContainerUI_自定义选项面板")->IsVisible());
+  EXPECT_EQ(static_cast<CButtonUI*>(frame.Find(u"CButtonUI_自定义选项"))->GetNormalImage(),
+            u"file='down.png' dest='2,4,18,20' source='0,0,16,16'");
+}
+
+TEST_F(InstallerWindowTest, AChosenFolderWithABlankIsRefusedForTheDefault) {
+  ProbedInstaller frame(m_engine);
+  frame.Open();
+  auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
+  g_chosen = u"  /srv/apps ";
+  settings->OnBrowse();
+  EXPECT_EQ(frame.Find(u"CEditUI_安装路径")->GetText(), u"/srv/apps");
+  // The refusal is a message box; answer it as soon as it shows.
+  QString shown;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      shown = box->findChildren<QWidget*>().isEmpty() ? QString() : box->windowTitle() + "|";
+      for (QObject* child : box->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child)) shown += widget->property("text").toString();
+      }
+      box->close();
+    }
+  });
+  answer.start(100);
+  g_chosen = u"/srv/Program Files";
+  settings->OnBrowse();
+  answer.stop();
+  EXPECT_TRUE(shown.contains(QString::fromUtf16(u"/srv/Program Files 该安装路径包括有空格，请换路径")))
+      << shown.toStdString();
+  EXPECT_EQ(frame.Find(u"CEditUI_安装路径")->GetText(), u"/opt/lumo");
+  g_chosen = u"";
+  settings->OnBrowse();
+  EXPECT_EQ(frame.Find(u"CEditUI_安装路径")->GetText(), u"/opt/lumo");
+}
+
+TEST_F(InstallerWindowTest, ProgressMessagesMoveTheBarAndTheText) {
+  ProbedInstaller frame(m_engine);
+  frame.Open();
+  EXPECT_EQ(frame.Find(u"CLabelUI_安装进度")->GetText(), u"22%");
+  auto* bar = static_cast<ZInstallProgressUI*>(frame.Find(u"ZProgress_安装进度"));
+  EXPECT_EQ(bar->GetRemainder(), nullptr);
+  struct Case {
+    WPARAM done;
+    int width;
+    const char16_t* text;
+  };
+  for (const Case& c : {Case{0, 0, u"0%"}, Case{167, 259, u"49%"}, Case{334, 515, u"99%"}}) {
+    ::PostMessage(frame.GetHWND(), WM_INSTALL_PROGRESS, c.done, 335);
+    ProcessEventsFor(50);
+    EXPECT_EQ(bar->GetFill()->GetFixedWidth(), c.width);
+    EXPECT_EQ(frame.Find(u"CLabelUI_安装进度")->GetText(), c.text);
+  }
+}
+
+TEST_F(InstallerWindowTest, InstallRunsTheEngineThenTheFinishPageAndTheFinishButtonCloses) {
+  ProbedInstaller frame(m_engine);
+  frame.Open();
+  auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
+  g_chosen = PathText(m_dir / "apps");
+  settings->OnBrowse();
+  static_cast<COptionUI*>(frame.Find(u"COptionUI_建立桌面快捷方式"))->Selected(false);
+  frame.OnInstallClick();
+  EXPECT_EQ(frame.Page(), 2);
+  EXPECT_EQ(frame.Height(), 460);
+  EXPECT_EQ(m_engine.createDesktopLink, 0);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return frame.Page() == 3; }, 30000));
+  EXPECT_EQ(frame.Height(), 350);
+  SaveArtifact(GrabScreenOf(frame.Widget()), "installer_finished");
+  InstalledProductInfo info;
+  ASSERT_TRUE(QueryInstalledProduct(u"student", info));
+  EXPECT_EQ(info.InstallPath, PathText(m_dir / "apps" / "student"));
+  EXPECT_TRUE(std::filesystem::exists(m_dir / "apps" / "student" / "Lumova"));
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "home" / "Desktop" / "Lumo考试.desktop"));
+}
+
+TEST_F(InstallerWindowTest, LicenceTextKeepsItsByteOrderMark) {
+  CString text = installer::CLicenseAgreementWnd::LoadLicenseText();
+  ASSERT_FALSE(text.IsEmpty());
+  EXPECT_EQ(text[0], u'\xFEFF');
+  EXPECT_GE(text.Find(u"软件许可使用协议"), 0);
+  EXPECT_GE(text.Find(u"\r\n"), 0);
+}
+
+}  // namespace
