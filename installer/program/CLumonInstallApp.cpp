@@ -12,19 +12,7 @@
 #include "updater/config/CSetupProjectController.h"
 #include "updater/setup_common/InstanceWait.h"
 #include "updater/setup_common/RelaunchAsRoot.h"
-
-namespace {
-
-constexpr DWORD kOverlappedWindow = 0x00CF0000;
-constexpr DWORD kExWindowEdge = 0x00000100;
-
-CString BrandFormat(const char16_t* format) {
-  CString text;
-  text.Format(format, CSetupProjectController::GetInstance()->GetBrandName().GetString());
-  return text;
-}
-
-}  // namespace
+#include "updater/setup_common/SetupWindowParts.h"
 
 int CLumonInstallApp::Run(int argc, char** argv) {
   CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Installer);
@@ -36,8 +24,8 @@ int CLumonInstallApp::Run(int argc, char** argv) {
 int CLumonInstallApp::InitInstance() {
   CSetupProjectController* config = CSetupProjectController::GetInstance();
   CPaintManagerUI::SetInstance(resource::ExecutableModule());
-  if (!WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", BrandFormat(u"请关闭%s程序后再安装!"),
-                            BrandFormat(u"%s安装程序"))) {
+  if (!WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", BrandText(u"请关闭%s程序后再安装!"),
+                            BrandText(u"%s安装程序"))) {
     return 0;
   }
   // A client started after the probe, or a copy that held no mutex.
@@ -46,7 +34,7 @@ int CLumonInstallApp::InitInstance() {
   ZInstallObj& engine = TheInstallObj();
   engine.SetProductNames(SetupProductNamesFrom(*config));
   installer::ZMainFrame frame(engine);
-  frame.Create(nullptr, BrandFormat(u"%s安装程序").GetString(), WS_VISIBLE | kOverlappedWindow, kExWindowEdge);
+  frame.Create(nullptr, BrandText(u"%s安装程序").GetString(), kSetupWindowStyle, kSetupWindowExStyle);
   frame.CenterWindow();
   frame.InitShadow();
   frame.ShowModal();

@@ -1,6 +1,5 @@
 #include "installer/window/CLicenseAgreementWnd.h"
 
-#include "dui/controls/CButtonUI.h"
 #include "dui/controls/CRichEditUI.h"
 #include "dui/window/CPaintManagerUI.h"
 #include "foundation/controls/ZBoxes.h"
@@ -8,6 +7,7 @@
 #include "platform/text/TextCodec.h"
 #include "platform/window/Messages.h"
 #include "updater/setup_common/SetupShadow.h"
+#include "updater/setup_common/SetupWindowParts.h"
 
 namespace installer {
 
@@ -64,15 +64,7 @@ CControlUI* CLicenseAgreementWnd::CreateLayout() {
   title->SetFixedHeight(30);
   title->SetInset(RECT{5, 5, 5, 5});
   AddStretch(title);
-  auto* close = new CButtonUI;
-  close->SetName(u"ui_ctrl_btn_btnClose");
-  close->SetFixedWidth(20);
-  close->SetFixedHeight(20);
-  close->SetNormalImage(u"file='close.png' source='0,0,20,20'");
-  close->SetHotImage(u"file='close.png' source='0,20,20,40'");
-  close->SetPushedImage(u"file='close.png' source='0,20,20,40'");
-  close->SetToolTip(u"关闭");
-  title->Add(close);
+  title->Add(MakeSetupCloseButton(u"ui_ctrl_btn_btnClose"));
   root->Add(title);
   auto* body = new ZVerticalBox;
   body->SetInset(RECT{5, 0, 0, 5});

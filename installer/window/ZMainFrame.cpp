@@ -1,10 +1,8 @@
 #include "installer/window/ZMainFrame.h"
 
-#include "dui/controls/CButtonUI.h"
 #include "dui/controls/COptionUI.h"
 #include "dui/core/CTabLayoutUI.h"
 #include "dui/window/CaptionHitTest.h"
-#include "foundation/controls/ZBoxes.h"
 #include "installer/engine/InstallMessages.h"
 #include "installer/engine/ZInstallObj.h"
 #include "installer/window/ZPage1.h"
@@ -14,6 +12,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/WindowPlacement.h"
 #include "updater/setup_common/SetupShadow.h"
+#include "updater/setup_common/SetupWindowParts.h"
 #include "updater/setup_common/SkinZipLoader.h"
 #include "updater/setup_common/WindowIcon.h"
 
@@ -57,9 +56,7 @@ LRESULT ZMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ZMainFrame::OnCreateWindow() {
-  DWORD style = ::GetWindowLong(m_hWnd, GWL_STYLE);
-  style &= ~(WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-  ::SetWindowLong(m_hWnd, GWL_STYLE, style | WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  ApplySetupPopupStyle(m_hWnd);
   m_PaintManager.Init(m_hWnd);
   m_PaintManager.SetCaptionRect(RECT{0, 0, 0, kWidth});
   // No minimum or maximum size: here they would also bind the window's own
@@ -113,25 +110,7 @@ void ZMainFrame::CreatePages(CContainerUI* tab) {
   tab->Add(finish);
 }
 
-void ZMainFrame::CreateTitleBar(CContainerUI* root) {
-  auto* box = new ZHorizontalBox;
-  box->SetFloat(true);
-  // 10 pixels from the right edge: the toolkit places a floating control's
-  // left edge at a negative x counted from the right.
-  box->SetFixedXY(SIZE{-(10 + 20), 5});
-  box->SetFixedWidth(20);
-  box->SetFixedHeight(20);
-  auto* close = new CButtonUI;
-  close->SetName(u"btnClose");
-  close->SetFixedWidth(20);
-  close->SetFixedHeight(20);
-  close->SetToolTip(u"关闭");
-  close->SetNormalImage(u"file='close.png' source='0,0,20,20'");
-  close->SetHotImage(u"file='close.png' source='0,20,20,40'");
-  close->SetPushedImage(u"file='close.png' source='0,20,20,40'");
-  box->Add(close);
-  root->Add(box);
-}
+void ZMainFrame::CreateTitleBar(CContainerUI* root) { root->Add(MakeFloatingCloseBox(10)); }
 
 void ZMainFrame::InitWindow() {
   const CString face = u"微软雅黑";

@@ -10,19 +10,7 @@
 #include "updater/config/CSetupProjectController.h"
 #include "updater/setup_common/InstanceWait.h"
 #include "updater/setup_common/RelaunchAsRoot.h"
-
-namespace {
-
-constexpr DWORD kOverlappedWindow = 0x00CF0000;
-constexpr DWORD kExWindowEdge = 0x00000100;
-
-CString BrandFormat(const char16_t* format) {
-  CString text;
-  text.Format(format, CSetupProjectController::GetInstance()->GetBrandName().GetString());
-  return text;
-}
-
-}  // namespace
+#include "updater/setup_common/SetupWindowParts.h"
 
 int CUninstallApp::Run(int argc, char** argv) {
   CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Uninstaller);
@@ -35,13 +23,13 @@ int CUninstallApp::Run(int argc, char** argv) {
 int CUninstallApp::InitInstance() {
   CSetupProjectController* config = CSetupProjectController::GetInstance();
   // The installer's wording, as the uninstaller has always shown it.
-  if (!WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", BrandFormat(u"请关闭%s程序后再安装!"),
-                            BrandFormat(u"%s卸载程序"))) {
+  if (!WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", BrandText(u"请关闭%s程序后再安装!"),
+                            BrandText(u"%s卸载程序"))) {
     return 0;
   }
   CPaintManagerUI::SetInstance(resource::ExecutableModule());
   uninstaller::ZMainFrame frame(TheUninstallObj());
-  frame.Create(nullptr, BrandFormat(u"%s卸载程序").GetString(), WS_VISIBLE | kOverlappedWindow, kExWindowEdge);
+  frame.Create(nullptr, BrandText(u"%s卸载程序").GetString(), kSetupWindowStyle, kSetupWindowExStyle);
   frame.CenterWindow();
   frame.ShowModal();
   return 0;

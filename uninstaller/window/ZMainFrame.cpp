@@ -11,6 +11,7 @@
 #include "uninstaller/window/ZPage3.h"
 #include "updater/config/CSetupProjectController.h"
 #include "updater/setup_common/SetupShadow.h"
+#include "updater/setup_common/SetupWindowParts.h"
 #include "updater/setup_common/SkinZipLoader.h"
 #include "updater/setup_common/WindowIcon.h"
 
@@ -67,9 +68,7 @@ LRESULT ZMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ZMainFrame::OnCreateWindow() {
-  DWORD style = ::GetWindowLong(m_hWnd, GWL_STYLE);
-  style &= ~(WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-  ::SetWindowLong(m_hWnd, GWL_STYLE, style | WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  ApplySetupPopupStyle(m_hWnd);
   m_PaintManager.Init(m_hWnd);
   // The whole window drags.
   m_PaintManager.SetCaptionRect(RECT{0, 0, 0, kHeight});
@@ -87,14 +86,9 @@ CControlUI* ZMainFrame::CreateTitleRow() {
   auto* row = new ZHorizontalBox;
   row->SetFixedHeight(30);
   AddStretch(row);
-  auto* close = new CButtonUI;
-  close->SetName(u"CButtonUI_关闭");
-  close->SetFixedWidth(20);
-  close->SetFixedHeight(20);
+  CButtonUI* close = MakeSetupCloseButton(u"CButtonUI_关闭");
+  close->SetToolTip(CString());
   close->SetPadding(RECT{0, 5, 0, 0});
-  close->SetNormalImage(u"file='close.png' source='0,0,20,20'");
-  close->SetHotImage(u"file='close.png' source='0,20,20,40'");
-  close->SetPushedImage(u"file='close.png' source='0,20,20,40'");
   row->Add(close);
   AddHorizontalSpace(row, 10);
   return row;

@@ -12,6 +12,7 @@
 #include "updater/setup_common/RelaunchAsRoot.h"
 #include "updater/setup_common/InstanceWait.h"
 #include "updater/setup_common/SetupProcess.h"
+#include "updater/setup_common/SetupWindowParts.h"
 #include "updater/startup/CommandWords.h"
 #include "updater/startup/RelocateToTemp.h"
 #include "updater/startup/UpdateLogPath.h"
@@ -19,21 +20,13 @@
 
 namespace {
 
-constexpr DWORD kOverlappedWindow = 0x00CF0000;
-constexpr DWORD kExWindowEdge = 0x00000100;
-
-CString WindowTitle() {
-  CString title;
-  title.Format(u"%s更新程序", CSetupProjectController::GetInstance()->GetBrandName().GetString());
-  return title;
-}
+CString WindowTitle() { return BrandText(u"%s更新程序"); }
 
 // Asks until the exam client has ended; false when the user cancels.
 bool WaitForClientToEnd() {
   CSetupProjectController* config = CSetupProjectController::GetInstance();
-  CString text;
-  text.Format(u"请关闭%s程序后再更新!", config->GetBrandName().GetString());
-  return WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", text, WindowTitle());
+  return WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", BrandText(u"请关闭%s程序后再更新!"),
+                              WindowTitle());
 }
 
 }  // namespace
@@ -62,7 +55,7 @@ int CUpdateApp::InitInstance() {
   OpenUpdateLog(MakeUpdateLogPath(u"更新日志"));
 
   ZMainFrame frame(TheUpdateObj());
-  frame.Create(nullptr, WindowTitle().GetString(), WS_VISIBLE | kOverlappedWindow, kExWindowEdge);
+  frame.Create(nullptr, WindowTitle().GetString(), kSetupWindowStyle, kSetupWindowExStyle);
   frame.CenterWindow();
   frame.InitShadow();
   frame.ShowModal();

@@ -1,6 +1,5 @@
 #include "updater/window/ZMainFrame.h"
 
-#include "dui/controls/CButtonUI.h"
 #include "dui/core/CTabLayoutUI.h"
 #include "foundation/controls/ZBoxes.h"
 #include "platform/window/Messages.h"
@@ -8,6 +7,7 @@
 #include "updater/engine/UpdateMessages.h"
 #include "updater/engine/ZUpdateObj.h"
 #include "updater/setup_common/SetupShadow.h"
+#include "updater/setup_common/SetupWindowParts.h"
 #include "updater/setup_common/SkinZipLoader.h"
 #include "updater/setup_common/WindowIcon.h"
 #include "updater/window/ZNotNeedUpdatePage.h"
@@ -20,10 +20,6 @@ constexpr const char16_t* kTabName = u"CTabLayoutUI_框架页面标签";
 constexpr int kWidth = 560;
 constexpr int kHeight = 400;
 constexpr int kUpdatingHeight = 460;
-// Clears caption, thick frame, minimise and maximise boxes; sets popup and
-// clipping.
-constexpr DWORD kStyleKeep = 0xFF38FFFF;
-constexpr DWORD kStyleAdd = 0x86000000;
 
 }  // namespace
 
@@ -38,8 +34,7 @@ void ZMainFrame::OnFinalMessage(HWND) {}
 
 LRESULT ZMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_CREATE) {
-    DWORD style = ::GetWindowLong(m_hWnd, GWL_STYLE);
-    ::SetWindowLong(m_hWnd, GWL_STYLE, (style & kStyleKeep) | kStyleAdd);
+    ApplySetupPopupStyle(m_hWnd);
   } else if (uMsg == WM_UPDATE_DONE) {
     Close(1);
     return 0;
@@ -71,28 +66,8 @@ CControlUI* ZMainFrame::CreateRootControl() {
 
   auto* root = new CContainerUI;
   root->Add(tab);
-  root->Add(CreateCaptionBox());
+  root->Add(MakeFloatingCloseBox(8));
   return root;
-}
-
-CControlUI* ZMainFrame::CreateCaptionBox() {
-  auto* box = new ZHorizontalBox;
-  box->SetFloat(true);
-  // 8 pixels from the right edge: the toolkit places a floating control's
-  // left edge at a negative x counted from the right.
-  box->SetFixedXY(SIZE{-(8 + 20), 5});
-  box->SetFixedWidth(20);
-  box->SetFixedHeight(20);
-  auto* close = new CButtonUI;
-  close->SetName(u"btnClose");
-  close->SetFixedWidth(20);
-  close->SetFixedHeight(20);
-  close->SetNormalImage(u"file='close.png' source='0,0,20,20'");
-  close->SetHotImage(u"file='close.png' source='0,20,20,40'");
-  close->SetPushedImage(u"file='close.png' source='0,20,20,40'");
-  close->SetToolTip(u"关闭");
-  box->Add(close);
-  return box;
 }
 
 void ZMainFrame::RegisterFonts() {

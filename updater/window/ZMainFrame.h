@@ -50,7 +50,6 @@ class ZMainFrame : public ZBaseDialog {
   void InitWindowSize() override;
 
  private:
-  CControlUI* CreateCaptionBox();
   void RegisterFonts();
   ZUpDatingPage* UpdatingPage();
 

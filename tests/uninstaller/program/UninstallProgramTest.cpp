@@ -18,12 +18,16 @@
 #include "platform/process/NamedMutex.h"
 #include "platform/process/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/updater/ProgramProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using process::NamedMutex;
+using testing_support::ProcessRunning;
 using testing_support::RunShell;
+using testing_support::WaitUntilGone;
+using testing_support::WaitUntilRunning;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -36,24 +40,6 @@ bool WindowShown(const std::string& title, int timeoutMs) {
   while (std::chrono::steady_clock::now() < end) {
     if (!RunShell("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").empty()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
-pid_t ProcessOf(const fs::path& exe) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::error_code error;
-    fs::path target = fs::read_symlink(entry.path() / "exe", error);
-    if (!error && target == exe) return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
-  }
-  return 0;
-}
-
-bool WaitUntilGone(pid_t pid, int timeoutMs) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (kill(pid, 0) != 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
 }
@@ -73,7 +59,7 @@ class UninstallProgramTest : public testing::Test {
   }
 
   void TearDown() override {
-    if (pid_t left = ProcessOf(dir / "tmp" / "Uninstall")) kill(left, SIGKILL);
+    if (pid_t left = ProcessRunning(dir / "tmp" / "Uninstall")) kill(left, SIGKILL);
     for (const auto& [name, value] : saved) {
       if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
     }
@@ -91,13 +77,7 @@ class UninstallProgramTest : public testing::Test {
     int status = -1;
     EXPECT_TRUE(process::WaitForChild(first, 15000, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    pid_t copy = 0;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (copy == 0 && std::chrono::steady_clock::now() < end) {
-      copy = ProcessOf(dir / "tmp" / "Uninstall");
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return copy;
+    return WaitUntilRunning(dir / "tmp" / "Uninstall", 10000);
   }
 
   TempDir dir;

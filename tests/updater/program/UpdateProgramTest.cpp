@@ -19,12 +19,16 @@
 #include "platform/process/NamedMutex.h"
 #include "platform/process/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/updater/ProgramProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using process::NamedMutex;
+using testing_support::ProcessRunning;
 using testing_support::RunShell;
+using testing_support::WaitUntilGone;
+using testing_support::WaitUntilRunning;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -52,25 +56,6 @@ std::string FindWindow(const std::string& title, const std::string& size = "", i
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return "";
-}
-
-// The pid of the process running `exe`; 0 when none does.
-pid_t ProcessOf(const fs::path& exe) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::error_code error;
-    fs::path target = fs::read_symlink(entry.path() / "exe", error);
-    if (!error && target == exe) return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
-  }
-  return 0;
-}
-
-bool WaitUntilGone(pid_t pid, int timeoutMs) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (kill(pid, 0) != 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
 }
 
 void SaveWindowShot(const std::string& id, const std::string& name) {
@@ -109,7 +94,7 @@ class UpdateProgramTest : public testing::Test {
     }
     if (kill(client, 0) == 0) kill(client, SIGKILL);
     waitpid(client, nullptr, 0);
-    if (pid_t left = ProcessOf(Relocated())) kill(left, SIGKILL);
+    if (pid_t left = ProcessRunning(Relocated())) kill(left, SIGKILL);
     std::error_code ignored;
     fs::remove_all(fs::path("/var/lib/DUvuri") / kProject, ignored);  // the update log of the run
   }
@@ -123,13 +108,7 @@ class UpdateProgramTest : public testing::Test {
     int status = -1;
     EXPECT_TRUE(process::WaitForChild(first, 15000, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    pid_t relocated = 0;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (relocated == 0 && std::chrono::steady_clock::now() < end) {
-      relocated = ProcessOf(Relocated());
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return relocated;
+    return WaitUntilRunning(Relocated(), 10000);
   }
 
   bool ClientAlive() {

@@ -1,0 +1,41 @@
+#include "updater/setup_common/SetupWindowParts.h"
+
+#include "dui/window/WindowStyle.h"
+#include "foundation/controls/ZBoxes.h"
+#include "updater/config/CSetupProjectController.h"
+
+void ApplySetupPopupStyle(HWND window) {
+  DWORD style = ::GetWindowLong(window, GWL_STYLE);
+  style &= ~(WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  ::SetWindowLong(window, GWL_STYLE, style | WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+}
+
+CButtonUI* MakeSetupCloseButton(const char16_t* name) {
+  auto* close = new CButtonUI;
+  close->SetName(name);
+  close->SetFixedWidth(20);
+  close->SetFixedHeight(20);
+  close->SetToolTip(u"关闭");
+  close->SetNormalImage(u"file='close.png' source='0,0,20,20'");
+  close->SetHotImage(u"file='close.png' source='0,20,20,40'");
+  close->SetPushedImage(u"file='close.png' source='0,20,20,40'");
+  return close;
+}
+
+CContainerUI* MakeFloatingCloseBox(int rightMargin) {
+  auto* box = new ZHorizontalBox;
+  box->SetFloat(true);
+  // The toolkit places a floating control's left edge at a negative x
+  // counted from the right.
+  box->SetFixedXY(SIZE{-(rightMargin + 20), 5});
+  box->SetFixedWidth(20);
+  box->SetFixedHeight(20);
+  box->Add(MakeSetupCloseButton(u"btnClose"));
+  return box;
+}
+
+CString BrandText(const char16_t* format) {
+  CString text;
+  text.Format(format, CSetupProjectController::GetInstance()->GetBrandName().GetString());
+  return text;
+}
