@@ -1,0 +1,116 @@
+// The PapyraInstall program as its own process: the Retry/Cancel wait for
+// the exam client, the leftover client processes ended afterwards, and the
+// window. Nothing is installed; names are unique to the test.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/process/NamedMutex.h"
+#include "platform/process/Process.h"
+#include "tests/support/TempDir.h"
+#include "tests/updater/ProgramProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using process::NamedMutex;
+using testing_support::RunShell;
+using testing_support::TempDir;
+using testing_support::WaitUntilGone;
+using testing_support::WriteBytes;
+
+const std::string kId = std::to_string(getpid());
+const std::string kProject = "swiproj" + kId;
+const std::string kClient = "swiclient" + kId;
+const std::string kTitle = "Swi" + kId + "安装程序";
+
+// The visible window titled `title` (optionally of a size); empty at the
+// deadline.
+std::string FindWindow(const std::string& size, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    std::string ids = RunShell("xdotool search --onlyvisible --name '^" + kTitle + "$' 2>/dev/null");
+    for (std::size_t start = 0; start < ids.size();) {
+      std::size_t stop = ids.find('\n', start);
+      std::string id = ids.substr(start, stop - start);
+      start = stop == std::string::npos ? ids.size() : stop + 1;
+      if (id.empty()) continue;
+      if (size.empty() || RunShell("xdotool getwindowgeometry " + id).find("Geometry: " + size) != std::string::npos) {
+        return id;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return "";
+}
+
+class InstallProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(PROGRAM_UNDER_TEST, dir / "PapyraInstall");
+    WriteBytes(dir / "ProjectController.json", "{\"projectname\":\"" + kProject + "\",\"appname\":\"" + kClient +
+                                                   "\",\"brandname\":\"Swi" + kId + "\"}");
+    fs::copy_file("/bin/sleep", dir / kClient);
+    client = *process::Spawn((dir / kClient).string(), {"60"});
+  }
+  void TearDown() override {
+    if (installer > 0 && kill(installer, 0) == 0) kill(installer, SIGKILL);
+    if (installer > 0) waitpid(installer, nullptr, 0);
+    if (kill(client, 0) == 0) kill(client, SIGKILL);
+    waitpid(client, nullptr, 0);
+  }
+  bool ClientAlive() { return waitpid(client, nullptr, WNOHANG) == 0; }
+  // True when the installer ended with exit code 0 in time.
+  bool InstallerEnded(int timeoutMs) {
+    int status = 0;
+    return process::WaitForChild(installer, timeoutMs, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  TempDir dir;
+  pid_t client = 0;
+  pid_t installer = 0;
+};
+
+TEST_F(InstallProgramTest, CancelWhileTheClientRunsEndsWithoutEndingAnything) {
+  NamedMutex instance;
+  ASSERT_EQ(instance.Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  installer = *process::Spawn((dir / "PapyraInstall").string(), {});
+  std::string box = FindWindow("", 15000);
+  ASSERT_FALSE(box.empty());
+  RunShell("xdotool key --window " + box + " Escape");
+  EXPECT_TRUE(InstallerEnded(10000));
+  installer = 0;
+  EXPECT_TRUE(ClientAlive());
+}
+
+TEST_F(InstallProgramTest, RetryOnceTheClientEndedEndsLeftoversAndShowsTheSettingsWindow) {
+  auto instance = std::make_unique<NamedMutex>();
+  ASSERT_EQ(instance->Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  installer = *process::Spawn((dir / "PapyraInstall").string(), {});
+  std::string box = FindWindow("", 15000);
+  ASSERT_FALSE(box.empty());
+  instance.reset();
+  RunShell("xdotool key --window " + box + " Return");
+  std::string window = FindWindow("560x400", 15000);
+  ASSERT_FALSE(window.empty());
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ClientAlive() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(ClientAlive());
+  // The close button, 10 pixels from the right edge and 5 from the top.
+  RunShell("xdotool mousemove --window " + window + " 540 15 click 1");
+  EXPECT_TRUE(InstallerEnded(10000));
+  installer = 0;
+}
+
+}  // namespace
