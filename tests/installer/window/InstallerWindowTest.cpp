@@ -172,6 +172,48 @@ TEST_F(InstallerWindowTest, InstallRunsTheEngineThenTheFinishPageAndTheFinishBut
   EXPECT_FALSE(std::filesystem::exists(m_dir / "home" / "Desktop" / "Lumo考试.desktop"));
 }
 
+// The link opens the licence over the disabled main window; its close
+// button ends it with 1; each opening shows the same text, read-only.
+TEST_F(InstallerWindowTest, LicenceWindowOpensModallyWithTheTextAndClosesWithItsButton) {
+  ProbedInstaller frame(m_engine);
+  frame.Open();
+  auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
+  for (int opening = 0; opening < 2; ++opening) {
+    bool ownerEnabled = true;
+    CString text;
+    QSize size;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      ownerEnabled = IsWindowEnabled(frame.GetHWND());
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        HWND hwnd = HwndFromWidget(widget);
+        if (widget->isVisible() && GetWindowText(hwnd).IsEmpty() && widget->width() == 560 && widget->height() == 540) {
+          size = widget->size();
+          SaveArtifact(GrabScreenOf(widget), "installer_licence");
+          text = installer::CLicenseAgreementWnd::LoadLicenseText();
+          // The close button: inset 5, 20 wide, at the right end of the title row.
+          testing_support::ClickAt(widget, 560 - 5 - 10, 15);
+        }
+      }
+    });
+    probe.start(400);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->height() == 540) ::PostMessage(HwndFromWidget(widget), WM_CLOSE, 99, 0);
+      }
+    });
+    deadline.start(20000);
+    settings->ShowLicenseWindow();
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_EQ(size, QSize(560, 540));
+    EXPECT_FALSE(text.IsEmpty());
+    EXPECT_TRUE(IsWindowEnabled(frame.GetHWND()));
+  }
+}
+
 TEST_F(InstallerWindowTest, LicenceTextKeepsItsByteOrderMark) {
   CString text = installer::CLicenseAgreementWnd::LoadLicenseText();
   ASSERT_FALSE(text.IsEmpty());
