@@ -147,6 +147,7 @@ void PageHostFixture::TearDownProgram() {
 }
 
 void PageHostFixture::SetUp() {
+  ASSERT_TRUE(s_sim && s_page) << "the page host or the simulator did not start";
   s_sim->Reset();
   std::filesystem::remove_all(ExamDataDir());
   std::filesystem::remove_all(AudioDir());
