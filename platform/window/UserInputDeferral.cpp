@@ -43,7 +43,9 @@ class UserInputDeferral::Filter : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!watched->isWindowType() || !IsUserInput(event->type())) return false;
+    // The event type first: objects of every kind pass here, some of them while
+    // they are being destroyed, and only input needs a look at its receiver.
+    if (!IsUserInput(event->type()) || !watched->isWindowType()) return false;
     m_kept.emplace_back(QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone()));
     return true;
   }
