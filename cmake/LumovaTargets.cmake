@@ -4,7 +4,8 @@ include(LumovaResources)
 
 # lumova_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>]
 #                 [TIMEOUT <seconds>] [RESOURCE_LOCK <names...>] [ENVIRONMENT <k=v...>])
-# One test executable, run as one CTest test with GoogleTest's main.
+# One test executable, run as one CTest test with GoogleTest's main, on a
+# private X display.
 function(lumova_add_test name)
   # LABEL takes several values, so that a list such as "foundation;audio" stays whole.
   cmake_parse_arguments(T "" "TIMEOUT" "LABEL;SOURCES;LIBS;RESOURCE_LOCK;ENVIRONMENT" ${ARGN})
@@ -12,7 +13,9 @@ function(lumova_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   lumova_add_version_note(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  # Each test runs on an X display of its own, so that window tests can run
+  # in parallel without sharing pointer, focus or key grabs.
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/own-display $<TARGET_FILE:${name}>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

@@ -41,6 +41,8 @@ lumova_start_test_env() {
 lumova_stop_test_env() {
   pulseaudio --kill >/dev/null 2>&1 || true
   [ -n "${LUMOVA_XVFB_PID:-}" ] && kill "$LUMOVA_XVFB_PID" 2>/dev/null || true
-  [ -n "${LUMOVA_TEST_RUNTIME:-}" ] && rm -rf "$LUMOVA_TEST_RUNTIME"
+  # PulseAudio may still be writing its files while it goes.
+  for _ in $(seq 40); do pgrep -x pulseaudio >/dev/null || break; sleep 0.05; done
+  [ -n "${LUMOVA_TEST_RUNTIME:-}" ] && rm -rf "$LUMOVA_TEST_RUNTIME" 2>/dev/null
   return 0
 }
