@@ -43,6 +43,6 @@ lumova_stop_test_env() {
   [ -n "${LUMOVA_XVFB_PID:-}" ] && kill "$LUMOVA_XVFB_PID" 2>/dev/null || true
   # PulseAudio may still be writing its files while it goes.
   for _ in $(seq 40); do pgrep -x pulseaudio >/dev/null || break; sleep 0.05; done
-  [ -n "${LUMOVA_TEST_RUNTIME:-}" ] && rm -rf "$LUMOVA_TEST_RUNTIME" 2>/dev/null
+  [ -n "${LUMOVA_TEST_RUNTIME:-}" ] && rm -rf "$LUMOVA_TEST_RUNTIME" 2>/dev/null || true
   return 0
 }
