@@ -24,7 +24,7 @@ struct DesktopEntry {
 };
 
 // The Exec= value: every argument in double quotes, with the characters the
-// specification reserves escaped and '%' doubled.
+// Desktop Entry format reserves escaped and '%' doubled.
 std::string ExecLine(const std::string& program, const std::vector<std::string>& args);
 
 std::string DesktopEntryText(const DesktopEntry& entry);
