@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "browser/engine/EngineSwitches.h"
 #include "foundation/util/ModulePath.h"
 #include "foundation/util/ProcessHelpers.h"
+#include "platform/process/Process.h"
 
 namespace webvane {
 
@@ -25,11 +25,8 @@ namespace {
 constexpr const char* kEngineSwitchesVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
 
 // This process's arguments, without the program name.
-std::vector<std::string> OwnArguments() {
-  std::ifstream file("/proc/self/cmdline", std::ios::binary);
-  std::vector<std::string> args;
-  std::string arg;
-  while (std::getline(file, arg, '\0')) args.push_back(arg);
+std::vector<std::string> ArgumentsAfterProgram() {
+  std::vector<std::string> args = process::OwnArguments();
   if (!args.empty()) args.erase(args.begin());
   return args;
 }
@@ -57,7 +54,7 @@ int StartEngine(HINSTANCE instance) {
   if (settings.started) return 1;
   settings.started = true;
 
-  if (client::ClientAppKindFromCommandLine(OwnArguments()) != client::ClientAppKind::ClientAppBrowser) return 0;
+  if (client::ClientAppKindFromCommandLine(ArgumentsAfterProgram()) != client::ClientAppKind::ClientAppBrowser) return 0;
 
   ConfigureEngine();
   settings.cachePath = GetCacheFolder();

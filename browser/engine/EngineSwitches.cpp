@@ -1,6 +1,8 @@
 #include "browser/engine/EngineSwitches.h"
 
-#include <fstream>
+#include <string>
+
+#include "platform/file/FileSystem.h"
 
 namespace webvane {
 
@@ -15,10 +17,11 @@ constexpr std::string_view kSwitches[] = {
 
 // The first word of a /proc setting, empty when it does not exist.
 std::string ReadSetting(const char* path) {
-  std::ifstream file(path);
-  std::string value;
-  file >> value;
-  return value;
+  std::string text;
+  if (!file::ReadWholeFile(path, text)) return {};
+  std::size_t start = text.find_first_not_of(" \t\n");
+  if (start == std::string::npos) return {};
+  return text.substr(start, text.find_first_of(" \t\n", start) - start);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "dui/render/SkinResources.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "dui/render/ZipArchive.h"
+#include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
 
 SkinResources& SkinResources::Instance() {
@@ -18,10 +16,8 @@ CString NormaliseSeparators(const CString& name) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  std::string bytes;
+  if (!file::ReadWholeFile(path, bytes)) return std::nullopt;
   return bytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/disk/PathParts.h"
 #include "foundation/util/TextConversion.h"
+#include "platform/file/FileDescriptor.h"
 #include "platform/file/FileSystem.h"
 #include "platform/window/Window.h"
 
@@ -180,15 +181,9 @@ bool ReadFileToString(int handle, std::string& out, int& size) {
   size = 0;
   out.clear();
   if (handle < 0 || fstat(handle, &st) != 0) return false;
-  out.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = read(handle, out.data() + done, out.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  out.resize(done);
-  size = static_cast<int>(done);
-  return done == static_cast<std::size_t>(st.st_size);
+  bool read = file::ReadToEnd(handle, out).Ok();
+  size = static_cast<int>(out.size());
+  // A regular file must give all its bytes; /proc and /sys files and pipes
+  // report no usable size and give what they hold.
+  return read && (!S_ISREG(st.st_mode) || out.size() == static_cast<std::size_t>(st.st_size));
 }

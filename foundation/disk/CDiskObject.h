@@ -67,6 +67,7 @@ class CDiskObject {
   CString m_errorText;
 };
 
-// Reads as many bytes as the open file's size from its position into `out` and
-// reports how many it got in `size`; false on a short read or an error.
+// Reads from the open file's position to its end into `out` and reports how
+// many bytes it got in `size`; false on an error, or when a regular file
+// gave fewer bytes than its size.
 bool ReadFileToString(int handle, std::string& out, int& size);

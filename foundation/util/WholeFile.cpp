@@ -2,9 +2,9 @@
 
 #include "foundation/json/Json.h"
 #include "foundation/util/TextConversion.h"
+#include "platform/file/FileDescriptor.h"
 #include "platform/file/FileSystem.h"
 
-#include <cerrno>
 #include <cstring>
 
 void FileBuffer::Assign(const std::string& bytes) {
@@ -18,13 +18,13 @@ void FileBuffer::Assign(const std::string& bytes) {
 }
 
 bool ReadWholeFile(const CString& path, FileBuffer& buffer) {
+  file::FileDescriptor fd;
+  if (!file::OpenFileForReading(Utf8FromWString(path.Str()), fd)) return false;
   std::string bytes;
-  file::Status status = file::ReadWholeFile(Utf8FromWString(path.Str()), bytes);
-  if (status.error == EIO) {
+  if (!file::ReadToEnd(fd.Get(), bytes)) {
     buffer.Free();
     return false;
   }
-  if (!status) return false;
   buffer.Assign(bytes);
   return true;
 }

@@ -27,10 +27,11 @@ class FileBuffer {
   std::size_t m_size = 0;
 };
 
-// Reads the whole file into `buffer` (freeing what it held). An empty file
-// gives true with a null Data() and size 0. A short read frees the buffer
-// and gives false; a file that cannot be opened gives false and leaves the
-// buffer as it was.
+// Reads the whole file into `buffer` (freeing what it held), to its end
+// whatever size the kernel reports (/proc, /sys, pipes). An empty file gives
+// true with a null Data() and size 0. A failed read frees the buffer and
+// gives false; a file that cannot be opened gives false and leaves the buffer
+// as it was.
 bool ReadWholeFile(const CString& path, FileBuffer& buffer);
 
 // Parses the file's text up to its first zero byte with jsoncpp's reader (no

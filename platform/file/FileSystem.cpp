@@ -1,5 +1,7 @@
 #include "platform/file/FileSystem.h"
 
+#include "platform/file/FileDescriptor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,41 +26,6 @@ void Fill(const struct stat& st, const std::string& path, FileStatus& status) {
   status.size = static_cast<std::uint64_t>(st.st_size);
   status.modifiedTime = st.st_mtim.tv_sec;
   status.writable = access(path.c_str(), W_OK) == 0;
-}
-
-// Closes a descriptor when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd) : m_fd(fd) {}
-  ~Fd() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return m_fd; }
-  bool Valid() const { return m_fd >= 0; }
-  // Closes now and reports the result, which a writer must check.
-  Status Close() {
-    int fd = m_fd;
-    m_fd = -1;
-    return close(fd) == 0 ? Status{} : Status::FromErrno();
-  }
-
- private:
-  int m_fd;
-};
-
-Status WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Status::FromErrno();
-    }
-    if (n == 0) return Status{EIO};
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return {};
 }
 
 std::string TemporarySibling(const std::string& path) {
@@ -133,28 +100,28 @@ Status ListDirectory(const std::string& path, std::vector<DirEntry>& entries) {
 }
 
 Status ReadWholeFile(const std::string& path, std::string& bytes) {
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.Valid()) return Status::FromErrno();
-  struct stat st {};
-  if (fstat(fd.Get(), &st) != 0) return Status::FromErrno();
-  if (S_ISDIR(st.st_mode)) return Status{EISDIR};
-  std::string data(static_cast<size_t>(st.st_size), '\0');
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = read(fd.Get(), data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Status::FromErrno();
-    }
-    if (n == 0) return Status{EIO};  // the file ended before its size
-    done += static_cast<size_t>(n);
-  }
+  FileDescriptor fd;
+  if (Status opened = OpenFileForReading(path, fd); !opened) return opened;
+  std::string data;
+  if (Status read = ReadToEnd(fd.Get(), data); !read) return read;
   bytes = std::move(data);
   return {};
 }
 
+Status ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  std::string text;
+  if (Status read = ReadWholeFile(path, text); !read) return read;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return {};
+}
+
 Status WriteWholeFile(const std::string& path, std::string_view bytes) {
-  Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  FileDescriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!fd.Valid()) return Status::FromErrno();
   if (Status s = WriteAll(fd.Get(), bytes); !s) return s;
   return fd.Close();
@@ -162,7 +129,7 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes) {
 
 Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
   std::string temp = TemporarySibling(path);
-  Fd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  FileDescriptor fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!fd.Valid()) return Status::FromErrno();
   Status s = WriteAll(fd.Get(), bytes);
   if (s && fsync(fd.Get()) != 0) s = Status::FromErrno();
@@ -178,25 +145,13 @@ Status ReplaceFile(const std::string& source, const std::string& target) {
 }
 
 Status CopyFile(const std::string& source, const std::string& target) {
-  Fd in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.Valid()) return Status::FromErrno();
+  FileDescriptor in;
+  if (Status opened = OpenFileForReading(source, in); !opened) return opened;
   struct stat st {};
   if (fstat(in.Get(), &st) != 0) return Status::FromErrno();
-  if (S_ISDIR(st.st_mode)) return Status{EISDIR};
-  Fd out(open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777));
+  FileDescriptor out(open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777));
   if (!out.Valid()) return Status::FromErrno();
-  std::string buffer(1 << 16, '\0');
-  for (;;) {
-    ssize_t n = read(in.Get(), buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Status::FromErrno();
-    }
-    if (n == 0) break;
-    if (Status s = WriteAll(out.Get(), std::string_view(buffer.data(), static_cast<size_t>(n))); !s) {
-      return s;
-    }
-  }
+  if (Status copied = CopyContent(in.Get(), out.Get()); !copied) return copied;
   return out.Close();
 }
 

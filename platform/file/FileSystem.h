@@ -51,9 +51,13 @@ struct DirEntry {
 // returns them.
 Status ListDirectory(const std::string& path, std::vector<DirEntry>& entries);
 
-// Reads the whole file. A file that yields fewer bytes than its size reports
-// EIO and leaves `bytes` empty.
+// Reads the whole file, to its end whatever size the kernel reports for it
+// (/proc and /sys files, pipes). On failure `bytes` is left as it was.
 Status ReadWholeFile(const std::string& path, std::string& bytes);
+
+// The file's lines (ReadWholeFile, cut at each '\n', which is dropped; a last
+// line without one counts).
+Status ReadLines(const std::string& path, std::vector<std::string>& lines);
 
 // Creates or empties the file and writes all bytes; a short write or a failed
 // close is an error.

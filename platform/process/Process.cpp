@@ -1,5 +1,6 @@
 #include "platform/process/Process.h"
 
+#include "platform/file/FileSystem.h"
 #include "platform/process/SpawnedChildren.h"
 
 #include <dirent.h>
@@ -53,6 +54,20 @@ std::string OwnExecutableDir() {
   std::string path = OwnExecutablePath();
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::vector<std::string> OwnArguments() {
+  std::string bytes;
+  std::vector<std::string> args;
+  if (!file::ReadWholeFile("/proc/self/cmdline", bytes)) return args;
+  // Each argument ends with a zero byte.
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\0', start);
+    if (end == std::string::npos) end = bytes.size();
+    args.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  return args;
 }
 
 std::string ExecutableNameOf(pid_t pid) {

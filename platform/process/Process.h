@@ -22,6 +22,10 @@ std::string OwnExecutablePath();
 // Its folder, without a trailing '/'.
 std::string OwnExecutableDir();
 
+// This process's command line as the kernel keeps it (/proc/self/cmdline):
+// argv[0] first, then every argument; empty when it cannot be read.
+std::vector<std::string> OwnArguments();
+
 struct ProcessEntry {
   pid_t pid = 0;
   std::string exeName;  // base name of /proc/<pid>/exe (not the command name)

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
+#include <vector>
+
+#include "platform/file/FileSystem.h"
 
 namespace sys {
 namespace {
@@ -30,10 +32,10 @@ std::string UnquoteValue(std::string value) {
 }
 
 std::string PrettyNameFrom(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
+  std::vector<std::string> lines;
+  file::ReadLines(path, lines);
   static const std::string kKey = "PRETTY_NAME=";
-  while (std::getline(in, line)) {
+  for (const std::string& line : lines) {
     if (line.compare(0, kKey.size(), kKey) == 0) return UnquoteValue(line.substr(kKey.size()));
   }
   return {};

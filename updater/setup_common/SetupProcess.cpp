@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "platform/file/FileSystem.h"
 #include "platform/process/NamedMutex.h"
 #include "platform/text/TextCodec.h"
 
@@ -26,11 +25,10 @@ std::vector<process::ProcessEntry> SnapshotProcesses() {
 CString GetExeFolder() { return GetModuleDir(); }
 
 CString ProcessCommandLine() {
-  std::string bytes;
-  if (!file::ReadWholeFile("/proc/self/cmdline", bytes)) return CString();
-  if (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
-  for (char& ch : bytes) {
-    if (ch == '\0') ch = ' ';
+  std::string line;
+  for (const std::string& arg : process::OwnArguments()) {
+    if (!line.empty()) line += ' ';
+    line += arg;
   }
-  return CString(text::Utf16FromUtf8(bytes));
+  return CString(text::Utf16FromUtf8(line));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/file/FileDescriptor.h"
 #include "platform/file/FileSystem.h"
 #include "tests/support/TempDir.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 
 using testing_support::ReadBytes;
 using testing_support::TempDir;
@@ -136,6 +138,62 @@ TEST(FileSystem, CopyAndRemove) {
   EXPECT_FALSE(file::ErrorText(ENOENT).empty());
   EXPECT_EQ(file::ParentPath("/a/b/c.txt"), "/a/b");
   EXPECT_EQ(file::ParentPath("name"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// What the kernel reports as a file's size is no limit on what it holds.
+TEST(FileSystem, WholeFilesAreReadToTheirEndWhateverSizeTheKernelReports) {
+  std::string bytes;
+  // /proc reports size 0 for files that hold text.
+  ASSERT_TRUE(file::ReadWholeFile("/proc/self/cmdline", bytes));
+  EXPECT_FALSE(bytes.empty());
+  EXPECT_NE(bytes.find("platform_file_test"), std::string::npos);
+  // /sys reports 4096 for a file of a few bytes.
+  ASSERT_TRUE(file::ReadWholeFile("/sys/kernel/mm/transparent_hugepage/enabled", bytes) ||
+              file::ReadWholeFile("/sys/devices/system/cpu/online", bytes));
+  EXPECT_FALSE(bytes.empty());
+  EXPECT_LT(bytes.size(), 4096u);
+  EXPECT_EQ(bytes.find('\0'), std::string::npos);
+
+  // A pipe has no size at all: 200 KB through a named pipe.
+  TempDir dir;
+  std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string sent(200 * 1024, 'p');
+  sent += "end";
+  std::thread writer([&] { WriteBytes(fifo, sent); });
+  ASSERT_TRUE(file::ReadWholeFile(fifo, bytes));
+  writer.join();
+  EXPECT_EQ(bytes, sent);
+
+  // A regular file of exactly the buffer's first size, and one past it.
+  for (std::size_t size : {std::size_t{4096}, std::size_t{4097}, std::size_t{1} << 20}) {
+    std::string content(size, 'x');
+    WriteBytes(dir / "f", content);
+    ASSERT_TRUE(file::ReadWholeFile((dir / "f").string(), bytes));
+    EXPECT_EQ(bytes.size(), size);
+  }
+
+  std::vector<std::string> lines;
+  WriteBytes(dir / "lines", "a=1\n\nb=2\r\nlast");
+  ASSERT_TRUE(file::ReadLines((dir / "lines").string(), lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a=1", "", "b=2\r", "last"}));
+}
+
+TEST(FileSystem, ReadingFromADescriptorStartsAtItsPosition) {
+  TempDir dir;
+  WriteBytes(dir / "f", "0123456789");
+  file::FileDescriptor fd;
+  ASSERT_TRUE(file::OpenFileForReading((dir / "f").string(), fd));
+  ASSERT_EQ(lseek(fd.Get(), 4, SEEK_SET), 4);
+  std::string bytes;
+  ASSERT_TRUE(file::ReadToEnd(fd.Get(), bytes));
+  EXPECT_EQ(bytes, "456789");
+  EXPECT_EQ(file::OpenFileForReading(dir.Path().string(), fd).error, EISDIR);
+  EXPECT_EQ(file::ReadToEnd(-1, bytes).error, EBADF);
 }
 
 }  // namespace
