@@ -3,18 +3,30 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <string_view>
+
 #include "platform/process/Process.h"
 
 extern char** environ;
 
 namespace {
 
-bool IsKeptVariable(const std::string& entry) {
-  static const char* const kKept[] = {"DISPLAY=", "XAUTHORITY=", "TMPDIR="};
-  for (const char* kept : kKept) {
-    if (entry.starts_with(kept)) return true;
+// What root takes over from the caller: the display, and the proxy through
+// which the caller reaches the network (both spellings, as curl reads them).
+constexpr std::array<std::string_view, 12> kKeptVariables = {
+    "DISPLAY",     "XAUTHORITY",  "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+    "ftp_proxy",   "FTP_PROXY",   "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY",
+};
+
+bool IsKeptVariable(std::string_view entry) {
+  std::size_t equals = entry.find('=');
+  if (equals == std::string_view::npos) return false;
+  std::string_view name = entry.substr(0, equals);
+  for (std::string_view kept : kKeptVariables) {
+    if (name == kept) return true;
   }
-  return entry.starts_with("LUMOVA_") && entry.find('=') != std::string::npos;
+  return false;
 }
 
 }  // namespace

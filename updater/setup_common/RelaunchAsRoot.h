@@ -2,16 +2,20 @@
 
 // The setup programs change the installation and the system's registry
 // store, so they run as root: started by an ordinary user they start
-// themselves again through pkexec, keeping the display and the program's own
-// settings of the environment (pkexec clears the environment).
+// themselves again through pkexec. pkexec clears the environment; root takes
+// over only the display and the proxy settings, nothing else of the caller's
+// (no temporary folder, none of the program's LUMOVA_* settings), so that
+// the caller cannot steer where root works or what it reads.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 // The argument list after "pkexec": env, the kept variables as NAME=value,
-// the program and its arguments. Kept are DISPLAY, XAUTHORITY, TMPDIR and
-// every LUMOVA_* variable of `environment` ("NAME=value" entries).
+// the program and its arguments. Kept of `environment` ("NAME=value"
+// entries) are DISPLAY, XAUTHORITY and the proxy variables http_proxy,
+// https_proxy, ftp_proxy, all_proxy and no_proxy, each in lower and upper
+// case.
 std::vector<std::string> PkexecArguments(const std::string& program, const std::vector<std::string>& args,
                                          const std::vector<std::string>& environment);
 
