@@ -1,22 +1,70 @@
 #include "updater/engine/UpdateFolders.h"
 
-#include "foundation/disk/CDiskObject.h"
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/file/FileSystem.h"
+#include "platform/file/PrivateFolder.h"
+#include "platform/text/TextCodec.h"
 #include "updater/config/CSetupProjectController.h"
 #include "updater/setup_common/SetupProcess.h"
 
 namespace {
 
-CString Ensure(const CString& folder) {
-  if (!CDiskObject::DirectoryExists(folder)) CDiskObject().CreateDirectory(folder);
+std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
+CString Text(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
+
+// True when `folder` is a work folder this user made for `project` in
+// `temp`: the relocated updater runs from there.
+bool IsWorkFolderOf(const std::string& folder, const std::string& temp, const std::string& project) {
+  if (file::ParentPath(folder) != temp) return false;
+  std::string name = folder.substr(temp.size() + 1);
+  bool named = name == project || (name.size() > project.size() + 1 && name.starts_with(project + "."));
+  return named && file::CheckPrivateFolder(folder).Ok();
+}
+
+std::string FindWorkFolder(const std::string& temp, const std::string& project) {
+  std::string own = Utf8(GetExeFolder());
+  if (IsWorkFolderOf(own, temp, project)) return own;
+  std::string folder;
+  if (!file::UsePrivateWorkFolder(temp, project, folder)) return std::string();
   return folder;
+}
+
+// A sub-folder of the private work folder: made with mode 0700, or already
+// there as our own folder (never a link).
+CString EnsurePrivateSubfolder(const CString& work, const char16_t* name) {
+  if (work.IsEmpty()) return CString();
+  std::string folder = Utf8(work + u"/" + name);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return CString();
+  return file::CheckPrivateFolder(folder) ? Text(folder) : CString();
 }
 
 }  // namespace
 
 CString GetUpdaterWorkFolder() {
-  return Ensure(GetTempFolder() + u"/" + CSetupProjectController::GetInstance()->GetProjectName());
+  // A fresh folder must stay the same for the whole run: remembered per
+  // temporary folder and project name.
+  static std::mutex lock;
+  static std::map<std::pair<std::string, std::string>, std::string> found;
+  std::string temp = Utf8(GetTempFolder());
+  std::string project = Utf8(CSetupProjectController::GetInstance()->GetProjectName());
+  std::lock_guard<std::mutex> guard(lock);
+  auto key = std::make_pair(temp, project);
+  auto known = found.find(key);
+  if (known != found.end() && file::CheckPrivateFolder(known->second)) return Text(known->second);
+  std::string folder = FindWorkFolder(temp, project);
+  if (!folder.empty()) found[key] = folder;
+  return Text(folder);
 }
 
-CString GetDownFolder() { return Ensure(GetUpdaterWorkFolder() + u"/Down"); }
+CString GetDownFolder() { return EnsurePrivateSubfolder(GetUpdaterWorkFolder(), u"Down"); }
 
-CString GetDownFileListFolder() { return GetUpdaterWorkFolder() + u"/DownFileList"; }
+CString GetDownFileListFolder() {
+  CString work = GetUpdaterWorkFolder();
+  return work.IsEmpty() ? CString() : work + u"/DownFileList";
+}

@@ -1,14 +1,21 @@
 #pragma once
 
 // The updater's folders under the temporary folder, named after the project.
-// Each call creates the folder when it is missing (the staging folder is
-// created by the downloads into it).
+// The updater runs as root there, in a folder others can write to, so its
+// work folder is private: temporary folder + "/" + project name when that is
+// ours alone (made now with mode 0700, or already ours and closed to
+// others), else a fresh "<project>.XXXXXX" made for this run. Every path
+// below is empty when no such folder can be had; callers then do nothing.
 
 #include "platform/text/CString.h"
 
-// Temporary folder + "/" + project name; the updater relocates itself here.
+// The work folder; the updater relocates itself here, and the relocated
+// updater, running from it, finds it again as its own folder. The same text
+// for the whole run.
 CString GetUpdaterWorkFolder();
-// Work folder + "/Down": downloaded setup packages.
+// Work folder + "/Down" (private, created when missing): downloaded setup
+// packages.
 CString GetDownFolder();
-// Work folder + "/DownFileList": files staged by an optional update.
+// Work folder + "/DownFileList": files staged by an optional update (created
+// by the downloads into it).
 CString GetDownFileListFolder();

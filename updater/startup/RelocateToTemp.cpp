@@ -1,46 +1,35 @@
 #include "updater/startup/RelocateToTemp.h"
 
-#include "foundation/disk/CDiskObject.h"
 #include "foundation/util/ModulePath.h"
 #include "platform/file/FileSystem.h"
+#include "platform/file/PrivateFolder.h"
 #include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
-#include "updater/config/CSetupProjectController.h"
+#include "updater/engine/UpdateFolders.h"
 #include "updater/setup_common/SetupProcess.h"
 
 namespace {
 
 std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
 
-// Copies beside the target and renames over it: a running copy of the
-// updater cannot be overwritten in place, but it can be replaced.
-bool CopyOver(const CString& source, const CString& target) {
-  std::string temporary = Utf8(target) + ".new";
-  if (!file::CopyFile(Utf8(source), temporary)) return false;
-  if (!file::ReplaceFile(temporary, Utf8(target))) {
-    file::RemoveFile(temporary);
-    return false;
-  }
-  return true;
-}
+constexpr unsigned kProgramMode = 0755;
+constexpr unsigned kSettingsMode = 0644;
 
 }  // namespace
 
 Relocation RelocateToTemp() {
-  CString workFolder = GetTempFolder() + u"/" + CSetupProjectController::GetInstance()->GetProjectName();
-  // Without a project name the work folder is the temporary folder itself;
-  // its trailing '/' must not make the copy there relocate again, for ever.
-  if (workFolder.GetLength() > 1 && workFolder[workFolder.GetLength() - 1] == u'/') {
-    workFolder = workFolder.Left(workFolder.GetLength() - 1);
-  }
+  CString workFolder = GetUpdaterWorkFolder();
   CString ownFolder = GetExeFolder();
-  if (workFolder == ownFolder) return Relocation::ContinueHere;
-  if (!CDiskObject::DirectoryExists(workFolder) && !CDiskObject().CreateDirectory(workFolder)) {
-    return Relocation::ContinueHere;
-  }
+  if (workFolder.IsEmpty() || workFolder == ownFolder) return Relocation::ContinueHere;
+  // Everything run from the work folder is a new file written here and now:
+  // whatever lay at these names before is removed, never written through.
   CString relocated = workFolder + u"/" + kRelocatedUpdaterName + kExeSuffix;
-  if (!CopyOver(GetModulePath(), relocated)) return Relocation::ContinueHere;
-  file::CopyFile(Utf8(ownFolder + u"/Prot.json"), Utf8(workFolder + u"/Prot.json"));
-  process::Spawn(Utf8(relocated), {Utf8(u"AppPath=" + ownFolder)});
+  if (!file::CopyToNewFile(Utf8(GetModulePath()), Utf8(relocated), kProgramMode)) return Relocation::ContinueHere;
+  std::string settings = Utf8(workFolder + u"/Prot.json");
+  file::RemoveFile(settings);
+  file::CopyToNewFile(Utf8(ownFolder + u"/Prot.json"), settings, kSettingsMode);
+  // A copy that cannot run (a temporary folder mounted noexec) would end the
+  // update unseen: then the update runs from where it was started.
+  if (!process::Spawn(Utf8(relocated), {Utf8(u"AppPath=" + ownFolder)})) return Relocation::ContinueHere;
   return Relocation::EndProcess;
 }

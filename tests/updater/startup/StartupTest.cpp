@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +127,92 @@ TEST(RelocateToTemp, WithoutProtJsonTheCopyStillRuns) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(fs::exists(dir / "tmp" / "student" / "args"));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the installed copy with a shared temporary folder and waits for the
+// relocated copy's "args"; the folder the copy ran from.
+fs::path RelocateWithSharedTemp(const TempDir& dir) {
+  std::string run = "TMPDIR='" + (dir / "tmp").string() + "' '" + (dir / "install" / "Update").string() +
+                    "' '{\"projectname\":\"student\"}'";
+  int status = -1;
+  EXPECT_EQ(RunShell(run, &status), "end");
+  for (int i = 0; i < 250; ++i) {
+    for (const auto& entry : fs::directory_iterator(dir / "tmp")) {
+      if (fs::exists(entry.path() / "args")) return entry.path();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return {};
+}
+
+struct SharedTempFixture {
+  SharedTempFixture() {
+    fs::create_directories(dir / "install");
+    fs::copy_file(RELOCATE_HELPER, dir / "install" / "Update");
+    WriteBytes(dir / "install" / "Prot.json", "{\"AgentUrl\":\"http://a\"}");
+    fs::create_directories(dir / "tmp");
+    fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
+    WriteBytes(dir / "victim", "root's own file");
+  }
+  TempDir dir;
+};
+
+TEST(RelocateToTemp, AWorkFolderAnotherUserMadeFirstIsNeitherUsedNorWrittenThrough) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's folder";
+  SharedTempFixture f;
+  fs::path planted = f.dir / "tmp" / "student";
+  fs::create_directory(planted);
+  fs::create_symlink(f.dir / "victim", planted / "Update");
+  fs::create_symlink(f.dir / "victim", planted / "Prot.json");
+  ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+  fs::permissions(planted, fs::perms::all);
+
+  fs::path work = RelocateWithSharedTemp(f.dir);
+  ASSERT_FALSE(work.empty());
+  EXPECT_NE(work, planted);
+  EXPECT_TRUE(work.filename().string().starts_with("student."));
+  EXPECT_EQ(fs::status(work).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(ReadBytes(f.dir / "victim"), "root's own file");
+  EXPECT_EQ(ReadBytes(work / "Prot.json"), "{\"AgentUrl\":\"http://a\"}");
+  EXPECT_EQ(ReadBytes(work / "args"), "AppPath=" + (f.dir / "install").string());
+  // The copy started there knows the folder as its own and stays.
+  int status = -1;
+  EXPECT_EQ(RunShell("TMPDIR='" + (f.dir / "tmp").string() + "' '" + (work / "Update").string() +
+                         "' '{\"projectname\":\"student\"}'",
+                     &status),
+            "continue");
+}
+
+TEST(RelocateToTemp, OurOwnWorkFolderIsNarrowedAndLinksInItAreReplacedNotFollowed) {
+  SharedTempFixture f;
+  fs::path work = f.dir / "tmp" / "student";
+  fs::create_directory(work);
+  fs::permissions(work, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  fs::create_symlink(f.dir / "victim", work / "Update");
+  fs::create_symlink(f.dir / "victim", work / "Prot.json");
+
+  EXPECT_EQ(RelocateWithSharedTemp(f.dir), work);
+  EXPECT_EQ(fs::status(work).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(ReadBytes(f.dir / "victim"), "root's own file");
+  EXPECT_FALSE(fs::is_symlink(work / "Update"));
+  EXPECT_FALSE(fs::is_symlink(work / "Prot.json"));
+  EXPECT_EQ(ReadBytes(work / "Prot.json"), "{\"AgentUrl\":\"http://a\"}");
+}
+
+TEST(RelocateToTemp, AStaleProtJsonInTheWorkFolderIsNotUsedWhenNoneLiesBesideTheUpdater) {
+  SharedTempFixture f;
+  fs::remove(f.dir / "install" / "Prot.json");
+  fs::path work = f.dir / "tmp" / "student";
+  fs::create_directory(work);
+  fs::permissions(work, fs::perms::owner_all);
+  WriteBytes(work / "Prot.json", "{\"AgentUrl\":\"http://stale\"}");
+  EXPECT_EQ(RelocateWithSharedTemp(f.dir), work);
+  EXPECT_FALSE(fs::exists(work / "Prot.json"));
 }
 
 }  // namespace
