@@ -1,11 +1,13 @@
 #include "platform/shell/UserFolders.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <optional>
 #include <vector>
+
+#include "platform/file/FileSystem.h"
+#include "platform/process/UserAccount.h"
 
 namespace shell {
 namespace {
@@ -13,29 +15,6 @@ namespace {
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-bool PasswdEntry(uid_t uid, ActingUser& user) {
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* result = nullptr;
-  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &result) != 0 || !result) return false;
-  user.uid = entry.pw_uid;
-  user.gid = entry.pw_gid;
-  user.home = entry.pw_dir ? entry.pw_dir : "";
-  return true;
-}
-
-// The uid of the user who asked for root rights, or -1.
-long InvokingUid() {
-  for (const char* name : {"PKEXEC_UID", "SUDO_UID"}) {
-    std::string text = Environment(name);
-    if (text.empty()) continue;
-    char* end = nullptr;
-    long uid = std::strtol(text.c_str(), &end, 10);
-    if (end && *end == '\0' && uid > 0) return uid;
-  }
-  return -1;
 }
 
 // A folder of the acting user's XDG base directories: the environment's
@@ -51,10 +30,10 @@ std::string BaseFolder(const char* variable, const char* defaultUnderHome) {
 
 // XDG_DESKTOP_DIR from user-dirs.dirs: "$HOME/..." or an absolute path.
 std::string DesktopFromUserDirs(const std::string& home) {
-  std::ifstream in(BaseFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
-  std::string line;
+  std::vector<std::string> lines;
+  file::ReadLines(BaseFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs", lines);
   const std::string key = "XDG_DESKTOP_DIR=";
-  while (std::getline(in, line)) {
+  for (const std::string& line : lines) {
     if (line.compare(0, key.size(), key) != 0) continue;
     std::string value = line.substr(key.size());
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
@@ -73,12 +52,14 @@ std::string SystemFolder(const char* variable, const char* fallback) {
 
 ActingUser GetActingUser() {
   ActingUser user;
-  long invoking = geteuid() == 0 ? InvokingUid() : -1;
-  if (invoking > 0 && PasswdEntry(static_cast<uid_t>(invoking), user)) {
+  if (std::optional<process::UserAccount> invoking = process::InvokingUser()) {
+    user.uid = invoking->uid;
+    user.gid = invoking->gid;
+    user.home = invoking->home;
     user.isCaller = false;
     return user;
   }
-  PasswdEntry(geteuid(), user);
+  if (std::optional<process::UserAccount> own = process::AccountOf(geteuid())) user.home = own->home;
   user.uid = geteuid();
   user.gid = getegid();
   std::string home = Environment("HOME");

@@ -11,6 +11,7 @@
 #include "foundation/zip/ZipEntryPath.h"
 #include "platform/file/FileSystem.h"
 #include "platform/process/Process.h"
+#include "platform/process/SpawnAsUser.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
@@ -91,7 +92,7 @@ void ZUpdateObj::HandleRequest(CReqPack* request) {
   bool package = info.updateType == kPackageUpdateType;
   if (kind == kForcedUpdate && !package) {
     ForcedIncrementalUpdate(info);
-    StartProgram(GetAppExePath());
+    StartClient(GetAppExePath());
     EndProcess(0);
     return;
   }
@@ -251,6 +252,12 @@ int ZUpdateObj::FullUpdate(UpdateInfo info) {
   if (package.IsEmpty()) return 0;
   WriteMarker(kPackageMarkerName, u"安装包全路径名", package);
   return 1;
+}
+
+void ZUpdateObj::StartClient(const CString& path) {
+  // The exam client is the student's program: it runs as the user who
+  // started the updater, never as root.
+  process::SpawnForInvokingUser(text::Utf8FromUtf16(path.Str()), {});
 }
 
 void ZUpdateObj::StartProgram(const CString& path) {

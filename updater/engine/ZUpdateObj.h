@@ -80,7 +80,11 @@ class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
   CString FileUrlOf(const UpdateFileInfo& entry) const;
   // Downloads the setup package into the package folder; its path, or empty.
   CString DownloadSetupPackage(const UpdateInfo& info);
+  // The setup package, as root.
   void StartProgram(const CString& path);
+  // The exam client after a forced update, as the user who started the
+  // updater (PKEXEC_UID or SUDO_UID) when it runs as root for someone.
+  void StartClient(const CString& path);
   void Post(UINT message, WPARAM wParam, LPARAM lParam);
 
   CString m_appPath;
