@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "dui/render/SkinResources.h"
+#include "dui/window/MessageDelivery.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Messages.h"
 #include "platform/window/QtWindow.h"
@@ -396,6 +397,9 @@ bool CPaintManagerUI::HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
   if (m_hWndPaint == nullptr) return false;
+  // The dialog base and the window base both pass a message on to here;
+  // filters and controls see each delivery once.
+  if (!MessageDelivery::FirstOfferTo(this)) return false;
   std::vector<IMessageFilterUI*> filters = m_filters;
   for (IMessageFilterUI* filter : filters) {
     bool handled = false;

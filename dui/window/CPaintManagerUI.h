@@ -121,6 +121,8 @@ class CPaintManagerUI {
   bool RemoveMessageFilter(IMessageFilterUI* filter);
 
   // The manager's share of the window's messages; true when it handled one.
+  // Filters and controls see each delivery of a message once, however many
+  // layers of the window pass it on here.
   bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
 
   // The painter of the paint in progress (the window's widget sets it).

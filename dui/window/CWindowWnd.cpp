@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "dui/window/DuiHostWidget.h"
+#include "dui/window/MessageDelivery.h"
 #include "platform/window/Messages.h"
 #include "platform/window/ModalLoop.h"
 #include "platform/window/QtWindow.h"
@@ -112,5 +113,6 @@ LRESULT CWindowWnd::Dispatch(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
   // A posted WM_CLOSE carries the value a modal loop returns, whether or not
   // the window then really closes.
   if (uMsg == WM_CLOSE && IsPostedMessage()) SetModalResult(hwnd, static_cast<int>(wParam));
+  MessageDelivery delivery;
   return HandleMessage(uMsg, wParam, lParam);
 }

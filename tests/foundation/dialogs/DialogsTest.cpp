@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 #include <thread>
@@ -188,6 +189,38 @@ TEST_F(DialogsTest, TheUpdaterVariantSizesFirstHasATallerCaptionAndDeletesItself
     EXPECT_EQ(clientLog, (std::vector<std::string>{"root", "size"}));  // still alive
   }
   EXPECT_EQ(clientLog.back(), "deleted");
+}
+
+// Counts what each message type reaches a paint manager's filters; on the
+// first page-message-like WM_COPYDATA it sends the window a message of its own.
+class CountingFilter : public IMessageFilterUI {
+ public:
+  explicit CountingFilter(HWND hwnd) : m_hwnd(hwnd) {}
+  LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool& bHandled) override {
+    bHandled = false;
+    ++counts[uMsg];
+    if (uMsg == WM_COPYDATA && counts[uMsg] == 1) ::SendMessage(m_hwnd, WM_USER + 5, 0, 0);
+    return 0;
+  }
+  std::map<UINT, int> counts;
+
+ private:
+  HWND m_hwnd;
+};
+
+TEST_F(DialogsTest, FiltersSeeEachMessageOnceThoughTheDialogAndWindowBasesBothPassItOn) {
+  std::vector<std::string> log;
+  OrderedDialog dialog(DialogVariant::Client, &log);
+  dialog.Create(nullptr, u"", 0x90CF0000, 0);
+  CountingFilter filter(dialog.GetHWND());
+  dialog.m_PaintManager.AddMessageFilter(&filter);
+  COPYDATASTRUCT data{1982, 3, const_cast<char*>("{}")};
+  ::SendMessage(dialog.GetHWND(), WM_COPYDATA, 1982, reinterpret_cast<LPARAM>(&data));
+  ::SendMessage(dialog.GetHWND(), WM_COPYDATA, 1982, reinterpret_cast<LPARAM>(&data));
+  EXPECT_EQ(filter.counts[WM_COPYDATA], 2) << "once per message sent";
+  EXPECT_EQ(filter.counts[WM_USER + 5], 1) << "a message sent from a filter is a delivery of its own";
+  dialog.m_PaintManager.RemoveMessageFilter(&filter);
+  ::DestroyWindow(dialog.GetHWND());
 }
 
 // A task whose polls are counted.
