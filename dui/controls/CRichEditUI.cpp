@@ -1,12 +1,15 @@
 #include "dui/controls/CRichEditUI.h"
 
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTextOption>
 #include <QWidget>
 
+#include "dui/controls/NativeScrollBarSkin.h"
 #include "dui/render/ImageAttribute.h"
 #include "dui/render/RenderEngine.h"
 #include "dui/window/CPaintManagerUI.h"
+#include "dui/window/WindowStyle.h"
 
 namespace {
 
@@ -76,10 +79,22 @@ void CRichEditUI::CreateEditor() {
   editor->setFrameShape(QFrame::NoFrame);
   editor->setAcceptRichText(false);
   editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   editor->viewport()->setAutoFillBackground(false);
   editor->hide();
   ApplyToEditor();
+  ApplyScrollBarDress();
+}
+
+void CRichEditUI::UpdateScrollBarPolicy() {
+  if (!m_editor) return;
+  m_editor->setVerticalScrollBarPolicy(m_pVerticalScrollBar && (m_lTwhStyle & ES_DISABLENOSCROLL)
+                                           ? Qt::ScrollBarAlwaysOn
+                                           : Qt::ScrollBarAsNeeded);
+}
+
+void CRichEditUI::ApplyScrollBarDress() {
+  if (!m_editor || !m_pVerticalScrollBar) return;
+  NativeScrollBarSkin::Apply(m_editor->verticalScrollBar(), m_pVerticalScrollBar.get());
 }
 
 void CRichEditUI::ApplyToEditor() {
@@ -92,10 +107,12 @@ void CRichEditUI::ApplyToEditor() {
   DWORD color = m_dwTextColor != 0 ? m_dwTextColor : m_pManager->GetDefaultFontColor();
   QString name = CRenderEngine::Color(color).name(QColor::HexArgb);
   // The text keeps its colour when the field is disabled (a read-only message).
+  // A dressed bar paints itself; the slim grey one is a style sheet.
   editor->setStyleSheet(QStringLiteral("QTextEdit{background:transparent;border:none;color:%1;}"
                                        "QTextEdit:disabled{color:%1;}")
                             .arg(name) +
-                        QString::fromLatin1(kScrollBarStyle));
+                        (m_pVerticalScrollBar ? QString() : QString::fromLatin1(kScrollBarStyle)));
+  UpdateScrollBarPolicy();
   editor->setPlainText(ToQString(m_sText));
   Qt::Alignment alignment = (m_lTwhStyle & ES_CENTER) ? Qt::AlignHCenter
                             : (m_lTwhStyle & ES_RIGHT) ? Qt::AlignRight
@@ -113,6 +130,11 @@ void CRichEditUI::UpdateEditorVisibility() {
 
 void CRichEditUI::SetWinStyle(DWORD style) {
   m_lTwhStyle = style;
+  if (style & ES_READONLY) m_bReadOnly = true;
+  if ((style & WS_VSCROLL) && !m_pVerticalScrollBar) {
+    m_pVerticalScrollBar = std::make_unique<CScrollBarUI>();
+    ApplyScrollBarDress();
+  }
   ApplyToEditor();
 }
 

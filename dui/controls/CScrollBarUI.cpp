@@ -19,6 +19,11 @@ RECT ScrollThumbRect(const RECT& track, int range, int page, int position, bool 
   return RECT{track.left, track.top + offset, track.right, track.top + offset + thumb};
 }
 
+ScrollPartState ScrollPartStateOf(bool pressed, bool hovered) {
+  if (pressed) return ScrollPartState::Pushed;
+  return hovered ? ScrollPartState::Hot : ScrollPartState::Normal;
+}
+
 }  // namespace dui
 
 CScrollBarUI::CScrollBarUI() {
@@ -85,6 +90,12 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
       return;
     case UIEVENT_BUTTONUP:
       m_bDragging = false;
+      Invalidate();
+      return;
+    case UIEVENT_MOUSEENTER:
+    case UIEVENT_MOUSELEAVE:
+      m_bHot = event.Type == UIEVENT_MOUSEENTER;
+      Invalidate();
       return;
     default:
       CControlUI::DoEvent(event);
@@ -92,7 +103,19 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
 }
 
 void CScrollBarUI::PaintStatusImage(HDC hDC) {
-  if (m_nRange <= 0) return;
-  CRenderEngine::DrawColor(hDC, dui::ScrollThumbRect(m_rcItem, m_nRange, m_nPage, m_nScrollPos, m_bHorizontal),
-                           m_dwThumbColor);
+  RECT thumb = dui::ScrollThumbRect(m_rcItem, m_nRange, m_nPage, m_nScrollPos, m_bHorizontal);
+  const dui::ScrollPartState state = dui::ScrollPartStateOf(m_bDragging, m_bHot);
+  if (m_nRange <= 0) thumb = RECT{};
+  PaintParts(hDC, m_rcItem, state, thumb, state);
+}
+
+void CScrollBarUI::PaintParts(HDC hDC, const RECT& track, dui::ScrollPartState trackState, const RECT& thumb,
+                              dui::ScrollPartState thumbState) const {
+  const CString& trackImage = GetBkImage(trackState);
+  if (!trackImage.IsEmpty()) CRenderEngine::DrawImageString(hDC, track, track, trackImage);
+  if (IsRectEmpty(thumb)) return;
+  const CString& thumbImage = GetThumbImage(thumbState);
+  if (thumbImage.IsEmpty() || !CRenderEngine::DrawImageString(hDC, thumb, thumb, thumbImage)) {
+    CRenderEngine::DrawColor(hDC, thumb, m_dwThumbColor);
+  }
 }

@@ -34,6 +34,8 @@ constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD ES_CENTER = 0x0001;
 constexpr DWORD ES_RIGHT = 0x0002;
 constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_READONLY = 0x0800;
+constexpr DWORD ES_DISABLENOSCROLL = 0x2000;
 
 // Control events (TEventUI::Type).
 enum {

@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "platform/window/NativeWindow.h"
 #include "platform/window/QtWindow.h"
 
 namespace {
@@ -22,5 +23,11 @@ DWORD SetWindowLong(HWND hwnd, int index, DWORD value) {
   if (widget == nullptr || (index != GWL_STYLE && index != GWL_EXSTYLE)) return 0;
   DWORD previous = widget->property(PropertyFor(index)).toUInt();
   widget->setProperty(PropertyFor(index), QVariant::fromValue<uint>(value));
+  // A tool window has no taskbar entry; the desktop reads that when the
+  // window is mapped, so it counts only before the window is first shown.
+  if (index == GWL_EXSTYLE && (value & WS_EX_TOOLWINDOW) && !(previous & WS_EX_TOOLWINDOW) && widget->isWindow() &&
+      !widget->isVisible()) {
+    MarkAsToolWindow(hwnd);
+  }
   return previous;
 }

@@ -2,8 +2,9 @@
 
 // Window style bits as the system's code sets them, and the style word of a
 // toolkit window. The toolkit's windows draw their own frame, so on this
-// desktop only WS_VISIBLE and WS_CHILD change what happens; the others are
-// kept for code that reads them back.
+// desktop only WS_VISIBLE, WS_CHILD and WS_EX_TOOLWINDOW change what happens
+// (a tool window, made one before it is first shown, has no taskbar entry);
+// the others are kept for code that reads them back.
 
 #include "platform/types.h"
 
@@ -22,7 +23,10 @@ constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+// A rich edit's vertical scroll bar (CRichEditUI::SetWinStyle).
+constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 
 constexpr int GWL_STYLE = -16;

@@ -74,8 +74,7 @@ CControlUI* CLicenseAgreementWnd::CreateLayout() {
   text->SetFont(0);
   text->SetTextColor(0xFF666666);
   text->SetInset(RECT{5, 0, 0, 5});
-  text->SetWinStyle(ES_MULTILINE);
-  text->SetReadOnly(true);
+  text->SetWinStyle(WS_VSCROLL | ES_DISABLENOSCROLL | ES_READONLY | ES_MULTILINE);
   body->Add(text);
   root->Add(body);
   return root;
@@ -87,11 +86,32 @@ void CLicenseAgreementWnd::InitWindow() {
   m_PaintManager.AddFont(face, 13, false, false, false);
   m_PaintManager.AddFont(face, 14, false, false, false);
   m_PaintManager.SetCaptionRect(RECT{0, 0, 0, 40});
-  ::SetWindowLong(m_hWnd, GWL_EXSTYLE, ::GetWindowLong(m_hWnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+  ::SetWindowLong(m_hWnd, GWL_EXSTYLE, (::GetWindowLong(m_hWnd, GWL_EXSTYLE) & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
   ::SetWindowLong(m_hWnd, GWL_STYLE, ::GetWindowLong(m_hWnd, GWL_STYLE) & ~WS_THICKFRAME);
   auto* text = static_cast<CRichEditUI*>(m_PaintManager.FindControl(u"ui_ctrl_richedit_licenseagreementwnd_content"));
   if (text == nullptr) return;
+  DressScrollBar(text->GetVerticalScrollBar());
   text->SetText(LoadLicenseText());
+}
+
+void CLicenseAgreementWnd::DressScrollBar(CScrollBarUI* bar) {
+  if (bar == nullptr) return;
+  const auto image = [](const char16_t* format, const char16_t* file) {
+    CString attribute;
+    attribute.Format(format, file);
+    return attribute;
+  };
+  bar->SetFixedWidth(15);
+  const char16_t* thumb = u"scrollnor.png";
+  bar->SetThumbNormalImage(image(u"file='%s' source='0,0,15,46' corner='5,10,5,10'", thumb));
+  bar->SetThumbHotImage(image(u"file='%s' source='0,46,15,92' corner='5,10,5,10'", thumb));
+  bar->SetThumbPushedImage(image(u"file='%s' source='0,92,15,138' corner='5,10,5,10'", thumb));
+  const char16_t* track = u"scroll_bk.png";
+  bar->SetBkNormalImage(image(u"file='%s' source='0,0,15,10' corner='2,2,2,2'", track));
+  bar->SetBkHotImage(image(u"file='%s' source='0,10,15,20' corner='2,2,2,2'", track));
+  bar->SetBkPushedImage(image(u"file='%s' source='0,10,15,20' corner='2,2,2,2'", track));
+  bar->SetShowButton1(false);
+  bar->SetShowButton2(false);
 }
 
 void CLicenseAgreementWnd::Notify(TNotifyUI& msg) {

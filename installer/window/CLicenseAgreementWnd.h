@@ -1,9 +1,11 @@
 #pragma once
 
 // The licence agreement the installer carries (resource "TXT" 177), shown
-// read-only in a scrollable text over a skin background. Built, run modally
-// and destroyed for each opening. GUI thread.
+// read-only in a scrollable text over a skin background, with the skin's
+// scroll bar always shown. A tool window: it has no taskbar entry. Built,
+// run modally and destroyed for each opening. GUI thread.
 
+#include "dui/controls/CScrollBarUI.h"
 #include "dui/window/WindowImplBase.h"
 #include "updater/setup_common/CShadowWindow.h"
 
@@ -35,6 +37,8 @@ class CLicenseAgreementWnd : public WindowImplBase {
 
  private:
   CControlUI* CreateLayout();
+  // The text's scroll bar: 15 wide, the skin's thumb and track, no arrows.
+  static void DressScrollBar(CScrollBarUI* bar);
   Velnix::CShadowWindow m_shadow;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/window/QtWindow.h"
 #include "platform/window/WindowTable.h"
+#include "platform/x11/X11Window.h"
 
 std::uint32_t NativeWindowId(HWND hwnd, bool create) {
   if (WindowTable::IsForeign(hwnd)) return WindowTable::ForeignWindowId(hwnd);
@@ -21,4 +22,8 @@ HWND LocalHandleOfNativeWindow(std::uint32_t windowId) {
 HWND HandleOfNativeWindow(std::uint32_t windowId) {
   if (HWND local = LocalHandleOfNativeWindow(windowId)) return local;
   return WindowTable::ForeignHandle(windowId);
+}
+
+void MarkAsToolWindow(HWND hwnd) {
+  if (std::uint32_t id = NativeWindowId(hwnd, true)) x11::MarkToolWindow(id);
 }

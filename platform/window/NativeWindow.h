@@ -16,3 +16,8 @@ HWND HandleOfNativeWindow(std::uint32_t windowId);
 
 // Our own handle for a native window, null when it is not ours.
 HWND LocalHandleOfNativeWindow(std::uint32_t windowId);
+
+// Gives a top-level window of ours no taskbar entry: a tool window's type
+// and the skip-taskbar state, set on its native window (made when missing).
+// Takes effect when the window is next mapped: call it before showing.
+void MarkAsToolWindow(HWND hwnd);

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Window.h"
 
+#include <algorithm>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -130,6 +132,24 @@ std::optional<std::int32_t> GetWindowProperty(WindowId window, const std::string
   auto values = ReadLongs(x.Get(), window, atom);
   if (values.empty()) return std::nullopt;
   return static_cast<std::int32_t>(values.front());
+}
+
+bool MarkToolWindow(WindowId window) {
+  X11Connection x;
+  if (x.Get() == nullptr || !Exists(x.Get(), window)) return false;
+  long type = static_cast<long>(x.Intern("_NET_WM_WINDOW_TYPE_UTILITY"));
+  XChangeProperty(x.Get(), window, x.Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&type), 1);
+  Atom stateProperty = x.Intern("_NET_WM_STATE");
+  std::vector<long> states = ReadLongs(x.Get(), window, stateProperty);
+  for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+    long atom = static_cast<long>(x.Intern(name));
+    if (std::find(states.begin(), states.end(), atom) == states.end()) states.push_back(atom);
+  }
+  XChangeProperty(x.Get(), window, stateProperty, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
+  XSync(x.Get(), False);
+  return true;
 }
 
 bool RemoveWindowProperty(WindowId window, const std::string& name) {

@@ -45,6 +45,12 @@ bool IsIconic(WindowId window);
 std::uint32_t ProcessId(WindowId window);  // 0 when the window does not say
 bool GetFrameRect(WindowId window, RECT& rect);
 
+// Marks a top-level window of ours as a tool window: its type becomes
+// _NET_WM_WINDOW_TYPE_UTILITY and its state gains _NET_WM_STATE_SKIP_TASKBAR
+// (and _NET_WM_STATE_SKIP_PAGER), so that the desktop gives it no taskbar
+// entry. Window managers read both when a window is mapped: call it before.
+bool MarkToolWindow(WindowId window);
+
 // Requests to a window of any process.
 bool MapWindow(WindowId window);
 bool UnmapWindow(WindowId window);
