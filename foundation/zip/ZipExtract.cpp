@@ -58,33 +58,43 @@ bool AllEntriesAcceptable(ZipReader& archive) {
   return true;
 }
 
-bool CreateFolderEntry(const CString& folder) {
+bool CreateFolderEntry(const CString& folder, const ZipFailureNotice& failure) {
   if (CDiskObject::DirectoryExists(folder) || CDiskObject().CreateDirectory(folder)) return true;
   CString message;
   message.Format(u"创建文件夹:%s 失败", folder);
-  TheLogFile().WriteLine(message);
+  if (failure) {
+    failure(message);
+  } else {
+    TheLogFile().WriteLine(message);
+  }
   return false;
 }
 
-bool ExtractEntries(ZipReader& archive, const CString& targetFolder) {
-  for (long long index = 0; index < archive.EntryCount(); ++index) {
+bool ExtractEntries(ZipReader& archive, const CString& targetFolder, const ZipExtractOptions& options) {
+  const long long count = archive.EntryCount();
+  for (long long index = 0; index < count; ++index) {
     ZipEntryInfo entry;
     CString relative;
     if (!archive.ReadEntry(index, entry) || !MakeSafeRelativePath(entry.name, relative)) return false;
     if (relative.IsEmpty()) continue;
     if (entry.isFolder) {
-      if (!CreateFolderEntry(JoinPath(targetFolder, relative))) return false;
+      if (!CreateFolderEntry(JoinPath(targetFolder, relative), options.folderFailure)) return false;
       continue;
     }
     if (!WriteZipEntryFile(targetFolder, relative, archive, entry.isExecutable)) {
       TheLogFile().WriteLine(CString(u"ZIP entry not unpacked: ") + entry.name);
-      return false;
+      if (!options.skipFailedFiles) return false;
     }
+    if (options.fileDone) options.fileDone(index, count);
   }
   return true;
 }
 
 }  // namespace
+
+bool ExtractZipArchive(ZipReader& archive, const CString& targetFolder, const ZipExtractOptions& options) {
+  return AllEntriesAcceptable(archive) && ExtractEntries(archive, targetFolder, options);
+}
 
 bool WriteZipEntryFile(const CString& targetFolder, const CString& relativePath, ZipReader& archive,
                        bool executable) {
@@ -104,10 +114,12 @@ bool WriteZipEntryFile(const CString& targetFolder, const CString& relativePath,
   return ok;
 }
 
-bool ExtractZipToFolder(CString zipPath, CString targetFolder) {
+bool ExtractZipToFolder(CString zipPath, CString targetFolder, const ZipFailureNotice& folderFailure) {
   ZipReader archive;
   if (!archive.OpenFile(GetShortPath(zipPath))) return false;
-  return AllEntriesAcceptable(archive) && ExtractEntries(archive, targetFolder);
+  ZipExtractOptions options;
+  options.folderFailure = folderFailure;
+  return ExtractZipArchive(archive, targetFolder, options);
 }
 
 CString GetZipRootFolderName(CString zipPath) {

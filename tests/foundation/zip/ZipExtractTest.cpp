@@ -133,11 +133,17 @@ TEST_F(ZipExtractTest, ACorruptEntryFailsAndLeavesNoFile) {
   }
 }
 
-TEST_F(ZipExtractTest, AFolderThatCannotBeCreatedStopsTheExtraction) {
+// The failure's text goes to the caller, who shows it as it shows its
+// failures.
+TEST_F(ZipExtractTest, AFolderThatCannotBeCreatedStopsTheExtractionAndIsHandedToTheCaller) {
   fs::path target = dir / "blocked";
   WriteBytes(target / "dir", "a file where the folder should go");
-  EXPECT_FALSE(ExtractZipToFolder(Wide(MakeZip(dir, "tree")), Wide(target)));
+  std::vector<std::string> notices;
+  EXPECT_FALSE(ExtractZipToFolder(Wide(MakeZip(dir, "tree")), Wide(target),
+                                  [&](const CString& text) { notices.push_back(Utf8FromWString(text.Str())); }));
   EXPECT_EQ(Tree(target).size(), 1u);
+  EXPECT_EQ(notices, std::vector<std::string>{"创建文件夹:" + (target / "dir").string() + " 失败"});
+  EXPECT_FALSE(ExtractZipToFolder(Wide(MakeZip(dir, "tree")), Wide(target))) << "without a hook: the log";
 }
 
 TEST_F(ZipExtractTest, AFileThatCannotBeWrittenFailsTheExtraction) {
