@@ -31,12 +31,13 @@ int CLumonInstallApp::InitInstance() {
   // A client started after the probe, or a copy that held no mutex.
   KillProcessesByExeName(config->GetAppName() + kExeSuffix);
 
-  ZInstallObj& engine = TheInstallObj();
-  engine.SetProductNames(SetupProductNamesFrom(*config));
+  // Outlives the window: closed while it works, the installation still
+  // ends before the program does.
+  ZInstallObj engine(SetupProductNamesFrom(*config), resource::ExecutableModule());
   installer::ZMainFrame frame(engine);
   frame.Create(nullptr, BrandText(u"%s安装程序").GetString(), kSetupWindowStyle, kSetupWindowExStyle);
   frame.CenterWindow();
   frame.InitShadow();
   frame.ShowModal();
-  return 0;
+  return frame.InstallFailed() ? 1 : 0;
 }

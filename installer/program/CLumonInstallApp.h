@@ -2,6 +2,7 @@
 
 // The PapyraInstall program: waits until the exam client has been closed,
 // ends leftover client processes and runs the installer's window modally.
+// Exit code 0, or 1 when the installation failed.
 
 class CLumonInstallApp {
  public:
