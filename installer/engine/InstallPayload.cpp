@@ -1,11 +1,11 @@
 #include "installer/engine/InstallPayload.h"
 
-#include "foundation/disk/CDiskObject.h"
-#include "foundation/log/CLogFile.h"
-#include "foundation/zip/ZipEntryPath.h"
+#include <sys/stat.h>
+
 #include "foundation/zip/ZipExtract.h"
 #include "installer/engine/InstallMessages.h"
 #include "platform/resource/Resources.h"
+#include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
 #include "platform/zip/ZipReader.h"
 
@@ -16,55 +16,46 @@ bool OpenPayload(HINSTANCE module, ZipReader& archive) {
   return bytes && archive.OpenMemory(bytes->data(), bytes->size());
 }
 
-// Every entry must name a place inside the install folder.
-bool AllEntriesSafe(ZipReader& archive) {
-  for (long long index = 0; index < archive.EntryCount(); ++index) {
-    ZipEntryInfo entry;
-    CString relative;
-    if (!archive.ReadEntry(index, entry)) return false;
-    if (entry.isSymlink || !MakeSafeRelativePath(entry.name, relative)) {
-      TheLogFile().WriteLine(u"Payload entry refused: " + entry.name);
-      return false;
-    }
-  }
-  return true;
-}
-
-bool UnpackEntries(ZipReader& archive, const CString& folder, HWND window, const FailureNotice& notice) {
-  long long count = archive.EntryCount();
-  for (long long index = 0; index < count; ++index) {
-    ZipEntryInfo entry;
-    CString relative;
-    if (!archive.ReadEntry(index, entry) || !MakeSafeRelativePath(entry.name, relative)) return false;
-    if (relative.IsEmpty()) continue;
-    CString path = folder + u"/" + relative;
-    if (entry.isFolder) {
-      if (!CDiskObject::DirectoryExists(path) && !CreateFolderTree(path)) {
-        CString message;
-        message.Format(u"创建文件夹:%s 失败", path);
-        if (notice) notice(message);
-        return false;
-      }
-      continue;
-    }
-    if (!WriteZipEntryFile(folder, relative, archive, entry.isExecutable)) {
-      TheLogFile().WriteLine(u"Payload file not written: " + path);
-    }
-    if (window) PostMessage(window, WM_INSTALL_PROGRESS, static_cast<WPARAM>(index), static_cast<LPARAM>(count));
-  }
-  return true;
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
 bool CreateFolderTree(const CString& path) {
-  return CDiskObject::DirectoryExists(path) || CDiskObject().CreateDirectory(path);
+  const std::string target = text::Utf8FromUtf16(path.Str());
+  if (target.empty()) return false;
+  for (std::size_t slash = target.find('/', 1);; slash = target.find('/', slash + 1)) {
+    const std::string part = target.substr(0, slash);
+    if (!part.empty() && !IsFolder(part)) {
+      if (mkdir(part.c_str(), 0755) != 0 && !IsFolder(part)) return false;
+      chmod(part.c_str(), 0755);
+    }
+    if (slash == std::string::npos) break;
+  }
+  return IsFolder(target);
 }
 
-bool ExtractPayload(HINSTANCE module, const CString& folder, HWND window, const FailureNotice& notice) {
+bool ExtractPayload(HINSTANCE module, const CString& folder, HWND window, CString& failure) {
   ZipReader archive;
-  if (!OpenPayload(module, archive)) return false;
-  return AllEntriesSafe(archive) && UnpackEntries(archive, folder, window, notice);
+  if (!OpenPayload(module, archive)) {
+    failure = u"安装包已损坏，无法安装";
+    return false;
+  }
+  ZipExtractOptions options;
+  bool folderFailed = false;
+  options.folderFailure = [&](const CString& message) {
+    failure = message;
+    folderFailed = true;
+  };
+  options.fileDone = [window](long long index, long long count) {
+    if (window) PostMessage(window, WM_INSTALL_PROGRESS, static_cast<WPARAM>(index), static_cast<LPARAM>(count));
+  };
+  options.skipFailedFiles = true;
+  if (ExtractZipArchive(archive, folder, options)) return true;
+  if (!folderFailed) failure = u"安装包已损坏，无法安装";
+  return false;
 }
 
 PayloadSizes SumPayloadSizes(HINSTANCE module) {

@@ -3,19 +3,20 @@
 // ZInstallObj: the installation, run once on the engine's worker thread
 // after the user clicked the install button. It removes an earlier
 // installation registered under the executable name, unpacks the payload
-// into the chosen folder with progress messages, registers the product
-// (the Uninstall entry), makes the links, writes or removes the auto-start
-// value and posts WM_INSTALL_DONE. It never starts a program.
+// into the chosen folder with progress messages, gives the installed tree
+// its rights and the installer's marker, registers the product (the
+// Uninstall entry), makes the links, writes or removes the auto-start value
+// and posts WM_INSTALL_DONE. When the tree cannot be unpacked (a folder that
+// cannot be created, a broken payload) nothing is registered and the done
+// message carries the failure for the window to show. It never starts a
+// program.
 //
-// Threads: the main thread sets the names, the flags and the hooks, then
-// calls Start; after that only the worker touches the engine, and it talks
-// back only through posted messages.
-
-#include <functional>
+// Threads: the main thread builds the engine, sets the flags and calls
+// Start; after that only the worker touches the engine, and it talks back
+// only through posted messages.
 
 #include "foundation/queue/CPackHandle.h"
 #include "foundation/queue/CReqPackQueue.h"
-#include "installer/engine/InstallPayload.h"
 #include "installer/registry/SetupProductNames.h"
 #include "platform/types.h"
 
@@ -24,23 +25,21 @@ inline constexpr int kInstallRequestCode = 100;
 
 class ZInstallObj : public CPackHandle {
  public:
-  ZInstallObj();
+  // `names`: the product's names from the configuration; `payloadModule`:
+  // the module that carries the payload (the program itself).
+  ZInstallObj(const SetupProductNames& names, HINSTANCE payloadModule);
   ~ZInstallObj() override;
 
   // Starts the worker and queues the installation into `folder` plus the
-  // project name, reporting to `window`. Only the first call queues
-  // anything. Main thread.
+  // project name, reporting to `window`. A relative folder is taken from
+  // the current folder and made absolute before anything is written. Only
+  // the first call queues anything. Main thread.
   void Start(const CString& folder, HWND window);
 
   void HandleRequest(CReqPack* request) override;
 
-  void SetProductNames(const SetupProductNames& names) { m_names = names; }
   const SetupProductNames& ProductNames() const { return m_names; }
-  // The module that carries the payload (the program itself by default).
-  void SetPayloadModule(HINSTANCE module) { m_payloadModule = module; }
   HINSTANCE PayloadModule() const { return m_payloadModule; }
-  // How a failure that the user must see is shown (the log by default).
-  void SetFailureNotice(FailureNotice notice) { m_failureNotice = std::move(notice); }
 
   // The installed tree's folder; empty until Start.
   const CString& InstallFolder() const { return installFolder; }
@@ -51,12 +50,15 @@ class ZInstallObj : public CPackHandle {
   int autoStart = 1;
 
  private:
+  // Unpacks and prepares the tree; false with the failure text.
+  bool InstallTree(const CString& folder, HWND window, CString& failure);
+
   CReqPackQueue m_queue;
   CString installFolder;
-  SetupProductNames m_names;
-  HINSTANCE m_payloadModule;
-  FailureNotice m_failureNotice;
+  const SetupProductNames m_names;
+  const HINSTANCE m_payloadModule;
 };
 
-// The installer's one engine.
-ZInstallObj& TheInstallObj();
+// The chosen folder made absolute (from the current folder when relative)
+// and plain: no "." or ".." parts, no doubled or trailing '/'.
+CString AbsoluteInstallFolder(const CString& folder);

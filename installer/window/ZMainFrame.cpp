@@ -3,6 +3,7 @@
 #include "dui/controls/COptionUI.h"
 #include "dui/core/CTabLayoutUI.h"
 #include "dui/window/CaptionHitTest.h"
+#include "foundation/handoff/TextHandoffTable.h"
 #include "installer/engine/InstallMessages.h"
 #include "installer/engine/ZInstallObj.h"
 #include "installer/window/ZPage1.h"
@@ -11,6 +12,7 @@
 #include "installer/window/ZPage4.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowPlacement.h"
+#include "updater/setup_common/SetupMessageBox.h"
 #include "updater/setup_common/SetupShadow.h"
 #include "updater/setup_common/SetupWindowParts.h"
 #include "updater/setup_common/SkinZipLoader.h"
@@ -171,12 +173,23 @@ void ZMainFrame::OnInstallMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (auto* page = static_cast<ZPage3*>(m_PaintManager.FindControl(u"ZPage3_安装进度页"))) {
       page->ShowProgress(wParam, lParam);
     }
+  } else if (message == WM_INSTALL_DONE && wParam == kInstallFailed) {
+    ShowInstallFailure(static_cast<int>(lParam));
   } else if (message == WM_INSTALL_DONE) {
     SetHeight(kFinishedHeight);
     SetSetupShadowImage(m_shadow, u"shadow_bk4.png");
     SelectTab(3);
     m_PaintManager.SetCaptionRect(RECT{0, 0, 0, kWidth});
   }
+}
+
+void ZMainFrame::ShowInstallFailure(int textId) {
+  m_failed = true;
+  CString text;
+  if (!TheTextHandoffTable().Take(textId, text)) return;
+  SetupMessageBox(text, BrandText(u"%s安装程序"), MB_OK);
+  // Nothing was installed: the program ends once the user has read why.
+  Close(IDCANCEL);
 }
 
 }  // namespace installer

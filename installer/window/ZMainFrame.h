@@ -28,6 +28,8 @@ class ZMainFrame : public WindowImplBase {
 
   void OnInstallClick();
   void OnInstallMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // True once the engine reported that nothing could be installed.
+  bool InstallFailed() const { return m_failed; }
   void InitShadow();
   int GetResourceID() const { return kSkinResourceId; }
   Velnix::CShadowWindow& Shadow() { return m_shadow; }
@@ -44,9 +46,13 @@ class ZMainFrame : public WindowImplBase {
   void CreateTitleBar(CContainerUI* root);
   void SetHeight(int height);
   void SelectTab(int index);
+  // Shows the engine's failure text (an id into the hand-off table) in a
+  // message box, then closes the window.
+  void ShowInstallFailure(int textId);
 
   ZInstallObj& m_engine;
   Velnix::CShadowWindow m_shadow;
+  bool m_failed = false;
 };
 
 // The shadow of the installer's main window while it exists; the settings

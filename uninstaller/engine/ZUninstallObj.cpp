@@ -1,6 +1,5 @@
 #include "uninstaller/engine/ZUninstallObj.h"
 
-#include "foundation/log/CLogFile.h"
 #include "installer/registry/FolderTree.h"
 #include "installer/registry/InstalledProduct.h"
 #include "installer/registry/LinkNames.h"
@@ -9,6 +8,7 @@
 #include "installer/registry/SpecialFolders.h"
 #include "platform/file/FileSystem.h"
 #include "platform/registry/RegistryKey.h"
+#include "platform/registry/RunKeyMirror.h"
 #include "platform/shell/DesktopEntry.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
@@ -24,7 +24,16 @@ void DeleteLinkFile(const CString& folder, const CString& path) {
   if (!folder.IsEmpty()) file::RemoveFile(text::Utf8FromUtf16(path.Str()));
 }
 
+// The auto-start value named after the project; its autostart entry goes
+// with it.
+void DeleteAutoStartValue(const CString& projectName) {
+  registry::RegistryKey run;
+  if (run.Open(registry::Hive::LocalMachine, registry::kRunKeyPath)) run.DeleteValue(projectName);
+}
+
 }  // namespace
+
+ZUninstallObj::ZUninstallObj(const SetupProductNames& names) : m_names(names) {}
 
 ZUninstallObj::~ZUninstallObj() { m_queue.Stop(); }
 
@@ -38,8 +47,8 @@ void ZUninstallObj::Start(const CString& brandName, bool clearUserData, HWND win
 void ZUninstallObj::HandleRequest(CReqPack* request) {
   if (request->code != kUninstallRequestCode) return;
   HWND window = reinterpret_cast<HWND>(request->value1);
-  RunUninstall(window, request->text1, request->value2 != 0);
-  if (window) PostMessage(window, WM_UNINSTALL_DONE, 0, 0);
+  bool treeRemoved = RunUninstall(window, request->text1, request->value2 != 0);
+  if (window) PostMessage(window, WM_UNINSTALL_DONE, treeRemoved ? 0 : kUninstallFolderLeft, 0);
 }
 
 void ZUninstallObj::OnFileDeleted(const CString& path) { StepDone(); }
@@ -49,48 +58,49 @@ void ZUninstallObj::StepDone() {
   if (progressWindow) PostMessage(progressWindow, WM_UNINSTALL_PROGRESS, stepsDone, totalSteps);
 }
 
-void ZUninstallObj::RunUninstall(HWND window, const CString& brandName, bool clearUserData) {
+bool ZUninstallObj::RunUninstall(HWND window, const CString& brandName, bool clearUserData) {
   // Only the entry of our own product, matched by its DisplayName: without
   // it nothing is deleted.
   InstalledProductInfo info;
   if (!QueryInstalledProduct(m_names.projectName, info) || info.DisplayName != brandName) {
     if (window) PostMessage(window, WM_UNINSTALL_DONE, 0, 0);
-    return;
+    return true;
   }
   totalSteps = 0;
   stepsDone = 0;
   progressWindow = window;
 
-  bool treeAccepted = IsRemovableInstallPath(info.InstallPath, m_names.projectName);
-  if (!treeAccepted) TheLogFile().WriteLine(u"Install folder refused, left as it is: " + info.InstallPath);
-  if (treeAccepted) CountFiles(info.InstallPath, totalSteps);
+  OpenedFolder tree(info.InstallPath);
+  const bool treeAccepted = IsRecordedInstallation(tree, info.InstallPath, m_names.projectName);
+  if (treeAccepted) tree.CountFiles(totalSteps);
 
   LinkFolders folders = GetLinkFolders();
   CString desktopLink = folders.desktop + u"/" + kProductLinkName + shell::kLinkSuffix;
   ++totalSteps;
   CString startMenuFolder = folders.programs + u"/" + kProductLinkName;
   if (!folders.programs.IsEmpty()) CountFiles(startMenuFolder, totalSteps);
-  bool pinnedNamed = IsPlainName(m_names.brandName);
+  const bool brandNamed = IsPlainName(m_names.brandName);
   CString pinnedLink = folders.quickLaunch + kPinnedTaskbarFolder + m_names.brandName + shell::kLinkSuffix;
+  CString quickLaunchCopy = folders.quickLaunch + u"/" + m_names.brandName + shell::kLinkSuffix;
   ++totalSteps;
 
   RunShellVerb(u"startunpin", startMenuFolder);
   RunShellVerb(u"taskbarunpin", pinnedLink);
 
-  if (treeAccepted) DeleteFolderTree(info.InstallPath, this);
+  if (treeAccepted) tree.DeleteTree(this);
   DeleteLinkFile(folders.desktop, desktopLink);
   StepDone();
   if (!folders.programs.IsEmpty()) DeleteFolderTree(startMenuFolder, this);
-  if (pinnedNamed) DeleteLinkFile(folders.quickLaunch, pinnedLink);
+  if (brandNamed) {
+    DeleteLinkFile(folders.quickLaunch, pinnedLink);
+    DeleteLinkFile(folders.quickLaunch, quickLaunchCopy);
+  }
   StepDone();
 
   registry::RegistryKey uninstall;
   if (uninstall.Open(registry::Hive::LocalMachine, kUninstallKeyPath)) {
     DeleteRegistryTree(registry::Hive::LocalMachine, UninstallEntryPath(m_names.projectName));
   }
-}
-
-ZUninstallObj& TheUninstallObj() {
-  static ZUninstallObj engine;
-  return engine;
+  if (IsPlainName(m_names.projectName)) DeleteAutoStartValue(m_names.projectName);
+  return treeAccepted || info.InstallPath.IsEmpty() || !FileExists(info.InstallPath);
 }

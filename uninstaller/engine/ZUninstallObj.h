@@ -3,12 +3,15 @@
 // ZUninstallObj: the removal of an installation, on the engine's worker
 // thread, after the user clicked the start button. It finds the installation
 // through the product's Uninstall entry, counts what it will delete, deletes
-// the installed tree, the desktop link, the start-menu folder and the pinned
-// link with one progress message per deleted file, and deletes the Uninstall
-// entry. The auto-start value and a Quick Launch copy stay.
+// the installed tree (only when it is the installation the installer
+// recorded there), the desktop link, the start-menu folder, the pinned link
+// and the Quick Launch copy with one progress message per deleted file, and
+// deletes the Uninstall entry and the auto-start value, so that nothing of
+// the installation starts at the next login.
 //
-// Threads: the main thread sets the names and calls Start; the counters are
-// the worker's, and the window learns of them only through posted messages.
+// Threads: the main thread builds the engine and calls Start; the counters
+// are the worker's, and the window learns of them only through posted
+// messages.
 
 #include "foundation/queue/CPackHandle.h"
 #include "foundation/queue/CReqPackQueue.h"
@@ -22,7 +25,9 @@ inline constexpr int kUninstallRequestCode = 200;
 
 class ZUninstallObj : public CPackHandle, public IDeleteFileNotify {
  public:
-  ZUninstallObj() = default;
+  // `names`: the product's names from the configuration; the entry, the
+  // links and the auto-start value are found by them.
+  explicit ZUninstallObj(const SetupProductNames& names);
   ~ZUninstallObj() override;
 
   // Starts the worker when needed and queues one removal. Main thread.
@@ -31,22 +36,20 @@ class ZUninstallObj : public CPackHandle, public IDeleteFileNotify {
   void HandleRequest(CReqPack* request) override;
   void OnFileDeleted(const CString& path) override;
 
-  void SetProductNames(const SetupProductNames& names) { m_names = names; }
-
   // The counters of the last removal; read them only once it has ended.
   int TotalSteps() const { return totalSteps; }
   int StepsDone() const { return stepsDone; }
 
  private:
-  void RunUninstall(HWND window, const CString& brandName, bool clearUserData);
+  // True when the installed tree was removed or there was none to remove;
+  // false when the registered folder was left because it is not the
+  // installation the installer recorded.
+  bool RunUninstall(HWND window, const CString& brandName, bool clearUserData);
   void StepDone();
 
   CReqPackQueue m_queue;
-  SetupProductNames m_names;
+  const SetupProductNames m_names;
   int totalSteps = 0;
   int stepsDone = 0;
   HWND progressWindow = nullptr;
 };
-
-// The uninstaller's one engine.
-ZUninstallObj& TheUninstallObj();

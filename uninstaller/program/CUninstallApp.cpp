@@ -4,6 +4,7 @@
 
 #include "dui/window/CPaintManagerUI.h"
 #include "platform/resource/Resources.h"
+#include "installer/registry/SetupProductNames.h"
 #include "uninstaller/engine/ZUninstallObj.h"
 #include "uninstaller/program/RelaunchFromTemp.h"
 #include "uninstaller/window/ZMainFrame.h"
@@ -28,7 +29,10 @@ int CUninstallApp::InitInstance() {
     return 0;
   }
   CPaintManagerUI::SetInstance(resource::ExecutableModule());
-  uninstaller::ZMainFrame frame(TheUninstallObj());
+  // Outlives the window: closed while it works, the removal still ends
+  // before the program does.
+  ZUninstallObj engine(SetupProductNamesFrom(*config));
+  uninstaller::ZMainFrame frame(engine);
   frame.Create(nullptr, BrandText(u"%s卸载程序").GetString(), kSetupWindowStyle, kSetupWindowExStyle);
   frame.CenterWindow();
   frame.ShowModal();

@@ -10,6 +10,7 @@
 #include "uninstaller/window/ZPage2.h"
 #include "uninstaller/window/ZPage3.h"
 #include "updater/config/CSetupProjectController.h"
+#include "updater/setup_common/SetupMessageBox.h"
 #include "updater/setup_common/SetupShadow.h"
 #include "updater/setup_common/SetupWindowParts.h"
 #include "updater/setup_common/SkinZipLoader.h"
@@ -58,6 +59,7 @@ LRESULT ZMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (auto* page = static_cast<ZPage3*>(m_PaintManager.FindControl(u"ZPage3_卸载进度页"))) {
         page->OnUninstallMessage(uMsg, wParam, lParam);
       }
+      if (uMsg == WM_UNINSTALL_DONE && wParam == kUninstallFolderLeft) ShowFolderLeft();
       return 0;
     default:
       break;
@@ -175,6 +177,12 @@ void ZMainFrame::Notify(TNotifyUI& msg) {
     }
   }
   WindowImplBase::Notify(msg);
+}
+
+void ZMainFrame::ShowFolderLeft() {
+  CString text;
+  text.Format(u"%s 不是安装程序记录的安装目录，其中的文件没有删除。", m_product.InstallPath.GetString());
+  SetupMessageBox(text, BrandText(u"%s卸载程序"), MB_OK);
 }
 
 void ZMainFrame::ShowSettingsPage() {

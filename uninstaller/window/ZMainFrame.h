@@ -45,6 +45,8 @@ class ZMainFrame : public WindowImplBase {
   CControlUI* CreateTitleRow();
   void RegisterFonts();
   int CurrentPage();
+  // Tells the user that the registered install folder was left whole.
+  void ShowFolderLeft();
   void Quit();
 
   ZUninstallObj& m_engine;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "foundation/handoff/TextHandoffTable.h"
 
 #include "installer/engine/InstallMessages.h"
 #include "installer/engine/ZInstallObj.h"
@@ -27,16 +29,36 @@ class ZInstallObjTest : public SetupTestFixture {
   // Runs one installation into `folder` and waits for its end.
   void Install(const std::filesystem::path& folder, const char* payload = "payload_good", int desktop = 1,
                int quickLaunch = 1, int autoStart = 1) {
-    ZInstallObj engine;
-    engine.SetProductNames(ShippedNames());
-    engine.SetPayloadModule(resource::ModuleByName(payload));
-    engine.SetFailureNotice([this](const CString& message) { m_notices.push_back(Utf8(message)); });
+    Install(PathText(folder), payload, desktop, quickLaunch, autoStart);
+  }
+  // The failure texts of done messages land in m_notices.
+  void Install(const CString& folder, const char* payload = "payload_good", int desktop = 1, int quickLaunch = 1,
+               int autoStart = 1) {
+    ZInstallObj engine(ShippedNames(), resource::ModuleByName(payload));
     engine.createDesktopLink = desktop;
     engine.addQuickLaunch = quickLaunch;
     engine.autoStart = autoStart;
     int before = Count(WM_INSTALL_DONE);
-    engine.Start(PathText(folder), m_window);
+    engine.Start(folder, m_window);
     ASSERT_TRUE(WaitForMessages(WM_INSTALL_DONE, before + 1));
+    const Message done = Messages(WM_INSTALL_DONE).back();
+    if (done.wParam == kInstallFailed) {
+      CString text;
+      EXPECT_TRUE(TheTextHandoffTable().Take(static_cast<int>(done.lParam), text));
+      m_notices.push_back(Utf8(text));
+    } else {
+      EXPECT_EQ(done, (Message{WM_INSTALL_DONE, 0, 0}));
+    }
+  }
+
+  bool EntryExists() {
+    registry::RegistryKey key;
+    return key.Open(registry::Hive::LocalMachine, UninstallEntryPath(u"student")).Ok();
+  }
+
+  static mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
   }
 
   CString EntryValue(const CString& name) {
@@ -95,7 +117,8 @@ TEST_F(ZInstallObjTest, InstallsTheTreeIntoTheProjectFolderAndRegistersIt) {
   EXPECT_EQ(size.type, REG_QWORD);
   std::uintmax_t unpacked = 0;
   for (auto& entry : std::filesystem::recursive_directory_iterator(installed)) {
-    if (entry.is_regular_file() && entry.path().filename() != "Lumo考试.desktop") unpacked += entry.file_size();
+    std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name != "Lumo考试.desktop" && name != ".PapyraInstall") unpacked += entry.file_size();
   }
   EXPECT_EQ(size.data, registry::QwordValueBytes(unpacked));
 
@@ -123,9 +146,7 @@ TEST_F(ZInstallObjTest, InstallsTheTreeIntoTheProjectFolderAndRegistersIt) {
 }
 
 TEST_F(ZInstallObjTest, AnEngineInstallsOnlyOnce) {
-  ZInstallObj engine;
-  engine.SetProductNames(ShippedNames());
-  engine.SetPayloadModule(resource::ModuleByName("payload_good"));
+  ZInstallObj engine(ShippedNames(), resource::ModuleByName("payload_good"));
   engine.Start(PathText(m_dir / "first/"), m_window);
   engine.Start(PathText(m_dir / "second"), m_window);
   ASSERT_TRUE(WaitForMessages(WM_INSTALL_DONE));
@@ -150,29 +171,119 @@ TEST_F(ZInstallObjTest, ASecondInstallationOverwritesFilesAndFollowsTheNewOption
   EXPECT_EQ(Messages(WM_INSTALL_PROGRESS).size(), 10u);  // five files, twice
 }
 
-TEST_F(ZInstallObjTest, RefusedOrMissingPayloadsUnpackNothingButTheRegistrationFollows) {
+TEST_F(ZInstallObjTest, RefusedOrMissingPayloadsUnpackNothingAndRegisterNothing) {
   for (const char* payload : {"payload_unsafe", "payload_symlink", "no_such_module"}) {
     SCOPED_TRACE(payload);
+    m_notices.clear();
     auto chosen = m_dir / payload / "apps";
     Install(chosen, payload);
     EXPECT_FALSE(std::filesystem::exists(chosen / "student/ok.txt"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / payload / "escape.txt"));
     EXPECT_FALSE(std::filesystem::exists(chosen / "student/passwd"));
-    EXPECT_EQ(EntryValue(u"InstallPath"), PathText(chosen / "student"));
+    EXPECT_EQ(m_notices, std::vector<std::string>{"安装包已损坏，无法安装"});
+    EXPECT_FALSE(EntryExists());
+    EXPECT_FALSE(std::filesystem::exists(Programs() / "Lumo考试"));
   }
   EXPECT_TRUE(Messages(WM_INSTALL_PROGRESS).empty());
 }
 
-TEST_F(ZInstallObjTest, AFolderThatCannotBeCreatedStopsTheUnpackingAndIsShown) {
-  auto chosen = m_dir / "apps";
-  testing_support::WriteBytes(chosen / "student/Html", "a file where a folder belongs");
-  Install(chosen);
-  ASSERT_EQ(m_notices.size(), 1u);
-  EXPECT_EQ(m_notices[0], "创建文件夹:" + (chosen / "student/Html").string() + " 失败");
-  EXPECT_TRUE(std::filesystem::exists(chosen / "student/Lumova"));
-  EXPECT_FALSE(std::filesystem::exists(chosen / "student/ProxyConfigInfo.json"));
-  EXPECT_EQ(Messages(WM_INSTALL_PROGRESS).size(), 3u);
-  EXPECT_EQ(EntryValue(u"DisplayName"), CString(u"Lumova"));
+// A folder that cannot be created - inside the tree, the chosen folder itself,
+// or a parent of it - stops the installation: the window is told the Part's
+// text, and no entry, link or auto-start value points at a missing program.
+TEST_F(ZInstallObjTest, AFolderThatCannotBeCreatedFailsTheInstallationWithNothingRegistered) {
+  testing_support::WriteBytes(m_dir / "blocked/student/Html", "a file where a folder belongs");
+  testing_support::WriteBytes(m_dir / "file", "a file where a parent folder belongs");
+  testing_support::WriteBytes(m_dir / "chosen-file", "a file where the chosen folder belongs");
+  struct Case {
+    std::filesystem::path chosen;
+    std::filesystem::path failed;  // the folder the text names
+    int progress;                  // files unpacked before the failure
+  } cases[] = {
+      {m_dir / "blocked", m_dir / "blocked/student/Html", 3},
+      {m_dir / "file/apps", m_dir / "file/apps", 0},
+      {m_dir / "chosen-file", m_dir / "chosen-file", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    m_notices.clear();
+    m_messages.clear();
+    Install(c.chosen);
+    EXPECT_EQ(m_notices, std::vector<std::string>{"创建文件夹:" + c.failed.string() + " 失败"});
+    EXPECT_EQ(Messages(WM_INSTALL_PROGRESS).size(), static_cast<size_t>(c.progress));
+    EXPECT_FALSE(EntryExists());
+    EXPECT_FALSE(std::filesystem::exists(Desktop() / "Lumo考试.desktop"));
+    EXPECT_FALSE(std::filesystem::exists(Programs() / "Lumo考试"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "autostart/lumova-run-student.desktop"));
+  }
+  EXPECT_TRUE(std::filesystem::exists(m_dir / "blocked/student/Lumova")) << "what was unpacked stays";
+}
+
+// Typed on the settings page, a relative folder is taken from the current
+// folder and written and registered absolute.
+TEST_F(ZInstallObjTest, ARelativeFolderBecomesAbsoluteBeforeAnythingIsWritten) {
+  std::filesystem::create_directories(m_dir / "cwd");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(m_dir / "cwd");
+  Install(CString(u"./apps/../lumo//"));
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(std::filesystem::exists(m_dir / "cwd/lumo/student/Lumova"));
+  EXPECT_EQ(EntryValue(u"InstallPath"), PathText(m_dir / "cwd/lumo/student"));
+  EXPECT_EQ(EntryValue(u"UninstallString"), PathText(m_dir / "cwd/lumo/student/Uninstall"));
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "cwd/apps"));
+}
+
+// Whatever the umask, what runs or is loaded is root's and writable by root
+// only; what the client writes in or rewrites is open to every user.
+TEST_F(ZInstallObjTest, TheInstalledTreeHasItsRightsWhateverTheUmask) {
+  if (geteuid() != 0) GTEST_SKIP() << "the installer runs as root";
+  const mode_t previous = umask(077);
+  Install(m_dir / "new/apps");
+  umask(previous);
+  auto installed = m_dir / "new/apps/student";
+  struct Case {
+    std::filesystem::path path;
+    mode_t mode;
+  } cases[] = {
+      {m_dir / "new", 0755},
+      {m_dir / "new/apps", 0755},
+      {installed, 0755},
+      {installed / "Lumova", 0755},
+      {installed / "Uninstall", 0755},
+      {installed / "LogConfig.txt", 0644},
+      {installed / "Html", 0755},
+      {installed / "Html/student", 0755},
+      {installed / "Html/student/waiting.html", 0644},
+      {installed / ".PapyraInstall", 0644},
+      {installed / "Audio", 01777},
+      {installed / "Html/student/data", 01777},
+      {installed / "ProxyConfigInfo.json", 0666},
+      {installed / "ConfigInfo.json", 0666},
+      {installed / "my.wav", 0666},
+      {Programs() / "Lumo考试", 0755},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ModeOf(c.path), c.mode) << c.path;
+    struct stat st {};
+    ASSERT_EQ(lstat(c.path.c_str(), &st), 0) << c.path;
+    EXPECT_EQ(st.st_uid, 0u) << c.path;
+  }
+  EXPECT_EQ(ReadBytes(installed / "ConfigInfo.json"), "");
+  EXPECT_NE(ReadBytes(installed / ".PapyraInstall").find("\"InstallPath\" : \"" + installed.string() + "\""),
+            std::string::npos);
+}
+
+// A second installation leaves what students wrote in the shared folders,
+// and never writes below them.
+TEST_F(ZInstallObjTest, AReinstallationLeavesTheStudentsFilesAndTheirLinks) {
+  Install(m_dir / "apps");
+  auto installed = m_dir / "apps/student";
+  testing_support::WriteBytes(installed / "Audio/answer.wav", "recorded");
+  testing_support::WriteBytes(m_dir / "outside/keep.txt", "keep");
+  std::filesystem::permissions(m_dir / "outside/keep.txt", std::filesystem::perms::owner_read);
+  std::filesystem::create_symlink(m_dir / "outside/keep.txt", installed / "Audio/planted");
+  Install(m_dir / "apps");
+  EXPECT_EQ(ReadBytes(installed / "Audio/answer.wav"), "recorded");
+  EXPECT_EQ(ModeOf(m_dir / "outside/keep.txt"), 0400) << "a link is never followed";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,6 +20,7 @@
 #include "installer/window/ZPage2.h"
 #include "platform/resource/Resources.h"
 #include "platform/window/Messages.h"
+#include "platform/window/NativeWindow.h"
 #include "platform/window/QtWindow.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPlacement.h"
@@ -52,21 +54,42 @@ class ProbedInstaller : public installer::ZMainFrame {
 CString g_chosen;
 CString ChooseForTest(const CString&) { return g_chosen; }
 
+// Closes every message box as soon as it shows, keeping its title and texts
+// and whether it ran on the GUI thread.
+struct BoxAnswerer {
+  BoxAnswerer() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;
+      shown = box->windowTitle() + "|";
+      for (QObject* child : box->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child)) shown += widget->property("text").toString();
+      }
+      onGuiThread = box->thread() == QApplication::instance()->thread();
+      SaveArtifact(GrabScreenOf(box), artifact);
+      box->close();
+    });
+    timer.start(100);
+  }
+  QTimer timer;
+  QString shown;
+  bool onGuiThread = false;
+  std::string artifact = "installer_message_box";
+};
+
 class InstallerWindowTest : public SetupTestFixture {
  protected:
   void SetUp() override {
     SetupTestFixture::SetUp();
     CSetupProjectController::GetInstance()->ParseConfig(
         "{\"projectname\":\"student\",\"appname\":\"Lumova\",\"brandname\":\"Lumova\"}");
-    m_engine.SetProductNames(ShippedNames());
-    m_engine.SetPayloadModule(resource::ModuleByName("payload_good"));
     installer::ZPage2::SetFolderChooser(&ChooseForTest);
   }
   void TearDown() override {
     installer::ZPage2::SetFolderChooser(nullptr);
     SetupTestFixture::TearDown();
   }
-  ZInstallObj m_engine;
+  ZInstallObj m_engine{ShippedNames(), resource::ModuleByName("payload_good")};
 };
 
 TEST_F(InstallerWindowTest, SettingsPageAgreementEnablesInstallAndTheOptionsPanelToggles) {
@@ -109,21 +132,10 @@ TEST_F(InstallerWindowTest, AChosenFolderWithABlankIsRefusedForTheDefault) {
   settings->OnBrowse();
   EXPECT_EQ(frame.Find(u"CEditUI_安装路径")->GetText(), u"/srv/apps");
   // The refusal is a message box; answer it as soon as it shows.
-  QString shown;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    if (QWidget* box = QApplication::activeModalWidget()) {
-      shown = box->findChildren<QWidget*>().isEmpty() ? QString() : box->windowTitle() + "|";
-      for (QObject* child : box->children()) {
-        if (auto* widget = qobject_cast<QWidget*>(child)) shown += widget->property("text").toString();
-      }
-      box->close();
-    }
-  });
-  answer.start(100);
+  BoxAnswerer answer;
   g_chosen = u"/srv/Program Files";
   settings->OnBrowse();
-  answer.stop();
+  QString shown = answer.shown;
   EXPECT_TRUE(shown.contains(QString::fromUtf16(u"/srv/Program Files 该安装路径包括有空格，请换路径")))
       << shown.toStdString();
   EXPECT_EQ(frame.Find(u"CEditUI_安装路径")->GetText(), u"/opt/lumo");
@@ -172,8 +184,32 @@ TEST_F(InstallerWindowTest, InstallRunsTheEngineThenTheFinishPageAndTheFinishBut
   EXPECT_FALSE(std::filesystem::exists(m_dir / "home" / "Desktop" / "Lumo考试.desktop"));
 }
 
-// The link opens the licence over the disabled main window; its close
-// button ends it with 1; each opening shows the same text, read-only.
+// The window shows the engine's failure in the Part's message box on its own
+// thread, registers nothing and closes; the program then ends with 1.
+TEST_F(InstallerWindowTest, AFolderThatCannotBeCreatedIsShownInAMessageBoxAndTheWindowCloses) {
+  testing_support::WriteBytes(m_dir / "taken", "a file where the folder belongs");
+  ProbedInstaller frame(m_engine);
+  frame.Open();
+  auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
+  g_chosen = PathText(m_dir / "taken");
+  settings->OnBrowse();
+  BoxAnswerer answer;
+  answer.artifact = "installer_folder_failure";
+  frame.OnInstallClick();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !answer.shown.isEmpty(); }, 30000));
+  EXPECT_TRUE(answer.shown.contains(QString::fromStdString("创建文件夹:" + (m_dir / "taken").string() + " 失败")))
+      << answer.shown.toStdString();
+  EXPECT_TRUE(answer.onGuiThread);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !::IsWindow(frame.GetHWND()); }, 10000));
+  EXPECT_TRUE(frame.InstallFailed());
+  InstalledProductInfo info;
+  EXPECT_FALSE(QueryInstalledProduct(u"student", info));
+}
+
+// The link opens the licence over the disabled main window, as a tool
+// window (no taskbar entry: its type and state are set before it is mapped),
+// with the skin's scroll bar always shown; its close button ends it with 1;
+// each opening shows the same text, read-only.
 TEST_F(InstallerWindowTest, LicenceWindowOpensModallyWithTheTextAndClosesWithItsButton) {
   ProbedInstaller frame(m_engine);
   frame.Open();
@@ -182,6 +218,8 @@ TEST_F(InstallerWindowTest, LicenceWindowOpensModallyWithTheTextAndClosesWithIts
     bool ownerEnabled = true;
     CString text;
     QSize size;
+    QImage shot;
+    std::string properties;
     QTimer probe;
     probe.setSingleShot(true);
     QObject::connect(&probe, &QTimer::timeout, [&] {
@@ -190,7 +228,10 @@ TEST_F(InstallerWindowTest, LicenceWindowOpensModallyWithTheTextAndClosesWithIts
         HWND hwnd = HwndFromWidget(widget);
         if (widget->isVisible() && GetWindowText(hwnd).IsEmpty() && widget->width() == 560 && widget->height() == 540) {
           size = widget->size();
-          SaveArtifact(GrabScreenOf(widget), "installer_licence");
+          shot = GrabScreenOf(widget);
+          SaveArtifact(shot, "installer_licence");
+          properties = testing_support::RunShell("xprop -id " + std::to_string(NativeWindowId(hwnd, false)) +
+                                                 " _NET_WM_WINDOW_TYPE _NET_WM_STATE");
           text = installer::CLicenseAgreementWnd::LoadLicenseText();
           // The close button: inset 5, 20 wide, at the right end of the title row.
           testing_support::ClickAt(widget, 560 - 5 - 10, 15);
@@ -211,7 +252,60 @@ TEST_F(InstallerWindowTest, LicenceWindowOpensModallyWithTheTextAndClosesWithIts
     EXPECT_EQ(size, QSize(560, 540));
     EXPECT_FALSE(text.IsEmpty());
     EXPECT_TRUE(IsWindowEnabled(frame.GetHWND()));
+    EXPECT_NE(properties.find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos) << properties;
+    EXPECT_NE(properties.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << properties;
+    // The shipped text needs no scrolling, yet the scroll bar shows: the
+    // track of "scroll_bk.png" (grey 240), 15 wide at the right edge of the
+    // text, and the text's white background left of it.
+    ASSERT_FALSE(shot.isNull());
+    const int bottom = 540 - 5 - 20;
+    EXPECT_EQ(shot.pixelColor(560 - 8, 30 + 10), QColor(240, 240, 240)) << "the track";
+    EXPECT_EQ(shot.pixelColor(560 - 8, bottom), QColor(240, 240, 240)) << "the track";
+    EXPECT_EQ(shot.pixelColor(560 - 15, bottom), QColor(240, 240, 240)) << "15 pixels wide";
+    EXPECT_EQ(shot.pixelColor(560 - 17, bottom), QColor(255, 255, 255)) << "the text area";
   }
+}
+
+class ProbedLicence : public installer::CLicenseAgreementWnd {
+ public:
+  CControlUI* Find(const char16_t* name) { return m_PaintManager.FindControl(CString(name)); }
+};
+
+// With a text longer than the window, the thumb of "scrollnor.png" shows at
+// the top of the track in its normal (grey 200), hot (168, the mouse over
+// it) and pushed (136, pressed) frames.
+TEST_F(InstallerWindowTest, TheLicenceScrollBarShowsTheSkinsThumbInEachState) {
+  ProbedInstaller frame(m_engine);
+  frame.Open();
+  ProbedLicence licence;
+  licence.Create(frame.GetHWND(), u"", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0);
+  licence.CenterWindow();
+  CString longText;
+  for (int line = 0; line < 200; ++line) longText += CString(u"第") + testing_support::PathText(std::to_string(line)) + u"条\r\n";
+  licence.Find(u"ui_ctrl_richedit_licenseagreementwnd_content")->SetText(longText);
+  QWidget* window = WidgetFromHwnd(licence.GetHWND());
+  ProcessEventsFor(300);
+  const QPoint thumb(560 - 8, 30 + 12);
+  QImage normal = GrabScreenOf(window);
+  SaveArtifact(normal, "installer_licence_scrolled");
+  EXPECT_EQ(normal.pixelColor(thumb), QColor(200, 200, 200));
+  EXPECT_EQ(normal.pixelColor(560 - 8, 540 - 25), QColor(240, 240, 240)) << "the track below the thumb";
+
+  window->raise();
+  window->activateWindow();
+  ProcessEventsFor(50);
+  const QPoint global = window->mapToGlobal(thumb);
+  const std::string at = std::to_string(global.x()) + " " + std::to_string(global.y());
+  testing_support::RunShell("xdotool mousemove --sync " + at);
+  ProcessEventsFor(300);
+  EXPECT_EQ(GrabScreenOf(window).pixelColor(thumb), QColor(168, 168, 168)) << "hot";
+  testing_support::RunShell("xdotool mousedown 1");
+  ProcessEventsFor(300);
+  EXPECT_EQ(GrabScreenOf(window).pixelColor(thumb), QColor(136, 136, 136)) << "pushed";
+  testing_support::RunShell("xdotool mouseup 1");
+  ProcessEventsFor(100);
+  licence.Close(1);
+  ProcessEventsFor(100);
 }
 
 TEST_F(InstallerWindowTest, LicenceTextKeepsItsByteOrderMark) {

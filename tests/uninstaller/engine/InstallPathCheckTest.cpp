@@ -7,31 +7,29 @@
 
 namespace {
 
-TEST(InstallPathCheck, OnlyAbsoluteCleanPathsEndingInTheProjectFolderAreRemovable) {
+TEST(InstallPathCheck, OnlyPlainAbsolutePathsOtherThanTheRootQualify) {
   struct Case {
     const char16_t* path;
-    bool removable;
+    bool plain;
   };
   const Case cases[] = {
       {u"/opt/lumo/student", true},
       {u"/opt/lumo/STUDENT/", true},
       {u"/student", true},
+      {u"/home/user", true},
       {u"", false},
       {u"/", false},
       {u"//", false},
       {u"student", false},
       {u"opt/student", false},
-      {u"/opt/lumo", false},
       {u"/opt//student", false},
       {u"/opt/../student", false},
       {u"/opt/./student", false},
       {u"/opt/student/..", false},
-      {u"/home/user", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsRemovableInstallPath(c.path, u"student"), c.removable) << testing_support::Utf8(c.path);
+    EXPECT_EQ(IsPlainAbsolutePath(c.path), c.plain) << testing_support::Utf8(c.path);
   }
-  EXPECT_FALSE(IsRemovableInstallPath(u"/opt/lumo/student", u""));
 }
 
 TEST(CountFiles, CountsFilesAndLinksAtAnyDepthButNoFolders) {

@@ -73,7 +73,7 @@ class UninstallWindowTest : public SetupTestFixture {
     return wizard.ShowModal();
   }
 
-  ZUninstallObj m_engine;
+  ZUninstallObj m_engine{ShippedNames()};
 };
 
 TEST_F(UninstallWindowTest, YesKeyOnlyOnTheConfirmationPageAndTheLocationIsShown) {
