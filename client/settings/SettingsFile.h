@@ -14,6 +14,9 @@
 bool ReadSettingsJson(const CString& path, Json::Value& root);
 
 // Replaces the file with `bytes` in one step (readers never see half a file).
+// In a folder the user may not write in (an installed program folder is
+// root's), an existing file the user may write is rewritten in place, so
+// that readers see the old settings or the new ones followed by blanks.
 // An existing file that the user may not write stays as it is: false.
 bool ReplaceSettingsFile(const CString& path, const std::string& bytes);
 

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -107,6 +112,68 @@ TEST_F(SettingsTest, AReadOnlyFileStillGivesItsValues) {
                                std::filesystem::perms::owner_read);
   EXPECT_EQ(ReadProxyConfig().ServerAPIIP, u"192.168.1.5");
   EXPECT_EQ(ReadExitPassword(), u"ro");
+}
+
+// Installed, the program folder is root's and the settings file is open to
+// every user: a student's save rewrites the file itself, shorter or longer.
+TEST_F(SettingsTest, AStudentRewritesTheSettingsInAFolderHeCannotWriteIn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a student in a folder of root's";
+  std::filesystem::path folder = ProgramFile("ProxyConfigInfo.json").parent_path();
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  ASSERT_EQ(st.st_mode & S_IWOTH, 0u) << "the test's program folder must be closed to other users";
+  for (const char* address : {"10.1.2.3", "192.168.100.200.example.org"}) {
+    WriteProxy(R"({"ServerAPIIP":"10.0.0.2","ServerAPIPort":"8090","exitPwd":"secret","Padding":"xxxxxxxxxxxx"})");
+    ASSERT_EQ(chmod(ProgramFile("ProxyConfigInfo.json").c_str(), 0666), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(10);
+      sProxyConfig config = ReadProxyConfig();
+      config.ServerAPIIP = CString(text::Utf16FromUtf8(address));
+      WriteProxyConfig(config);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadProxyConfig().ServerAPIIP, CString(text::Utf16FromUtf8(address)));
+    EXPECT_EQ(ReadExitPassword(), u"secret");
+    std::string bytes = ReadBytes(ProgramFile("ProxyConfigInfo.json"));
+    EXPECT_EQ(bytes.back(), '\n') << "cut to the new text's length";
+    EXPECT_EQ(bytes.find("  \n", bytes.size() - 3), std::string::npos);
+    ASSERT_EQ(stat(ProgramFile("ProxyConfigInfo.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "the same file, still root's";
+  }
+}
+
+// A student's client killed while it rewrites the file in place: a restart
+// finds the old address or the new one, whole.
+TEST_F(SettingsTest, AKillDuringARewriteInPlaceLeavesWholeSettings) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a student in a folder of root's";
+  const CString kShort = u"10.1.2.3";
+  const CString kLong = u"server-with-a-long-name.school.example.org";
+  WriteProxy(R"({"ServerAPIIP":"10.1.2.3","ServerAPIPort":"8090","exitPwd":"secret"})");
+  ASSERT_EQ(chmod(ProgramFile("ProxyConfigInfo.json").c_str(), 0666), 0);
+  for (int round = 0; round < 40; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(10);
+      for (int i = 0;; ++i) {
+        sProxyConfig config = ReadProxyConfig();
+        config.ServerAPIIP = i % 2 ? kShort : kLong;
+        WriteProxyConfig(config);
+      }
+    }
+    usleep(static_cast<useconds_t>(2000 + (round * 7919) % 20000));
+    kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const CString address = ReadProxyConfig().ServerAPIIP;
+    EXPECT_TRUE(address == kShort || address == kLong) << "round " << round << ": "
+                                                        << ReadBytes(ProgramFile("ProxyConfigInfo.json"));
+    EXPECT_EQ(ReadExitPassword(), u"secret");
+  }
 }
 
 TEST_F(SettingsTest, TheFileIsTakenInTheAnsiCodePage) {
