@@ -1,5 +1,7 @@
 #include "updater/xml/CXmlDoc.h"
 
+#include <algorithm>
+
 #include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
 #include "updater/xml/XmlEntities.h"
@@ -62,8 +64,8 @@ class StartTagTokens {
 
 CXmlDoc::CXmlDoc() { Parse(); }
 
-void CXmlDoc::SetDoc(const CString& text) {
-  m_strDoc = text;
+void CXmlDoc::SetDoc(CString text) {
+  m_strDoc = std::move(text);
   m_strResult.Empty();
 }
 
@@ -73,17 +75,19 @@ int CXmlDoc::AddRecord() {
 }
 
 void CXmlDoc::AppendChild(int parent, int child) {
-  XmlElementRecord& p = Record(parent);
-  Record(child).parent = parent;
-  Record(child).nextSibling = 0;
-  if (p.lastChild) {
-    Record(p.lastChild).nextSibling = child;
-    Record(child).previousSibling = p.lastChild;
-  } else {
-    p.firstChild = child;
-    Record(child).previousSibling = 0;
+  XmlElementRecord& added = Record(child);
+  added.parent = parent;
+  added.nextSibling = 0;
+  int first = Record(parent).firstChild;
+  if (!first) {
+    Record(parent).firstChild = child;
+    added.previousSibling = child;
+    return;
   }
-  p.lastChild = child;
+  int last = Record(first).previousSibling;
+  Record(last).nextSibling = child;
+  added.previousSibling = last;
+  Record(first).previousSibling = child;
 }
 
 void CXmlDoc::LinkAfter(int previous, int element) {
@@ -93,43 +97,13 @@ void CXmlDoc::LinkAfter(int previous, int element) {
   Record(element).previousSibling = previous;
   Record(element).nextSibling = following;
   Record(previous).nextSibling = element;
-  if (following) {
-    Record(following).previousSibling = element;
-  } else {
-    Record(parent).lastChild = element;
-  }
-}
-
-void CXmlDoc::ShiftDepth(int element, int delta) {
-  for (int child = Record(element).firstChild; child; child = Record(child).nextSibling) {
-    Record(child).depth += delta;
-    ShiftDepth(child, delta);
-  }
+  // The new element is the last child unless something follows it.
+  int& pointsBack = following ? Record(following).previousSibling : Record(Record(parent).firstChild).previousSibling;
+  pointsBack = element;
 }
 
 void CXmlDoc::SetError(const CString& message) {
   if (m_strResult.IsEmpty()) m_strResult = message;
-}
-
-// An element whose end tag is missing keeps its start tag only; its children
-// move up to follow it under its parent.
-void CXmlDoc::CloseUnended(int element) {
-  m_illFormed = true;
-  XmlElementRecord& record = Record(element);
-  record.length = record.startTagLength;
-  record.endTagLength = 0;
-  record.unended = true;
-  int child = record.firstChild;
-  record.firstChild = 0;
-  record.lastChild = 0;
-  int parent = record.parent;
-  while (child) {
-    int next = Record(child).nextSibling;
-    Record(child).depth -= 1;
-    ShiftDepth(child, -1);
-    AppendChild(parent, child);
-    child = next;
-  }
 }
 
 CString CXmlDoc::NameOf(int element) const {
@@ -137,47 +111,64 @@ CString CXmlDoc::NameOf(int element) const {
   return CString(TagNameForMatching(text, Record(element).start + 1));
 }
 
-void CXmlDoc::HandleStartTag(std::size_t start, std::size_t length, bool empty, std::vector<int>& open) {
+// An element whose end tag is missing keeps its start tag only. Its children
+// move up to follow it under its parent; that happens once for the whole
+// document in LinkElements.
+void CXmlDoc::MarkUnended(int element) {
+  m_illFormed = true;
+  XmlElementRecord& record = Record(element);
+  record.length = record.startTagLength;
+  record.endTag = XmlElementRecord::kUnendedMark;
+}
+
+void CXmlDoc::HandleStartTag(std::size_t start, std::size_t length, bool empty, OpenElements& open) {
   int index = AddRecord();
   XmlElementRecord& record = Record(index);
   record.start = static_cast<int>(start);
   record.startTagLength = static_cast<int>(length);
   record.length = static_cast<int>(length);
-  record.depth = static_cast<int>(open.size());
-  AppendChild(open.empty() ? 0 : open.back(), index);
-  if (!empty) open.push_back(index);
+  // Until LinkElements, `parent` holds the innermost element open here.
+  record.parent = open.Innermost();
+  if (!empty) open.Push(index, start + 1);
 }
 
-void CXmlDoc::HandleEndTag(std::size_t start, std::size_t length, std::vector<int>& open) {
-  std::u16string_view text(m_strDoc.Str());
-  std::u16string_view name = TagNameForMatching(text, start + 2);
-  std::size_t found = open.size();
-  while (found > 0) {
-    if (TagNameForMatching(text, Record(open[found - 1]).start + 1) == name) break;
-    --found;
-  }
-  if (found == 0) {
+void CXmlDoc::HandleEndTag(std::size_t start, std::size_t length, OpenElements& open) {
+  std::u16string_view name = TagNameForMatching(m_strDoc.Str(), start + 2);
+  std::size_t found = open.FindInnermost(name);
+  // Only the first error is kept: the messages of later ones are never made.
+  if (found == OpenElements::kNone) {
     m_illFormed = true;
+    if (!m_strResult.IsEmpty()) return;
     CString message;
     message.Format(u"No start tag for end tag '%s' at offset %d", CString(name), static_cast<int>(start));
     SetError(message);
     return;
   }
-  int element = open[found - 1];
-  for (std::size_t i = open.size(); i > found; --i) {
-    int inner = open[i - 1];
-    if (i == open.size()) {
-      CString message;
-      message.Format(u"End tag '%s' at offset %d does not match start tag '%s' at offset %d", CString(name),
-                     static_cast<int>(start + 1), NameOf(inner), Record(inner).start);
-      SetError(message);
-    }
-    CloseUnended(inner);
+  if (found + 1 < open.Size() && m_strResult.IsEmpty()) {
+    int inner = open.At(open.Size() - 1);
+    CString message;
+    message.Format(u"End tag '%s' at offset %d does not match start tag '%s' at offset %d", CString(name),
+                   static_cast<int>(start + 1), NameOf(inner), Record(inner).start);
+    SetError(message);
   }
-  open.resize(found - 1);
+  while (open.Size() > found + 1) MarkUnended(open.Pop());
+  int element = open.Pop();
   XmlElementRecord& record = Record(element);
   record.length = static_cast<int>(start + length) - record.start;
-  record.endTagLength = static_cast<int>(length);
+  record.endTag = static_cast<std::uint32_t>(length);
+}
+
+// Builds the tree from the elements in document order. An element's parent
+// is the innermost element open at its start tag, or, when that one was
+// never ended, that one's own parent: so the children of an unended element
+// follow it as its siblings, in document order, however deep the nesting.
+void CXmlDoc::LinkElements() {
+  for (std::size_t i = 1; i < m_records.size(); ++i) {
+    int index = static_cast<int>(i);
+    int parent = Record(index).parent;
+    if (parent != 0 && Record(parent).Unended()) parent = Record(parent).parent;
+    AppendChild(parent, index);
+  }
 }
 
 bool CXmlDoc::Parse() {
@@ -190,10 +181,12 @@ bool CXmlDoc::Parse() {
     return false;
   }
   std::u16string_view text(m_strDoc.Str());
-  m_records.reserve(text.size() / 64 + 8);
+  // Every element begins with a "<": room for all of them at once, so the
+  // index is never copied while it grows (pages not needed are never touched).
+  m_records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'<')) + 1);
   AddRecord();
   m_strResult.Empty();
-  std::vector<int> open;
+  OpenElements open(text);
   for (std::size_t at = 0; at < text.size();) {
     XmlNode node = ScanXmlNode(text, at);
     if (node.kind == XmlNodeKind::StartTag) {
@@ -202,17 +195,18 @@ bool CXmlDoc::Parse() {
       HandleEndTag(node.start, node.length, open);
     } else if (node.kind == XmlNodeKind::Error) {
       m_illFormed = true;
-      SetError(CString(node.error));
+      if (m_strResult.IsEmpty()) m_strResult = XmlNodeErrorText(node);
     }
     at = node.start + node.length;
   }
-  if (!open.empty()) {
-    int innermost = open.back();
+  if (open.Size() > 0) {
+    int innermost = open.At(open.Size() - 1);
     CString message;
     message.Format(u"Element '%s' at offset %d not ended", NameOf(innermost), Record(innermost).start);
     SetError(message);
-    for (std::size_t i = open.size(); i > 0; --i) CloseUnended(open[i - 1]);
+    while (open.Size() > 0) MarkUnended(open.Pop());
   }
+  LinkElements();
   Record(0).length = static_cast<int>(text.size());
   int root = Record(0).firstChild;
   if (!root) {
@@ -333,7 +327,7 @@ std::size_t CXmlDoc::InsertionPoint(int parent, int current, bool& parentIsEmpty
     point = Record(current).start + Record(current).length;
   } else if (parent == 0) {
     point = m_strDoc.GetLength();
-  } else if (Record(parent).endTagLength == 0) {
+  } else if (Record(parent).EndTagLength() == 0) {
     std::size_t slash = Record(parent).start + Record(parent).startTagLength - 2;
     if (m_strDoc[static_cast<int>(slash)] == u'/') {
       parentIsEmptyForm = true;
@@ -341,7 +335,7 @@ std::size_t CXmlDoc::InsertionPoint(int parent, int current, bool& parentIsEmpty
     }
     point = Record(parent).start + Record(parent).startTagLength;  // an unended parent
   } else {
-    point = Record(parent).start + Record(parent).length - Record(parent).endTagLength;
+    point = Record(parent).start + Record(parent).length - Record(parent).EndTagLength();
   }
   std::u16string_view text(m_strDoc.Str());
   std::size_t after = point;
@@ -378,7 +372,7 @@ bool CXmlDoc::AddElement(const char16_t* name, const CString& data) {
     XmlElementRecord& p = Record(parent);
     p.startTagLength -= 1;
     p.length += static_cast<int>(inserted.size()) - 1;
-    p.endTagLength = parentName.GetLength() + 3;
+    p.endTag = static_cast<std::uint32_t>(parentName.GetLength() + 3);
     elementStart = point + 3;
   } else {
     bool emptyContent = parent != 0 && !m_current &&
@@ -395,8 +389,7 @@ bool CXmlDoc::AddElement(const char16_t* name, const CString& data) {
   record.start = static_cast<int>(elementStart);
   record.length = elementLength;
   record.startTagLength = startTagLength;
-  record.endTagLength = endTagLength;
-  record.depth = parent == 0 ? 0 : Record(parent).depth + 1;
+  record.endTag = static_cast<std::uint32_t>(endTagLength);
   if (m_current) {
     LinkAfter(m_current, index);
   } else {
@@ -411,9 +404,9 @@ bool CXmlDoc::AddElement(const char16_t* name, const CString& data) {
 bool CXmlDoc::SetElementData(int element, const CString& data) {
   if (element <= 0 || element >= static_cast<int>(m_records.size())) return false;
   XmlElementRecord& record = Record(element);
-  if (record.firstChild || record.unended) return false;
+  if (record.firstChild || record.Unended()) return false;
   std::u16string encoded = EncodeEntities(data.Str());
-  if (record.endTagLength == 0) {
+  if (record.EndTagLength() == 0) {
     // "<e/>" becomes "<e>" + data + "</e>".
     CString name = NameOf(element);
     std::size_t slash = record.start + record.startTagLength - 2;
@@ -421,11 +414,11 @@ bool CXmlDoc::SetElementData(int element, const CString& data) {
     InsertText(slash, 1, inserted, element);
     record.startTagLength -= 1;
     record.length += static_cast<int>(inserted.size()) - 1;
-    record.endTagLength = name.GetLength() + 3;
+    record.endTag = static_cast<std::uint32_t>(name.GetLength() + 3);
     return true;
   }
   std::size_t contentStart = record.start + record.startTagLength;
-  std::size_t contentLength = record.length - record.startTagLength - record.endTagLength;
+  std::size_t contentLength = record.length - record.startTagLength - record.EndTagLength();
   InsertText(contentStart, contentLength, encoded, element);
   record.length += static_cast<int>(encoded.size()) - static_cast<int>(contentLength);
   return true;

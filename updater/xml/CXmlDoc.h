@@ -7,28 +7,36 @@
 // the result text, the document is marked ill-formed and as much as possible
 // is indexed, so an ill-formed document stays navigable.
 //
+// Parsing takes time linear in the text and a stack depth that does not
+// grow with the document's nesting, whatever its shape.
+//
 // Navigation is forward only (NextElement, NextChildElement, EnterElement,
 // back to the start with Rewind). AddElement and SetElementData edit the text
 // and keep the index valid, so navigation may go on after an edit.
 // One object is used by one thread.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/text/CString.h"
+#include "updater/xml/OpenElements.h"
 
+// One element of the index: 32 bytes, whatever the document holds.
 struct XmlElementRecord {
+  static constexpr std::uint32_t kUnendedMark = 0x80000000u;
+
   int start = 0;           // offset of the "<" of the start tag
   int length = 0;          // through the ">" of the end tag; the start tag's length without one
   int startTagLength = 0;
-  int endTagLength = 0;    // 0 when there is no end tag
-  int depth = 0;           // top-level elements 0
-  bool unended = false;    // the end tag was missing
+  std::uint32_t endTag = 0;  // end tag's length (0: none), and kUnendedMark when it was missing
   int parent = 0;          // 0 for top-level elements
   int firstChild = 0;
-  int lastChild = 0;
   int nextSibling = 0;
-  int previousSibling = 0;
+  int previousSibling = 0;  // for a first child: the parent's last child
+
+  int EndTagLength() const { return static_cast<int>(endTag & ~kUnendedMark); }
+  bool Unended() const { return (endTag & kUnendedMark) != 0; }
 };
 
 class CXmlDoc {
@@ -36,7 +44,7 @@ class CXmlDoc {
   CXmlDoc();
 
   // Sets the document text (nothing is parsed) and clears the result text.
-  void SetDoc(const CString& text);
+  void SetDoc(CString text);
   const CString& GetDoc() const { return m_strDoc; }
 
   // Rebuilds the index from m_strDoc and resets the navigation. True only for
@@ -72,10 +80,10 @@ class CXmlDoc {
   int AddRecord();
   void AppendChild(int parent, int child);
   void LinkAfter(int previous, int element);
-  void CloseUnended(int element);
-  void ShiftDepth(int element, int delta);
-  void HandleStartTag(std::size_t start, std::size_t length, bool empty, std::vector<int>& open);
-  void HandleEndTag(std::size_t start, std::size_t length, std::vector<int>& open);
+  void MarkUnended(int element);
+  void HandleStartTag(std::size_t start, std::size_t length, bool empty, OpenElements& open);
+  void HandleEndTag(std::size_t start, std::size_t length, OpenElements& open);
+  void LinkElements();
   void SetError(const CString& message);
   int FindNext(int parent, int after, const char16_t* name) const;
   bool NameMatches(int element, const char16_t* name) const;

@@ -1,5 +1,6 @@
 #include "updater/xml/XmlEntities.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -29,8 +30,10 @@ int DigitValue(char16_t ch, int base) {
 // the text there is no usable reference.
 std::size_t CharacterReference(std::u16string_view value, std::size_t at, char16_t& unit) {
   if (at + 1 >= value.size() || value[at + 1] != u'#') return 0;
-  std::size_t semicolon = value.find(u';', at + 2);
-  if (semicolon == std::u16string_view::npos || semicolon - (at + 2) > 7) return 0;
+  // At most seven characters between "&#" and ";": the search never runs
+  // further, so a long value full of "&#" costs linear time.
+  std::size_t semicolon = value.substr(0, std::min(value.size(), at + 2 + 8)).find(u';', at + 2);
+  if (semicolon == std::u16string_view::npos) return 0;
   std::size_t digits = at + 2;
   int base = 10;
   if (digits < semicolon && value[digits] == u'x') {

@@ -21,9 +21,8 @@ XmlNode ErrorNode(std::size_t start, std::size_t length, const char16_t* format,
   node.kind = XmlNodeKind::Error;
   node.start = start;
   node.length = length;
-  CString message;
-  message.Format(format, word, static_cast<int>(start));
-  node.error = message.Str();
+  node.errorFormat = format;
+  node.errorWord = word;
   return node;
 }
 
@@ -35,14 +34,7 @@ XmlNode Unterminated(std::u16string_view text, std::size_t start, const char16_t
 XmlNode Incorrect(std::u16string_view text, std::size_t start, const char16_t* word) {
   std::size_t close = text.find(u'>', start);
   std::size_t end = close == npos ? text.size() : close + 1;
-  XmlNode node;
-  node.kind = XmlNodeKind::Error;
-  node.start = start;
-  node.length = end - start;
-  CString message;
-  message.Format(u"Incorrect %s at offset %d", word, static_cast<int>(start));
-  node.error = message.Str();
-  return node;
+  return ErrorNode(start, end - start, u"Incorrect %s at offset %d", word);
 }
 
 XmlNode Spanning(XmlNodeKind kind, std::size_t start, std::size_t end) {
@@ -146,6 +138,12 @@ XmlNode ScanText(std::u16string_view text, std::size_t start) {
 }
 
 }  // namespace
+
+CString XmlNodeErrorText(const XmlNode& node) {
+  CString message;
+  message.Format(node.errorFormat, node.errorWord, static_cast<int>(node.start));
+  return message;
+}
 
 bool IsXmlBlank(char16_t ch) { return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r'; }
 

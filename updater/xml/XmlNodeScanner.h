@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/CString.h"
+
 enum class XmlNodeKind {
   StartTag,  // "<name ...>" or the empty form "<name/>"
   EndTag,
@@ -24,11 +26,17 @@ struct XmlNode {
   std::size_t start = 0;
   std::size_t length = 0;
   bool emptyElement = false;  // a start tag in the empty form
-  std::u16string error;       // for XmlNodeKind::Error
+  // For XmlNodeKind::Error: the message's format and word, formatted with
+  // the node's start only when the message is wanted (XmlNodeErrorText).
+  const char16_t* errorFormat = nullptr;
+  const char16_t* errorWord = nullptr;
 };
 
 // The node that begins at `position` (< text.size()).
 XmlNode ScanXmlNode(std::u16string_view text, std::size_t position);
+
+// The message of an error node, e.g. "Incorrect tag name character at offset 3".
+CString XmlNodeErrorText(const XmlNode& node);
 
 bool IsXmlBlank(char16_t ch);
 
