@@ -19,6 +19,8 @@ using Clock = std::chrono::steady_clock;
 
 // How often the loop looks at the clock while no socket event arrives.
 constexpr long kPollIntervalMs = 25;
+// The receive buffer of a streamed body.
+constexpr long kStreamBufferSize = 256 * 1024;
 // WinINet and WinHTTP give up after a handful of hops as well.
 constexpr long kMaxRedirects = 10;
 
@@ -42,9 +44,10 @@ void InitCurlOnce() {
 
 // State shared with libcurl's callbacks during one exchange.
 struct Exchange {
-  explicit Exchange(const HttpRequest& r, HttpReply& out) : request(r), reply(out) {}
+  Exchange(const HttpRequest& r, HttpReply& out, CURL* handle) : request(r), reply(out), easy(handle) {}
   const HttpRequest& request;
   HttpReply& reply;
+  CURL* easy;
   Clock::time_point lastActivity = Clock::now();
   curl_off_t downloaded = 0;
   curl_off_t uploaded = 0;
@@ -55,8 +58,17 @@ struct Exchange {
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
-  exchange->reply.body.append(data, size * count);
   exchange->Touch();
+  if (!exchange->request.bodySink) {
+    exchange->reply.body.append(data, size * count);
+    return size * count;
+  }
+  // The body of the final reply begins after its header block: the sink
+  // learns its status first.
+  long status = 0;
+  curl_easy_getinfo(exchange->easy, CURLINFO_RESPONSE_CODE, &status);
+  exchange->reply.status = static_cast<int>(status);
+  if (!exchange->request.bodySink(exchange->reply, std::string_view(data, size * count))) return 0;
   return size * count;
 }
 
@@ -143,6 +155,8 @@ void Configure(CURL* easy, Exchange& exchange, curl_slist* headers, char* errorB
   }
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // A streamed body is usually large: fewer, larger pieces.
+  if (request.bodySink) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kStreamBufferSize);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -215,7 +229,7 @@ HttpReply PerformHttpRequest(const HttpRequest& request) {
     reply.detail = "libcurl could not create a handle";
     return reply;
   }
-  Exchange exchange(request, reply);
+  Exchange exchange(request, reply, easy.get());
   HeaderList headers = BuildHeaderList(request);
   char errorBuffer[CURL_ERROR_SIZE] = {};
   Configure(easy.get(), exchange, headers.get(), errorBuffer);

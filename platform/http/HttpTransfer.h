@@ -6,7 +6,9 @@
 // separate threads at the same time.
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace http {
@@ -27,6 +29,13 @@ enum class HttpFailure {
   Other,
 };
 
+struct HttpReply;
+
+// Receives a reply's body piece by piece as it arrives (see
+// HttpRequest::bodySink); `reply` already holds the final reply's status and
+// header block. Returning false ends the exchange at once.
+using HttpBodySink = std::function<bool(const HttpReply& reply, std::string_view piece)>;
+
 struct HttpRequest {
   std::string method = "GET";  // GET, POST, HEAD or any other verb
   std::string url;             // UTF-8, as the caller wrote it
@@ -46,6 +55,10 @@ struct HttpRequest {
   unsigned sendTimeoutMs = 0;
   unsigned receiveTimeoutMs = 0;
   bool followRedirects = false;
+  // When set, the body goes to the sink instead of into HttpReply::body, so
+  // that a large download never sits whole in memory. An exchange the sink
+  // ended is a failure (Other). Borrowed for the duration of the call.
+  HttpBodySink bodySink;
 };
 
 struct HttpReply {
@@ -55,7 +68,7 @@ struct HttpReply {
   bool headersReceived = false;  // the final reply's status line and headers arrived
   int status = 0;
   std::string headers;  // raw header block of the final reply
-  std::string body;     // what arrived of the body (all of it on success)
+  std::string body;     // what arrived of the body (all of it on success); empty with a body sink
   std::string detail;   // the backend's own description of a failure, for logs
 
   bool Succeeded() const { return failure == HttpFailure::None; }

@@ -19,7 +19,10 @@ Scripted failures, each for the next <count> requests of a path (default 1,
   stall:<ms>      GET waits <ms> before it answers
   slowstatus:<ms>:<code>  wait <ms>, then reply <code> with the body "status <code>"
   garbage:<n>     GET answers 200 or 206 with <n> bytes of "X" (and that length) in place of the body
-The GET-only kinds (ignorerange, garbage, cut, stall) leave HEAD requests alone.
+  badrange        GET answers 206 with the whole file, labelled "bytes 0-", whatever range was asked
+The GET-only kinds (ignorerange, garbage, cut, stall, badrange) leave HEAD requests alone.
+Files are sent in pieces as they are read, so a large file never sits whole in
+the server's memory.
 Other control paths:
   /_control/log    the requests so far as JSON: [{"method", "path", "range"}]
   /_control/clear  forget the log and every scripted failure
@@ -43,7 +46,7 @@ def take_fault(path, method):
         queue = faults.get(path, [])
         for entry in queue:
             kind, remaining = entry
-            if kind.split(":")[0] in ("ignorerange", "garbage", "cut", "stall") and method != "GET":
+            if kind.split(":")[0] in ("ignorerange", "garbage", "cut", "stall", "badrange") and method != "GET":
                 continue
             if remaining != 0:
                 if remaining > 0:
@@ -118,9 +121,7 @@ class Handler(BaseHTTPRequestHandler):
         if not target.startswith(os.path.realpath(self.root) + os.sep) or not os.path.isfile(target):
             self.reply(404, b"not found", method)
             return
-        with open(target, "rb") as f:
-            data = f.read()
-        self.send_file(data, method, fault)
+        self.send_file(target, method, fault)
 
     def reply(self, code, body, method):
         self.send_response(code)
@@ -129,38 +130,54 @@ class Handler(BaseHTTPRequestHandler):
         if method == "GET":
             self.wfile.write(body)
 
-    def send_file(self, data, method, fault):
+    def send_file(self, target, method, fault):
+        size = os.path.getsize(target)
         start = 0
         asked = self.headers.get("Range", "")
-        if method == "GET" and asked.startswith("bytes=") and fault != "ignorerange":
+        if method == "GET" and fault == "badrange":
+            self.send_response(206)
+            self.send_header("Content-Range", "bytes 0-%d/%d" % (size - 1, size))
+        elif method == "GET" and asked.startswith("bytes=") and fault != "ignorerange":
             start = int(asked[6:].split("-")[0] or 0)
-            if start >= len(data) and len(data) > 0:
+            if start >= size and size > 0:
                 self.send_response(416)
-                self.send_header("Content-Range", "bytes */%d" % len(data))
+                self.send_header("Content-Range", "bytes */%d" % size)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return
             self.send_response(206)
-            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, len(data) - 1, len(data)))
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, size - 1, size))
         else:
             self.send_response(200)
-        body = data[start:]
+        length = size - start
+        garbage = None
         if fault and fault.startswith("garbage:"):
-            body = b"X" * int(fault.split(":")[1])
+            garbage = b"X" * int(fault.split(":")[1])
+            length = len(garbage)
         if fault == "nolength":
             self.send_header("Connection", "close")
             self.close_connection = True
         else:
-            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Content-Length", str(length))
         self.end_headers()
         if method != "GET":
             return
-        if fault and fault.startswith("cut:"):
-            self.wfile.write(body[:int(fault.split(":")[1])])
-            self.wfile.flush()
-            self.close_connection = True
+        if garbage is not None:
+            self.wfile.write(garbage)
             return
-        self.wfile.write(body)
+        limit = length
+        if fault and fault.startswith("cut:"):
+            limit = min(length, int(fault.split(":")[1]))
+            self.close_connection = True
+        with open(target, "rb") as f:
+            f.seek(start)
+            while limit > 0:
+                piece = f.read(min(limit, 1 << 20))
+                if not piece:
+                    break
+                self.wfile.write(piece)
+                limit -= len(piece)
+        self.wfile.flush()
 
 
 def main():

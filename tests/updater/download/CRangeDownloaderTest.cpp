@@ -97,7 +97,8 @@ struct FailureCase {
 TEST_F(CRangeDownloaderTest, IncompleteDownloadsFail) {
   const FailureCase cases[] = {
       {"no size announced", "nolength", 250000},
-      {"connection cut", "cut:1000", 1000},
+      // Each attempt resumes where the file ends, and is cut again.
+      {"connection cut every time", "cut:1000", 3000},
       {"error status with a body", "status:500", 0},
   };
   for (const FailureCase& c : cases) {
@@ -112,6 +113,69 @@ TEST_F(CRangeDownloaderTest, IncompleteDownloadsFail) {
     EXPECT_EQ(caseNotify.failed.size(), 1u) << c.name;
     EXPECT_TRUE(caseNotify.finished.empty()) << c.name;
   }
+}
+
+TEST_F(CRangeDownloaderTest, ABrokenConnectionIsResumedWithARangeFromTheFilesEnd) {
+  server.Fault("/f.bin", "cut:150000", 1);
+  RecordingNotify caseNotify;
+  CRangeDownloader downloader;
+  downloader.SetNotify(&caseNotify);
+  ASSERT_EQ(downloader.Download(Url("/f.bin"), PathText(dir / "resumed.bin")), CRangeDownloader::kComplete);
+  EXPECT_EQ(ReadBytes(dir / "resumed.bin"), payload);
+  std::string log = server.Log();
+  EXPECT_NE(log.find("\"range\": \"bytes=0-\""), std::string::npos);
+  EXPECT_NE(log.find("\"range\": \"bytes=150000-\""), std::string::npos);
+  // Progress came block by block as the bytes arrived, not at the end.
+  ASSERT_GE(caseNotify.progress.size(), 3u);
+  EXPECT_EQ(caseNotify.progress[0].done, 102400);
+  EXPECT_EQ(caseNotify.progress.back().done, 250000);
+  EXPECT_EQ(caseNotify.finished.size(), 1u);
+}
+
+struct ReplyCase {
+  const char* name;
+  const char* fault;      // for the GET after a first cut at 100000 bytes
+  int result;
+  std::size_t bytesInFile;
+};
+
+// After a cut, the reply to the range request decides what is written.
+TEST_F(CRangeDownloaderTest, EveryRangedReplyIsCheckedBeforeItIsWritten) {
+  const ReplyCase cases[] = {
+      {"the range as asked", nullptr, CRangeDownloader::kComplete, 250000},
+      {"the whole file again", "ignorerange", CRangeDownloader::kComplete, 250000},
+      {"an error status with a body", "status:503", CRangeDownloader::kIncomplete, 100000},
+      {"not found", "status:404", CRangeDownloader::kIncomplete, 100000},
+      {"another range than the one asked", "badrange", CRangeDownloader::kIncomplete, 100000},
+  };
+  for (const ReplyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Clear();
+    server.Fault("/f.bin", "cut:100000", 1);
+    if (c.fault) server.Fault("/f.bin", c.fault, -1);
+    CRangeDownloader downloader;
+    EXPECT_EQ(downloader.Download(Url("/f.bin"), PathText(dir / "c.bin")), c.result);
+    std::string bytes = ReadBytes(dir / "c.bin");
+    EXPECT_EQ(bytes.size(), c.bytesInFile);
+    EXPECT_TRUE(bytes == payload.substr(0, bytes.size()));  // binary: no printing
+  }
+}
+
+TEST_F(CRangeDownloaderTest, AnEmptyFileIsComplete) {
+  WriteBytes(dir / "www" / "empty", "");
+  CRangeDownloader downloader;
+  EXPECT_EQ(downloader.Download(Url("/empty"), PathText(dir / "e")), CRangeDownloader::kComplete);
+  EXPECT_EQ(ReadBytes(dir / "e"), "");
+}
+
+TEST_F(CRangeDownloaderTest, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
+  WriteBytes(dir / "victim", "keep");
+  std::filesystem::create_symlink(dir / "victim", dir / "t.bin");
+  CRangeDownloader downloader;
+  ASSERT_EQ(downloader.Download(Url("/f.bin"), PathText(dir / "t.bin")), CRangeDownloader::kComplete);
+  EXPECT_EQ(ReadBytes(dir / "victim"), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "t.bin"));
+  EXPECT_EQ(ReadBytes(dir / "t.bin"), payload);
 }
 
 TEST_F(CRangeDownloaderTest, BodyOfTheWrongLengthIsNotComplete) {
