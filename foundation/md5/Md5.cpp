@@ -50,6 +50,11 @@ std::string Md5HexOfFile(const CString& path) {
   return hex;
 }
 
+std::string Md5HexOfOpenFile(int fd) {
+  if (lseek(fd, 0, SEEK_SET) != 0) return {};
+  return DigestFile(fd);
+}
+
 CString Md5HexOfText(const CString& text) {
   std::vector<unsigned char> bytes;
   bytes.reserve(static_cast<std::size_t>(text.GetLength()) * 2);

@@ -32,10 +32,11 @@ Status OpenFolderBeneath(int base, const std::string& relative, bool create, uns
     if (part.empty() || part == "." || part == "..") return Status{EINVAL};
     FileDescriptor next(openat(current.Get(), part.c_str(), kFolderFlags));
     if (!next.Valid() && errno == ENOENT && create) {
-      if (mkdirat(current.Get(), part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
-        return Status::FromErrno();
-      }
+      bool made = mkdirat(current.Get(), part.c_str(), 0700) == 0;
+      if (!made && errno != EEXIST) return Status::FromErrno();
       next = FileDescriptor(openat(current.Get(), part.c_str(), kFolderFlags));
+      // The mode is set on the opened folder, exactly, whatever the umask.
+      if (made && next.Valid() && fchmod(next.Get(), static_cast<mode_t>(mode)) != 0) return Status::FromErrno();
     }
     if (!next.Valid()) return Status::FromErrno();
     current = std::move(next);

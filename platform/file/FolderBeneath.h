@@ -17,7 +17,7 @@ Status OpenFolder(const std::string& path, FileDescriptor& folder);
 
 // Opens `relative` ("a/b/c"; "" is `base` itself) below the open folder
 // `base`, each part with O_NOFOLLOW. With `create`, missing parts are made
-// with `mode` (less the umask). EINVAL for an absolute path or a ".", ".." or
+// with exactly `mode`, whatever the umask. EINVAL for an absolute path or a ".", ".." or
 // empty part; ELOOP or ENOTDIR when a part is a link or no folder.
 Status OpenFolderBeneath(int base, const std::string& relative, bool create, unsigned mode, FileDescriptor& folder);
 

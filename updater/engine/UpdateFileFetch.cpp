@@ -1,11 +1,15 @@
 #include "updater/engine/UpdateFileFetch.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/md5/Md5.h"
+#include "platform/file/FileDescriptor.h"
 #include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
 #include "updater/download/CRangeDownloader.h"
+#include "updater/engine/InstalledFileMode.h"
 
 namespace {
 
@@ -25,11 +29,15 @@ int FetchListedFile(const CString& url, const CString& md5, const CString& targe
   CRangeDownloader downloader;
   int result = downloader.Download(url, temporary);
   if (result != CRangeDownloader::kComplete) return result;
-  std::string digest = Md5HexOfFile(temporary);
+  file::FileDescriptor content(::open(Utf8(temporary).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  std::string digest = content.Valid() ? Md5HexOfOpenFile(content.Get()) : std::string();
   if (CString(text::Utf16FromUtf8(digest)).CompareNoCase(md5) != 0) {
     file::RemoveFile(Utf8(temporary));
     return kDigestMismatch;
   }
+  // A file the target does not have yet is executable when it is a program;
+  // one that replaces another takes over its mode (ReplaceFile).
+  ::fchmod(content.Get(), ModeForNewFile(content.Get()));
   ReplaceFile(temporary, target);
   return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// Fetching one file of an update: a ranged download beside the target (the
-// target's name + "temp"), checked against the MD5 the file list names, then
-// moved over the target in one step.
+// Fetching one file of an update into the updater's own staging folder: a
+// ranged download beside the target (the target's name + "temp"), checked
+// against the MD5 the file list names, given its mode (InstalledFileMode.h),
+// then moved over the target in one step. Files of the installation itself
+// are replaced through StagedReplacement.
 
 #include "platform/download/ZDownLoadNotify.h"
 #include "platform/text/CString.h"

@@ -21,6 +21,7 @@
 #include "updater/documents/UpdateParsing.h"
 #include "updater/download/CRangeDownloader.h"
 #include "updater/engine/LocalFileScan.h"
+#include "updater/engine/StagedReplacement.h"
 #include "updater/engine/UpdateFileFetch.h"
 #include "updater/engine/UpdateFolders.h"
 #include "updater/engine/UpdateMessages.h"
@@ -84,6 +85,8 @@ void ZUpdateObj::EndProcess(int exitCode) { ::_exit(exitCode); }
 
 void ZUpdateObj::HandleRequest(CReqPack* request) {
   if (request->code != kUpdateRequestCode) return;
+  m_busy = true;
+  FinishInterruptedReplacement();
   AgentInfo agent;
   ProtConfig::GetInstance().ConnectAgent(agent);
   UpdateInfo info;
@@ -94,6 +97,7 @@ void ZUpdateObj::HandleRequest(CReqPack* request) {
     ForcedIncrementalUpdate(info);
     StartClient(GetAppExePath());
     EndProcess(0);
+    m_busy = false;
     return;
   }
   if (kind == kForcedUpdate) {
@@ -103,7 +107,22 @@ void ZUpdateObj::HandleRequest(CReqPack* request) {
   } else {
     IncrementalUpdate(info);
   }
+  m_busy = false;
   Post(WM_UPDATE_DONE, static_cast<WPARAM>(kind), 1);
+}
+
+void ZUpdateObj::FinishInterruptedReplacement() {
+  std::lock_guard<std::mutex> replacing(m_replacing);
+  CString installFolder = GetAppPath();
+  if (!CompletePendingReplacement(installFolder)) Log(u"上次更新的文件替换未能完成:" + installFolder);
+}
+
+void ZUpdateObj::EndAbandoningWork(int exitCode) {
+  if (!m_busy) return;
+  // Files of the installation being put in place are finished first (a
+  // matter of renames); a download or anything else is abandoned.
+  std::lock_guard<std::mutex> replacing(m_replacing);
+  ::_exit(exitCode);
 }
 
 int ZUpdateObj::GetUpdateKind(UpdateInfo& info, CString& current) {
@@ -186,26 +205,39 @@ int ZUpdateObj::ForcedIncrementalUpdate(UpdateInfo info) {
   CString appPath = GetAppPath();
   Log(u"AppFolder:" + appPath);
   if (appPath.IsEmpty()) return 0;
-  CString base = FolderOf(appPath);
   std::vector<UpdateFileInfo> files = FilesToFetch();
+  // Every file is staged beside its target first; the installation changes
+  // only when all of them arrived intact, so it is never left mixed.
+  StagedReplacement replacement(appPath);
   int result = 1;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    CString target = base + u"/" + files[i].path;
     CString url = FileUrlOf(files[i]);
-    int code = FetchListedFile(url, files[i].md5, target);
+    int code = replacement.Stage(url, files[i].md5, files[i].path);
     if (code != 0) {
       CString failure;
-      failure.Format(u"下载失败:%s     TempName:%stemp错误码：%d", url, target, code);
+      failure.Format(u"下载失败:%s     TempName:%s/%stemp错误码：%d", url, FolderOf(appPath), files[i].path, code);
       Log(failure);
       result = 0;
     }
     Post(WM_UPDATE_PROGRESS, static_cast<WPARAM>(i), static_cast<LPARAM>(files.size()));
   }
-  return result;
+  if (result == 0) {
+    replacement.Discard();
+    Log(u"有文件未能下载，安装保持原样");
+    return 0;
+  }
+  std::lock_guard<std::mutex> replacing(m_replacing);
+  if (!replacement.Commit(LastPartOf(appPath) + u"/" + CSetupProjectController::GetInstance()->GetAppName() +
+                          kExeSuffix)) {
+    Log(u"文件替换未能完成，下次启动时继续:" + appPath);
+    return 0;
+  }
+  return 1;
 }
 
 int ZUpdateObj::IncrementalUpdate(UpdateInfo) {
   CString staging = GetDownFileListFolder();
+  if (staging.IsEmpty()) return 0;
   std::vector<UpdateFileInfo> files = FilesToFetch();
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (FetchListedFile(FileUrlOf(files[i]), files[i].md5, staging + u"/" + files[i].path) != 0) return 0;
@@ -217,7 +249,9 @@ int ZUpdateObj::IncrementalUpdate(UpdateInfo) {
 
 CString ZUpdateObj::DownloadSetupPackage(const UpdateInfo& info) {
   CString name = PackageNameOf(info.setupPackUrl);
-  CString package = GetDownFolder() + u"/" + name;
+  CString folder = GetDownFolder();
+  if (folder.IsEmpty()) return CString();
+  CString package = folder + u"/" + name;
   CString temporary = package + u"temp";
   CRangeDownloader downloader;
   downloader.SetNotify(this);

@@ -9,6 +9,9 @@
 //
 // Every file fetched is checked against the MD5 of the file list before it is
 // used, and file-list paths are accepted only inside the installation folder.
+// The forced file-by-file path stages every file before it replaces any
+// (StagedReplacement.h), and a replacement an earlier run left half done is
+// completed before anything else.
 // A setup package is started only when its download is complete and its size
 // matches the description's.
 //
@@ -16,6 +19,8 @@
 // thread, before a request is handled; the cached installation folder is
 // written without a lock for that reason only.
 
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "foundation/queue/CPackHandle.h"
@@ -61,6 +66,16 @@ class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
   // mirror + "/update" takes its place.
   CString RewriteDownloadUrl(const CString& url) const;
 
+  // Puts in place what a run killed while it replaced installed files left
+  // staged (see StagedReplacement.h); logged when it cannot.
+  void FinishInterruptedReplacement();
+
+  // Ends the process at once with `exitCode` when an update request is
+  // being handled: closing the window abandons a download. A replacement of
+  // installed files in progress is completed first. Returns when nothing
+  // runs. UI thread.
+  void EndAbandoningWork(int exitCode);
+
   // CPackHandle
   void HandleRequest(CReqPack* request) override;
 
@@ -90,6 +105,9 @@ class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
   CString m_appPath;
   CString m_commandLine;
   HWND m_window = nullptr;
+  std::atomic<bool> m_busy{false};
+  // Held while installed files are put in place.
+  std::mutex m_replacing;
   CReqPackQueue m_queue;
 };
 

@@ -53,11 +53,16 @@ int CUpdateApp::InitInstance() {
   // installation actually holds, and the one the update engine restarts.
   KillProcessesByExeName(CSetupProjectController::GetInstance()->GetAppName() + kExeSuffix);
   OpenUpdateLog(MakeUpdateLogPath(u"更新日志"));
+  // Before the version is read: a run killed while it replaced files is
+  // completed, so that the installation is whole again.
+  TheUpdateObj().FinishInterruptedReplacement();
 
   ZMainFrame frame(TheUpdateObj());
   frame.Create(nullptr, WindowTitle().GetString(), kSetupWindowStyle, kSetupWindowExStyle);
   frame.CenterWindow();
   frame.InitShadow();
   frame.ShowModal();
+  // Closing the window ends the program at once, also during an update.
+  TheUpdateObj().EndAbandoningWork(0);
   return 0;
 }

@@ -256,14 +256,76 @@ TEST_F(ZUpdateObjTest, ForcedFileUpdateReplacesInPlaceAndEndsTheProcess) {
   EXPECT_EQ(window.Progress().size(), 3u);
 }
 
-TEST_F(ZUpdateObjTest, FileWithTheWrongDigestIsNeverUsed) {
+TEST_F(ZUpdateObjTest, OneFileThatFailsLeavesTheWholeInstallationAsItWas) {
   WriteDescription("1.4.0.0", "3");
   WriteServedFile("files/a.txt", "tampered");
   RunUpdate();
+  EXPECT_EQ(engine.endedWith, std::vector<int>{0});
   EXPECT_EQ(ReadBytes(install / "a.txt"), "old a");
-  EXPECT_FALSE(fs::exists(install / "a.txttemp"));
-  EXPECT_EQ(ReadBytes(install / "new" / "c.txt"), "new c");  // the others go on
-  EXPECT_EQ(window.Progress().size(), 3u);                     // progress also after the failure
+  // Nothing of the update is used, and nothing staged stays behind.
+  EXPECT_FALSE(fs::exists(install / "new" / "c.txt"));
+  for (const auto& entry : fs::recursive_directory_iterator(install)) {
+    EXPECT_FALSE(entry.path().filename().string().ends_with("temp")) << entry.path();
+  }
+  EXPECT_FALSE(fs::exists(install / ".update-pending"));
+  EXPECT_EQ(window.Progress().size(), 3u);  // progress also after the failure
+  // The client (still the old one) was started again.
+  EXPECT_TRUE(testing_support::ProcessEventsUntil([&] { return fs::exists(install / "started"); }, 10000));
+}
+
+TEST_F(ZUpdateObjTest, NewProgramsAreExecutableAndReplacedFilesKeepTheirMode) {
+  WriteDescription("1.4.0.0", "3");
+  std::string elf = std::string("\x7F" "ELF", 4) + "binary";
+  WriteServedFile("files/tool", elf);
+  WriteServedFile("files/run.sh", "#!/bin/sh\n");
+  WriteServedFile("files/data.txt", "#not a script");
+  WriteFileList({{"lumo\\a.txt", "files/a.txt", Md5("new a")},
+                 {"lumo\\bin\\tool", "files/tool", Md5(elf)},
+                 {"lumo\\run.sh", "files/run.sh", Md5("#!/bin/sh\n")},
+                 {"lumo\\data.txt", "files/data.txt", Md5("#not a script")}});
+  fs::permissions(install / "a.txt", fs::perms::owner_read | fs::perms::owner_write);
+  RunUpdate();
+  auto mode = [](const fs::path& path) { return fs::status(path).permissions(); };
+  using fs::perms;
+  EXPECT_EQ(mode(install / "a.txt"), perms::owner_read | perms::owner_write);
+  EXPECT_EQ(mode(install / "bin" / "tool"), perms::owner_all | perms::group_read | perms::group_exec |
+                                                 perms::others_read | perms::others_exec);
+  EXPECT_EQ(mode(install / "run.sh"), mode(install / "bin" / "tool"));
+  EXPECT_EQ(mode(install / "data.txt"), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  EXPECT_EQ(mode(install / "bin"), mode(install / "bin" / "tool"));
+  EXPECT_EQ(ReadBytes(install / "bin" / "tool"), elf);
+}
+
+TEST_F(ZUpdateObjTest, ALinkPlantedInAStudentWritableFolderIsNeverWrittenThrough) {
+  WriteDescription("1.4.0.0", "3");
+  fs::create_directories(install / "Html" / "student");
+  fs::create_directories(dir / "victim");
+  fs::create_directory_symlink(dir / "victim", install / "Html" / "student" / "data");
+  WriteFileList({{"lumo\\a.txt", "files/a.txt", Md5("new a")},
+                 {"lumo\\Html\\student\\data\\h.txt", "files/h.txt", Md5("h")}});
+  RunUpdate();
+  EXPECT_TRUE(fs::is_empty(dir / "victim"));
+  EXPECT_EQ(ReadBytes(install / "a.txt"), "old a");  // the update as a whole did not apply
+}
+
+TEST_F(ZUpdateObjTest, AReplacementAKilledRunLeftHalfDoneIsCompletedAtTheNextStart) {
+  // What a run killed after its journal was written and one file was put in
+  // place leaves behind.
+  WriteBytes(install / "a.txt", "new a");
+  WriteBytes(install / "new" / "c.txttemp", "new c");
+  WriteBytes(install / "Lumovatemp", "new client");
+  WriteBytes(install / ".update-pending", "a.txt\nnew/c.txt\n../evil.txt\nLumova\n");
+  WriteBytes(dir / "opt" / "evil.txttemp", "outside");
+  engine.FinishInterruptedReplacement();
+  EXPECT_EQ(ReadBytes(install / "a.txt"), "new a");
+  EXPECT_EQ(ReadBytes(install / "new" / "c.txt"), "new c");
+  EXPECT_EQ(ReadBytes(install / "Lumova"), "new client");
+  EXPECT_FALSE(fs::exists(install / "Lumovatemp"));
+  EXPECT_FALSE(fs::exists(install / ".update-pending"));
+  EXPECT_FALSE(fs::exists(dir / "opt" / "evil.txt"));
+  // Nothing pending: nothing changes.
+  engine.FinishInterruptedReplacement();
+  EXPECT_EQ(ReadBytes(install / "Lumova"), "new client");
 }
 
 TEST_F(ZUpdateObjTest, OptionalFileUpdateStopsAtTheFirstFailure) {
