@@ -49,7 +49,12 @@ QWebEnginePage* WebPage::createWindow(WebWindowType) {
   return popup->Page();
 }
 
-void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) {}
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                       const QString& source) {
+  // A script error of a page is what support needs to see in the log.
+  if (level != ErrorMessageLevel) return;
+  webvane::LogLine(QStringLiteral("page error: %1 (%2:%3)").arg(message, source).arg(line));
+}
 
 void WebPage::OnPageMessage(int type, const QString& text, const QString& source) {
   // The address of the page as the browser knows it, not as the page says.

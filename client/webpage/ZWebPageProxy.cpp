@@ -79,6 +79,9 @@ int ZWebPage::DoProxyMethod(ZWebPage* page, CString param, int& result, int) {
     }
     reply = StyledText(works);
   } else if (method == u"getcatalogue") {
+    // The page function of the catalogue load also receives the package's
+    // reports and the list of submitted items from now on.
+    page->m_workRecord.catalogueCallBack = callBack;
     Json::Value works;
     ZProxyProtocol::GetInstance()->GetUserWorks(works);
     DownWorkPackageByProxy(page, works);

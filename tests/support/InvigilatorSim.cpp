@@ -12,6 +12,7 @@ std::vector<std::string> SimulatorCommand(const std::vector<std::string>& extraA
   std::vector<std::string> argv = {"python3", "-B",
                                    SourcePath("tools/invigilator/invigilator.py").string(),
                                    "--host", "127.0.0.1", "--port", "0"};
+  argv.insert(argv.end(), {"--media", SampleMediaDir()});
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
   return argv;
 }

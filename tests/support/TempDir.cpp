@@ -61,4 +61,11 @@ std::filesystem::path SourcePath(const std::string& relative) {
   return std::filesystem::path(root ? root : ".") / relative;
 }
 
+std::filesystem::path BuildPath(const std::string& relative) {
+  const char* root = std::getenv("LUMOVA_BINARY_DIR");
+  return std::filesystem::path(root ? root : ".") / relative;
+}
+
+std::string SampleMediaDir() { return BuildPath("tools/invigilator/media/exam_1001").string(); }
+
 }  // namespace testing_support

@@ -33,5 +33,9 @@ std::string RunShell(const std::string& command, int* status = nullptr);
 
 // Path of a file in the source tree, from the test's environment.
 std::filesystem::path SourcePath(const std::string& relative);
+// Path of a file in the build tree, from the test's environment.
+std::filesystem::path BuildPath(const std::string& relative);
+// The sample exam package's media, made by the build.
+std::string SampleMediaDir();
 
 }  // namespace testing_support

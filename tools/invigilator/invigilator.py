@@ -138,6 +138,7 @@ def main():
     parser.add_argument("--port", type=int, default=8090, help="port (0: any free port)")
     parser.add_argument("--roster", default=os.path.join(HERE, "roster.json"))
     parser.add_argument("--package", default="exam_1001", help="folder under sample/")
+    parser.add_argument("--media", help="folder with the package's media (made there when missing)")
     parser.add_argument("--record", help="also append each request as a JSON line here")
     parser.add_argument("--upload-dir", help="keep uploaded recordings here")
     parser.add_argument("--exam-status", type=int, default=202)
@@ -151,7 +152,7 @@ def main():
     server = ThreadingHTTPServer((args.host, args.port), Handler)
     server.daemon_threads = True
     server.state = state
-    server.api = InvigilatorApi(roster, Package(args.package), state, args.upload_dir)
+    server.api = InvigilatorApi(roster, Package(args.package, args.media), state, args.upload_dir)
     server.verbose = args.verbose
     print(json.dumps({"host": args.host, "port": server.server_address[1]}), flush=True)
     try:

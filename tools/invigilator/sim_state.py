@@ -4,6 +4,7 @@ fault switches that tests set, and the exam status."""
 import base64
 import json
 import threading
+import time
 
 FAULT_MODES = ("fail", "error", "stall", "close", "wrongtypes", "raw")
 EXAM_IN_PROGRESS = 202
@@ -50,6 +51,7 @@ class SimState:
     def record(self, entry):
         with self._lock:
             entry["seq"] = len(self._requests) + 1
+            entry["time"] = time.time()
             self._requests.append(entry)
             if self._record_path:
                 with open(self._record_path, "a", encoding="utf-8") as f:

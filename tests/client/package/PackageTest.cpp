@@ -158,16 +158,17 @@ TEST(PackageTest, TheSimulatorsSamplePackageIsFound) {
   testing_support::RunShell(
       "cd " + testing_support::SourcePath("tools/invigilator").string() +
           " && python3 -B -c 'import io,sys,zipfile; from sim_package import build_package_zip;"
-          " zipfile.ZipFile(io.BytesIO(build_package_zip(\"exam_1001\"))).extractall(sys.argv[1])' " +
-          dir.Path().string(),
+          " zipfile.ZipFile(io.BytesIO(build_package_zip(\"exam_1001\", sys.argv[2]))).extractall(sys.argv[1])' " +
+          dir.Path().string() + " " + testing_support::SampleMediaDir(),
       &status);
   ASSERT_EQ(status, 0);
   sWorkPackage package(u"LS-0701", u"12");
   ASSERT_TRUE(package.Locate(Wide((dir / "exam_1001").string())));
   const CString resource = ReadPackageResource(package);
-  EXPECT_EQ(resource.Find(u"{\"cId\":\"LS-0701\""), 0) << text::Utf8FromUtf16(resource.Str());
-  EXPECT_GE(ReadResourceJson(package).Find(u"media/question1.wav"), 0);
-  EXPECT_TRUE(std::filesystem::exists(dir / "exam_1001/media/question1.wav"));
+  EXPECT_EQ(resource.Find(u"{\"formatVersion\":1,"), 0) << text::Utf8FromUtf16(resource.Str());
+  EXPECT_GE(resource.Find(u"\"audio\":\"exam_1001/media/question1.mp3\""), 0);
+  EXPECT_GE(ReadResourceJson(package).Find(u"exam_1001/resource/LS-0701_12.json"), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "exam_1001/media/question1.mp3"));
 }
 
 }  // namespace

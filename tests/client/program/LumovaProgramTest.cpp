@@ -17,16 +17,20 @@
 #include "platform/text/TextCodec.h"
 #include "platform/window/WindowEnum.h"
 #include "platform/window/WindowPlacement.h"
+#include "tests/support/ExamClientDriver.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
 #include "tests/support/TempDir.h"
 
+using testing_support::ClickScreen;
 using testing_support::GuiTestApp;
+using testing_support::HasVisibleWindow;
 using testing_support::InvigilatorSim;
 using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 using testing_support::RunShell;
 using testing_support::SaveArtifact;
+using testing_support::TakeScreen;
 
 namespace fs = std::filesystem;
 
@@ -44,23 +48,6 @@ HWND MainWindowOf(pid_t pid) {
     if (GetWindowProcessId(window) == static_cast<DWORD>(pid)) return window;
   }
   return nullptr;
-}
-
-// Any visible top-level window of the process.
-bool HasVisibleWindow(pid_t pid) {
-  bool found = false;
-  EnumWindows([&](HWND hwnd) {
-    if (GetWindowProcessId(hwnd) == static_cast<DWORD>(pid) && IsWindowVisible(hwnd)) found = true;
-    return !found;
-  });
-  return found;
-}
-
-QImage Screen(const std::string& name) {
-  fs::path path = fs::path(std::getenv("LUMOVA_BINARY_DIR")) / "test-artifacts" / (name + ".png");
-  fs::create_directories(path.parent_path());
-  RunShell("import -window root '" + path.string() + "'");
-  return QImage(QString::fromStdString(path.string()));
 }
 
 // The exit status of a child that has ended, -1 while it still runs after
@@ -136,7 +123,7 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnl
   std::string streams = RunShell("pactl list sink-inputs");
   EXPECT_EQ(streams.find("application.process.id = \"" + std::to_string(pid) + "\""), std::string::npos)
       << "the test sentence must not play on into the exam:\n" << streams;
-  QImage screen = Screen("program_main_window");
+  QImage screen = TakeScreen("program_main_window");
   ASSERT_FALSE(screen.isNull());
   EXPECT_EQ(screen.pixelColor(screen.width() / 3, 10), QColor(0x51, 0xCC, 0x8C)) << "the title bar";
 
@@ -144,7 +131,7 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnl
   RunShell("xdotool mousemove 0 0");
   RunShell("xdotool mousemove --sync " + std::to_string(screen.width() - 27) + " 26 click 1");
   ProcessEventsFor(1500);
-  Screen("program_exit_dialog");
+  TakeScreen("program_exit_dialog");
   int dialogX = (screen.width() - 350) / 2;
   int dialogY = (screen.height() - 250) / 2;
   RunShell("xdotool mousemove --sync " + std::to_string(dialogX + 240) + " " + std::to_string(dialogY + 80) +
@@ -175,7 +162,7 @@ TEST_F(LumovaProgramTest, WithoutAStudentNumberTheLoginWindowOpens) {
     pid_t pid = Start(args);
     ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(pid); }, 30000)) << args.size();
     ProcessEventsFor(1500);
-    Screen(args.empty() ? "program_login_no_argument" : "program_login_short_number");
+    TakeScreen(args.empty() ? "program_login_no_argument" : "program_login_short_number");
     EXPECT_EQ(MainWindowOf(pid), nullptr) << "the login window, not the main window";
     EXPECT_EQ(sim->RequestsJson().find("/proxy/"), std::string::npos) << "nobody is looked up";
     kill(pid, SIGTERM);
@@ -183,17 +170,11 @@ TEST_F(LumovaProgramTest, WithoutAStudentNumberTheLoginWindowOpens) {
   }
 }
 
-// Clicks a point of the screen with the real mouse.
-void ClickScreen(int x, int y) {
-  RunShell("xdotool mousemove 0 0");
-  RunShell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-}
-
 TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
   pid_t pid = Start({});
   ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(pid); }, 30000));
   ProcessEventsFor(1500);
-  QImage screen = Screen("program_login_before");
+  QImage screen = TakeScreen("program_login_before");
   // The login window's places, from its layout on this screen.
   int left = (screen.width() - 1024) / 2;
   int top = (screen.height() - 768) / 2;
@@ -203,7 +184,7 @@ TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
   ASSERT_TRUE(ProcessEventsUntil(
       [&] { return sim->RequestsJson().find("/proxy/user/status") != std::string::npos; }, 15000));
   ProcessEventsFor(1000);
-  Screen("program_login_step2");
+  TakeScreen("program_login_step2");
   ClickScreen(left + 452, top + 501);  // the number edit of step 2
   RunShell("xdotool type --delay 30 20230101");
   ProcessEventsFor(300);
@@ -212,7 +193,7 @@ TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
   ASSERT_TRUE(ProcessEventsUntil(
       [&] { return sim->RequestsJson().find("/proxy/user/getUserWorks") != std::string::npos; }, 15000));
   ProcessEventsFor(1500);
-  QImage main = Screen("program_device_test");
+  QImage main = TakeScreen("program_device_test");
   EXPECT_EQ(main.pixelColor(main.width() / 2, top + 240), QColor(0xEF, 0xF4, 0xF2)) << "the device test's picture row";
   EXPECT_EQ(sim->RequestsJson().find("statusCode=701"), std::string::npos) << "the device test is not over yet";
   kill(pid, SIGTERM);

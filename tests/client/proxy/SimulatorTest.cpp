@@ -44,10 +44,13 @@ TEST_F(SimulatorTest, ThePackageIsTheOneTheWorksName) {
   EXPECT_EQ(RunShell("md5sum " + zip + " | cut -c1-32 | tr -d '\\n'"), exam["md5"].asString());
   const std::string listing = RunShell("unzip -Z1 " + zip);
   for (const char* entry : {"exam_1001/main.json", "exam_1001/catalogue.json", "exam_1001/resource/resource.json",
-                            "exam_1001/answer/answer.json", "exam_1001/media/question1.wav"}) {
+                            "exam_1001/answer/answer.json", "exam_1001/media/question1.mp3",
+                            "exam_1001/media/park.png"}) {
     EXPECT_NE(listing.find(entry), std::string::npos) << entry << "\n" << listing;
   }
-  EXPECT_EQ(RunShell("unzip -p " + zip + " exam_1001/media/question1.wav | head -c 4"), "RIFF");
+  // The question is speech that the real decoder reads.
+  EXPECT_EQ(RunShell("unzip -p " + zip + " exam_1001/media/question1.mp3 | mpg123 -q -w /dev/null - && echo decoded"),
+            "decoded\n");
 }
 
 TEST_F(SimulatorTest, TheExamCanBeEnded) {

@@ -187,7 +187,7 @@ TEST_F(ProxyMethodsTest, IsResourceDeletesAPackageWithTheWrongMd5AndUnpacksTheRi
   EXPECT_EQ(calls.back().value["isComplete"].asInt(), 1);
   EXPECT_EQ(calls.back().value["moduleId"].asInt(), 15);
   EXPECT_TRUE(std::filesystem::exists(StudentDataDir() / "exam_1001/main.json"));
-  EXPECT_TRUE(std::filesystem::exists(StudentDataDir() / "exam_1001/media/question1.wav"));
+  EXPECT_TRUE(std::filesystem::exists(StudentDataDir() / "exam_1001/media/question1.mp3"));
 }
 
 TEST_F(ProxyMethodsTest, CatalogueLoadFillsTheWorkRecordAndReadsTheSavedProgress) {

@@ -78,9 +78,9 @@ TEST_F(ZWebPageDispatchTest, PlaybackRequestNamesAFileInsideTheWorkPackage) {
   Page().m_workRecord.packageId = u"P1001";
   Page().m_workRecord.versionId = u"12";
   Page().m_workRecord.parentVersionId = u"10";
-  SendFromPage(410, R"({"method":"playaudio","callBack":"cb","audiopath":"exam_1001/media/question1.wav"})");
+  SendFromPage(410, R"({"method":"playaudio","callBack":"cb","audiopath":"exam_1001/media/question1.mp3"})");
   ASSERT_EQ(s_playRequests.size(), 1u);
-  EXPECT_EQ(Narrow(s_playRequests[0].audioPath), "exam_1001/media/question1.wav");
+  EXPECT_EQ(Narrow(s_playRequests[0].audioPath), "exam_1001/media/question1.mp3");
   EXPECT_EQ(Narrow(s_playRequests[0].packageFolder), StudentDataDir().string());
   EXPECT_EQ(Narrow(s_playRequests[0].callBack), "cb");
   EXPECT_EQ(s_mediaTags[0], 2u);

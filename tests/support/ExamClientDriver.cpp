@@ -1,0 +1,224 @@
+#include "tests/support/ExamClientDriver.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <queue>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/process/Process.h"
+#include "platform/window/WindowEnum.h"
+#include "platform/window/WindowPlacement.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+namespace {
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
+bool Near(QRgb pixel, QColor colour, int tolerance) {
+  return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+         std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+}  // namespace
+
+fs::path ClientProgramFolder() { return BuildPath("client/program"); }
+
+void PrepareClientProgramFolder(int port) {
+  const fs::path folder = ClientProgramFolder();
+  for (const char* part : {"Audio", "examdata", "Log", "Down", "NetImg"}) fs::remove_all(folder / part);
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder / "Html" / "student" / "data", ignored)) {
+    fs::remove_all(entry.path());
+  }
+  for (const char* file : {"my.wav", "ConfigInfo.json", "LogConfig.txt"}) fs::remove(folder / file);
+  // The log tells what went wrong when a test fails.
+  std::ofstream(folder / "LogConfig.txt");
+  std::ofstream(folder / "ProxyConfigInfo.json", std::ios::trunc)
+      << R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" << port << R"("})";
+}
+
+bool HasVisibleWindow(pid_t pid) {
+  bool found = false;
+  EnumWindows([&](HWND hwnd) {
+    if (GetWindowProcessId(hwnd) == static_cast<DWORD>(pid) && IsWindowVisible(hwnd)) found = true;
+    return !found;
+  });
+  return found;
+}
+
+QImage TakeScreen(const std::string& name) {
+  const fs::path path = BuildPath("test-artifacts") / ((name.empty() ? std::string("screen-probe") : name) + ".png");
+  fs::create_directories(path.parent_path());
+  RunShell("import -window root '" + path.string() + "'");
+  QImage image(QString::fromStdString(path.string()));
+  if (name.empty()) fs::remove(path);
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+void ClickScreen(int x, int y) {
+  ParkMouse();  // a synchronous move to the place the pointer is already at would wait
+  RunShell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+void ParkMouse() { RunShell("xdotool mousemove --sync 1 1"); }
+
+void PressKey(const std::string& key) { RunShell("xdotool key " + key); }
+
+void TypeText(const std::string& text) { RunShell("xdotool type --delay 30 '" + text + "'"); }
+
+std::vector<QRect> FindColourBoxes(const QImage& image, QColor colour, QRect region, int minPixels, int tolerance) {
+  region = region.intersected(image.rect());
+  const int w = region.width();
+  const int h = region.height();
+  std::vector<char> seen(static_cast<std::size_t>(w) * h, 0);
+  auto at = [&](int x, int y) { return Near(image.pixel(region.left() + x, region.top() + y), colour, tolerance); };
+  std::vector<QRect> boxes;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (seen[static_cast<std::size_t>(y) * w + x] || !at(x, y)) continue;
+      // One connected place of the colour (4-neighbourhood).
+      int count = 0;
+      QRect box(x, y, 1, 1);
+      std::queue<QPoint> open;
+      open.push(QPoint(x, y));
+      seen[static_cast<std::size_t>(y) * w + x] = 1;
+      while (!open.empty()) {
+        const QPoint p = open.front();
+        open.pop();
+        ++count;
+        box = box.united(QRect(p, QSize(1, 1)));
+        const QPoint next[] = {{p.x() + 1, p.y()}, {p.x() - 1, p.y()}, {p.x(), p.y() + 1}, {p.x(), p.y() - 1}};
+        for (const QPoint& n : next) {
+          if (n.x() < 0 || n.y() < 0 || n.x() >= w || n.y() >= h) continue;
+          char& mark = seen[static_cast<std::size_t>(n.y()) * w + n.x()];
+          if (mark || !at(n.x(), n.y())) continue;
+          mark = 1;
+          open.push(n);
+        }
+      }
+      if (count >= minPixels) boxes.push_back(box.translated(region.topLeft()));
+    }
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) {
+    return a.left() != b.left() ? a.left() < b.left() : a.top() < b.top();
+  });
+  return boxes;
+}
+
+int CountColour(const QImage& image, QColor colour, QRect region, int tolerance) {
+  region = region.intersected(image.rect());
+  int count = 0;
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    for (int x = region.left(); x <= region.right(); ++x) count += Near(image.pixel(x, y), colour, tolerance);
+  }
+  return count;
+}
+
+ExamClientProcess::~ExamClientProcess() { Kill(); }
+
+bool ExamClientProcess::Start(const std::vector<std::string>& args) {
+  Kill();
+  std::optional<pid_t> pid = process::Spawn((ClientProgramFolder() / "Lumova").string(), args);
+  m_pid = pid.value_or(-1);
+  m_reaped = false;
+  return m_pid > 0;
+}
+
+int ExamClientProcess::WaitForExit(int timeoutMs) {
+  if (m_pid <= 0) return -1;
+  int status = 0;
+  if (!process::WaitForChild(m_pid, timeoutMs, &status)) return -1;
+  m_reaped = true;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void ExamClientProcess::Kill() {
+  if (m_pid <= 0 || m_reaped) return;
+  if (WaitForExit(0) == -1) {
+    ::kill(m_pid, SIGKILL);
+    WaitForExit(10000);
+  }
+}
+
+namespace client_places {
+
+namespace {
+int LoginLeft() { return (kScreenWidth - 1024) / 2; }
+int LoginTop() { return (kScreenHeight - 768) / 2; }
+}  // namespace
+
+QPoint LoginNumberEdit() { return {LoginLeft() + 555, LoginTop() + 432}; }
+QPoint LoginConfirm() { return {LoginLeft() + 516, LoginTop() + 537}; }
+QPoint LoginStep2NumberEdit() { return {LoginLeft() + 452, LoginTop() + 501}; }
+QPoint MainWindowClose() { return {kScreenWidth - 27, 26}; }
+QPoint ExitPasswordEdit() { return {(kScreenWidth - 350) / 2 + 240, (kScreenHeight - 250) / 2 + 80}; }
+// Right of the student column (180 wide), below the title bar (50 high).
+QRect PageArea() { return QRect(180, 50, kScreenWidth - 180, kScreenHeight - 50); }
+
+}  // namespace client_places
+
+QRect WaitForPagePrimaryButton(int timeoutMs) {
+  QRect found;
+  ProcessEventsUntil(
+      [&] {
+        ParkMouse();
+        const std::vector<QRect> boxes =
+            FindColourBoxes(TakeScreen(), kPagePrimaryButton, client_places::PageArea(), 2000);
+        if (!boxes.empty()) found = boxes.front();
+        return !found.isEmpty();
+      },
+      timeoutMs);
+  return found;
+}
+
+bool ClickPagePrimaryButton(int timeoutMs) {
+  const QRect button = WaitForPagePrimaryButton(timeoutMs);
+  if (button.isEmpty()) return false;
+  ClickScreen(button.center().x(), button.center().y());
+  return true;
+}
+
+MicrophoneSpeech::MicrophoneSpeech(const std::string& text) {
+  TempDir dir;
+  MakeSpeechWav(dir / "speech.wav", text);
+  m_samples = WavSamples(dir / "speech.wav");
+  // A short pause between two repetitions.
+  m_samples += std::string(16000, '\0');
+  m_thread = std::thread([this] {
+    const char* fifo = std::getenv("LUMOVA_TEST_MIC_FIFO");
+    if (fifo == nullptr) return;
+    int fd = ::open(fifo, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    // 100 ms of 16 kHz mono 16-bit samples at a time, at the pace of time.
+    constexpr std::size_t kChunk = 3200;
+    auto next = std::chrono::steady_clock::now();
+    std::size_t offset = 0;
+    while (!m_stop) {
+      if (offset >= m_samples.size()) offset = 0;
+      const std::size_t n = std::min(kChunk, m_samples.size() - offset);
+      if (::write(fd, m_samples.data() + offset, n) <= 0) break;
+      offset += n;
+      next += std::chrono::milliseconds(100);
+      std::this_thread::sleep_until(next);
+    }
+    ::close(fd);
+  });
+}
+
+MicrophoneSpeech::~MicrophoneSpeech() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+}
+
+}  // namespace testing_support

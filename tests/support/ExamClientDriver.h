@@ -1,0 +1,113 @@
+#pragma once
+
+// Drives the built exam client as a student does: the Lumova program started
+// from its program folder in the build, its windows found on the screen and
+// used with the real mouse and keyboard (xdotool), what they show read back
+// from screenshots of the whole screen. The client's places are computed
+// from its layout on a 1920 x 1080 screen (the test display's size); the
+// exam pages' buttons are found by their colour.
+//
+// Tests that start the program share its folder: they hold the CTest
+// resource lock "client_program_folder".
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+// The program folder of the built client and the program in it.
+std::filesystem::path ClientProgramFolder();
+
+// Empties what a run of the client leaves beside it (answers, packages,
+// unpacked work, logs, the test recording) and points the client at the
+// invigilator simulator on `port`.
+void PrepareClientProgramFolder(int port);
+
+// Whether the process shows a top-level window.
+bool HasVisibleWindow(pid_t pid);
+
+// The whole screen, kept as the test artifact `name` when it is not empty.
+QImage TakeScreen(const std::string& name = "");
+// Moves the real mouse to a point of the screen and clicks.
+void ClickScreen(int x, int y);
+// Moves the mouse out of the way (hovered buttons change colour).
+void ParkMouse();
+void PressKey(const std::string& key);
+void TypeText(const std::string& text);
+
+// Boxes of the places where `colour` (within `tolerance` in each channel)
+// covers at least `minPixels` connected pixels inside `region`, ordered from
+// left to right, then top to bottom.
+std::vector<QRect> FindColourBoxes(const QImage& image, QColor colour, QRect region, int minPixels = 200,
+                                   int tolerance = 3);
+// How many pixels of `region` have `colour` (within `tolerance`).
+int CountColour(const QImage& image, QColor colour, QRect region, int tolerance = 3);
+
+// The exam client as a child process of the test.
+class ExamClientProcess {
+ public:
+  ExamClientProcess() = default;
+  ~ExamClientProcess();
+  ExamClientProcess(const ExamClientProcess&) = delete;
+  ExamClientProcess& operator=(const ExamClientProcess&) = delete;
+
+  // Starts the program from its folder with `args`; false when it cannot.
+  bool Start(const std::vector<std::string>& args = {});
+  pid_t Pid() const { return m_pid; }
+  // The exit status once it ended within `timeoutMs` (128 + signal for a
+  // signal), -1 while it still runs.
+  int WaitForExit(int timeoutMs);
+  void Kill();
+
+ private:
+  pid_t m_pid = -1;
+  bool m_reaped = false;
+};
+
+// The places of the client's windows on the test screen.
+namespace client_places {
+// The login window, centred: step 1's number edit and confirm button, step
+// 2's number edit (Return confirms).
+QPoint LoginNumberEdit();
+QPoint LoginConfirm();
+QPoint LoginStep2NumberEdit();
+// The main window's close button and the exit-password dialog's edit.
+QPoint MainWindowClose();
+QPoint ExitPasswordEdit();
+// Where the exam pages are shown once the device test is over.
+QRect PageArea();
+}  // namespace client_places
+
+// The exam pages' primary button colour (used by nothing else on them).
+inline const QColor kPagePrimaryButton(0x17, 0x69, 0xE0);
+
+// The box of the primary button that the exam pages show now, or an empty
+// box; looks for `timeoutMs`.
+QRect WaitForPagePrimaryButton(int timeoutMs);
+// Clicks the primary button of the exam pages once it shows.
+bool ClickPagePrimaryButton(int timeoutMs = 30000);
+
+// Speech of `text` fed into the test microphone at the pace it is spoken,
+// over and over, until the object goes away.
+class MicrophoneSpeech {
+ public:
+  explicit MicrophoneSpeech(const std::string& text);
+  ~MicrophoneSpeech();
+  MicrophoneSpeech(const MicrophoneSpeech&) = delete;
+  MicrophoneSpeech& operator=(const MicrophoneSpeech&) = delete;
+
+ private:
+  std::string m_samples;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+}  // namespace testing_support
