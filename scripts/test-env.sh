@@ -32,6 +32,15 @@ lumova_start_test_env() {
   pactl set-default-sink lumova_null >/dev/null 2>&1 || true
   pactl set-default-source lumova_mic >/dev/null 2>&1 || true
 
+  # A private session bus. Without one, Chromium's D-Bus client forks to
+  # autolaunch a bus from a thread of the sanitized test program, and the
+  # child hangs in AddressSanitizer's allocator lock before it can exec: the
+  # page never loads and the child spins on after the test.
+  local bus
+  bus=$(dbus-daemon --session --fork --address="unix:path=$LUMOVA_TEST_RUNTIME/bus" --print-pid 2>>"$LUMOVA_TEST_RUNTIME/dbus.log") &&
+    LUMOVA_DBUS_PID=$bus && export DBUS_SESSION_BUS_ADDRESS="unix:path=$LUMOVA_TEST_RUNTIME/bus" ||
+    echo "test-env: no session bus" >&2
+
   # Qt WebEngine trips new-delete-type-mismatch inside its own library.
   export ASAN_OPTIONS="${ASAN_OPTIONS:-new_delete_type_mismatch=0}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
@@ -41,6 +50,7 @@ lumova_start_test_env() {
 lumova_stop_test_env() {
   pulseaudio --kill >/dev/null 2>&1 || true
   [ -n "${LUMOVA_XVFB_PID:-}" ] && kill "$LUMOVA_XVFB_PID" 2>/dev/null || true
+  [ -n "${LUMOVA_DBUS_PID:-}" ] && kill "$LUMOVA_DBUS_PID" 2>/dev/null || true
   # PulseAudio may still be writing its files while it goes.
   for _ in $(seq 40); do pgrep -x pulseaudio >/dev/null || break; sleep 0.05; done
   [ -n "${LUMOVA_TEST_RUNTIME:-}" ] && rm -rf "$LUMOVA_TEST_RUNTIME" 2>/dev/null || true
