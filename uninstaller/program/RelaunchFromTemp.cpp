@@ -2,6 +2,7 @@
 
 #include "foundation/util/ModulePath.h"
 #include "platform/file/FileSystem.h"
+#include "platform/file/PrivateFolder.h"
 #include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
 #include "updater/setup_common/SetupProcess.h"
@@ -10,6 +11,11 @@ namespace {
 
 std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
 
+// Only root, who runs the copy, reads or runs what lies in the work folder.
+constexpr unsigned kCopyMode = 0700;
+constexpr unsigned kSettingsMode = 0600;
+constexpr char16_t kFallbackConfigName[] = u"ProjectController.json";
+
 }  // namespace
 
 CString ParentFolderOf(const CString& path) {
@@ -17,20 +23,44 @@ CString ParentFolderOf(const CString& path) {
   return slash < 0 ? CString() : path.Left(slash);
 }
 
+bool IsUninstallWorkFolder(const CString& folder, const CString& tempFolder) {
+  if (tempFolder.IsEmpty() || ParentFolderOf(folder) != tempFolder) return false;
+  const std::string name = Utf8(folder.Mid(tempFolder.GetLength() + 1));
+  return name.starts_with(kUninstallWorkFolderPrefix) && file::CheckPrivateFolder(Utf8(folder)).Ok();
+}
+
 TempRelaunch RelaunchFromTemp() {
   const CString tempFolder = GetTempFolder();
   const CString ownPath = GetModulePath();
   const CString ownFolder = ParentFolderOf(ownPath);
-  if (ownFolder == tempFolder) return TempRelaunch::ContinueHere;
-  const CString copy = tempFolder + u"/" + kTempUninstallerName + kExeSuffix;
-  // Copied beside and renamed over, so that a copy still running is replaced
-  // rather than overwritten.
-  const std::string staging = Utf8(copy) + ".new";
-  if (!file::CopyFile(Utf8(ownPath), staging)) return TempRelaunch::ContinueHere;
-  if (!file::ReplaceFile(staging, Utf8(copy))) {
-    file::RemoveFile(staging);
+  if (IsUninstallWorkFolder(ownFolder, tempFolder)) return TempRelaunch::ContinueHere;
+  std::string workFolder;
+  if (!file::MakePrivateWorkFolder(Utf8(tempFolder), kUninstallWorkFolderPrefix, workFolder)) {
     return TempRelaunch::ContinueHere;
   }
-  process::Spawn(Utf8(copy), {Utf8(u"AppPath=" + ownFolder)});
-  return TempRelaunch::EndProcess;
+  const std::string copy = workFolder + "/" + Utf8(kTempUninstallerName + kExeSuffix);
+  const std::string config = workFolder + "/" + Utf8(kFallbackConfigName);
+  const CString ownConfig = ownFolder + u"/" + kFallbackConfigName;
+  if (file::IsFile(Utf8(ownConfig))) file::CopyToNewFile(Utf8(ownConfig), config, kSettingsMode);
+  // A copy that cannot be made or run (a temporary folder mounted noexec)
+  // leaves the removal to the installed program.
+  if (file::CopyToNewFile(Utf8(ownPath), copy, kCopyMode) &&
+      process::Spawn(copy, {Utf8(u"AppPath=" + ownFolder)})) {
+    return TempRelaunch::EndProcess;
+  }
+  file::RemoveFile(copy);
+  file::RemoveFile(config);
+  file::RemoveDirectory(workFolder);
+  return TempRelaunch::ContinueHere;
+}
+
+void DeleteRunningCopy() {
+  const CString ownPath = GetModulePath();
+  const CString ownFolder = ParentFolderOf(ownPath);
+  // A running program's file can be unlinked here: no interpreter has to
+  // wait for the process to end first.
+  file::RemoveFile(Utf8(ownPath));
+  if (!IsUninstallWorkFolder(ownFolder, GetTempFolder())) return;
+  file::RemoveFile(Utf8(ownFolder + u"/" + kFallbackConfigName));
+  file::RemoveDirectory(Utf8(ownFolder));
 }

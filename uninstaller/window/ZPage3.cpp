@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "dui/window/CPaintManagerUI.h"
-#include "platform/process/Process.h"
 #include "uninstaller/engine/UninstallMessages.h"
+#include "uninstaller/program/RelaunchFromTemp.h"
 #include "uninstaller/window/UninstallParts.h"
 #include "updater/setup_common/ZInstallProgressUI.h"
 
@@ -92,10 +92,7 @@ void ZPage3::Notify(TNotifyUI& msg) {
 }
 
 void DeleteSelf() {
-  // A running program's file can be unlinked here: no interpreter has to
-  // wait for the process to end first.
-  const std::string self = process::OwnExecutablePath();
-  if (!self.empty()) unlink(self.c_str());
+  DeleteRunningCopy();
   _exit(0);
 }
 

@@ -20,7 +20,8 @@ class ZPage3 : public CContainerUI, public INotifyUI {
   CContainerUI* CreateEndBox();
 };
 
-// Deletes the running program's own file and ends the process with 0.
+// Deletes the running program's own file (with its work folder) and ends
+// the process with 0.
 [[noreturn]] void DeleteSelf();
 
 }  // namespace uninstaller

@@ -1,16 +1,20 @@
-// The Uninstall program as its own process: it goes on from a copy in the
-// temporary folder, waits for the exam client with the Retry/Cancel box
-// without ending any process, and quits when the installation is not its
-// product's. Names are unique to the test.
+// The Uninstall program as its own process: it goes on from a copy in a
+// fresh private folder under the temporary folder (never from anything
+// another user placed there), waits for the exam client with the
+// Retry/Cancel box without ending any process, and quits when the
+// installation is not its product's. Names are unique to the test.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -59,7 +63,9 @@ class UninstallProgramTest : public testing::Test {
   }
 
   void TearDown() override {
-    if (pid_t left = ProcessRunning(dir / "tmp" / "Uninstall")) kill(left, SIGKILL);
+    for (const fs::path& folder : WorkFolders()) {
+      if (pid_t left = ProcessRunning(folder / "Uninstall")) kill(left, SIGKILL);
+    }
     for (const auto& [name, value] : saved) {
       if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
     }
@@ -71,14 +77,31 @@ class UninstallProgramTest : public testing::Test {
     setenv(name.c_str(), value.c_str(), 1);
   }
 
+  // The uninstallers' work folders in the temporary folder.
+  std::vector<fs::path> WorkFolders() {
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(dir / "tmp")) {
+      if (entry.path().filename().string().rfind("lumova-uninstall.", 0) == 0) folders.push_back(entry.path());
+    }
+    return folders;
+  }
+
   // Starts the installed copy, which ends after starting the temporary one.
   pid_t StartFromInstallation() {
+    const std::vector<fs::path> before = WorkFolders();
     pid_t first = *process::Spawn((dir / "lumo" / "Uninstall").string(), {});
     int status = -1;
     EXPECT_TRUE(process::WaitForChild(first, 15000, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return WaitUntilRunning(dir / "tmp" / "Uninstall", 10000);
+    for (const fs::path& folder : WorkFolders()) {
+      if (std::find(before.begin(), before.end(), folder) != before.end()) continue;
+      copyFolder = folder;
+      return WaitUntilRunning(folder / "Uninstall", 10000);
+    }
+    return 0;
   }
+
+  fs::path copyFolder;
 
   TempDir dir;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
@@ -101,7 +124,63 @@ TEST_F(UninstallProgramTest, WithoutItsProductsEntryTheCopyQuitsAtOnce) {
   pid_t copy = StartFromInstallation();
   ASSERT_NE(copy, 0);
   EXPECT_TRUE(WaitUntilGone(copy, 15000));
-  EXPECT_TRUE(fs::exists(dir / "tmp" / "Uninstall"));  // deleted only after a finished removal
+  EXPECT_TRUE(fs::exists(copyFolder / "Uninstall"));  // deleted only after a finished removal
+}
+
+// What other users place in the shared temporary folder - a link or a
+// program at the name the copy used to have, a folder named like a work
+// folder with a program in it - is never written through, taken over or
+// run: the copy is a new file in a folder made for this run, root's alone.
+TEST_F(UninstallProgramTest, TheCopyGoesIntoAFreshPrivateFolderWhateverOthersPlanted) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+  const fs::path tmp = dir / "tmp";
+  chmod(tmp.c_str(), 01777);
+  chmod(dir.Path().c_str(), 0755);
+  const fs::path ran = dir / "ran";
+  const std::string script = "#!/bin/sh\ntouch '" + ran.string() + "'\n";
+  WriteBytes(dir / "victim", "root's file");
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a link at the copy's old name", [&] { fs::create_symlink(dir / "victim", tmp / "Uninstall"); }},
+      {"a program at the copy's old name",
+       [&] {
+         WriteBytes(tmp / "Uninstall", script);
+         chmod((tmp / "Uninstall").c_str(), 0777);
+         chown((tmp / "Uninstall").c_str(), 65534, 65534);
+       }},
+      {"a work folder of another user",
+       [&] {
+         fs::create_directories(tmp / "lumova-uninstall.planted");
+         WriteBytes(tmp / "lumova-uninstall.planted/Uninstall", script);
+         chmod((tmp / "lumova-uninstall.planted/Uninstall").c_str(), 0777);
+         chmod((tmp / "lumova-uninstall.planted").c_str(), 0777);
+         chown((tmp / "lumova-uninstall.planted").c_str(), 65534, 65534);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(tmp)) {
+      if (entry.path().filename() != "ProjectController.json") fs::remove_all(entry.path());
+    }
+    c.plant();
+    pid_t copy = StartFromInstallation();
+    ASSERT_NE(copy, 0);
+    EXPECT_NE(copyFolder.filename(), "lumova-uninstall.planted");
+    struct stat st {};
+    ASSERT_EQ(lstat(copyFolder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(lstat((copyFolder / "Uninstall").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(testing_support::ReadBytes(copyFolder / "Uninstall"), testing_support::ReadBytes(dir / "lumo/Uninstall"));
+    EXPECT_TRUE(WaitUntilGone(copy, 15000));
+    EXPECT_EQ(testing_support::ReadBytes(dir / "victim"), "root's file");
+    EXPECT_FALSE(fs::exists(ran)) << "a planted program was run";
+  }
 }
 
 }  // namespace
