@@ -248,10 +248,9 @@ CControlUI* ZLoginDlg::CreateVersionLabel() {
 
 CControlUI* ZLoginDlg::CreateCloseBox() {
   auto* box = new ZHorizontalBox;
-  // A negative position counts the box's left edge from the right: its right
-  // edge lies 1 pixel inside the window's.
+  // Its right edge lies 1 pixel inside the window's, its top 1 pixel below.
   box->SetFloat(true);
-  box->SetFixedXY(SIZE{-121, 1});
+  box->SetFixedXY(SIZE{-1, 1});
   box->SetFixedWidth(120);
   box->SetFixedHeight(30);
   AddStretch(box);

@@ -103,10 +103,9 @@ CControlUI* PMainFrame::CreateContentColumn() {
 
 CControlUI* PMainFrame::CreateCloseButtonRow() {
   auto* row = new ZHorizontalBox;
-  // A negative position counts the row's left edge from the right: its right
-  // edge lies 1 pixel inside the window's.
+  // Its right edge lies 1 pixel inside the window's, its top 1 pixel below.
   row->SetFloat(true);
-  row->SetFixedXY(SIZE{-41, 1});
+  row->SetFixedXY(SIZE{-1, 1});
   row->SetFixedHeight(50);
   row->SetFixedWidth(40);
   auto* close = new CButtonUI;

@@ -144,12 +144,13 @@ std::vector<dui::LayoutItem> CContainerUI::LayoutItems(SIZE available) const {
     dui::LayoutItem item;
     item.visible = control->IsVisible();
     item.isFloat = control->IsFloat();
-    item.fixed = control->EstimateSize(available);
+    item.fixed = SIZE{control->GetFixedWidth(), control->GetFixedHeight()};
+    SIZE estimate = control->EstimateSize(available);
+    if (estimate.cx != item.fixed.cx || estimate.cy != item.fixed.cy) item.estimate = estimate;
     item.padding = control->GetPadding();
     item.minSize = SIZE{control->GetMinWidth(), control->GetMinHeight()};
     item.maxSize = SIZE{control->GetMaxWidth(), control->GetMaxHeight()};
     item.floatXY = control->GetFixedXY();
-    if (item.isFloat) item.fixed = SIZE{control->GetFixedWidth(), control->GetFixedHeight()};
     items.push_back(item);
   }
   return items;

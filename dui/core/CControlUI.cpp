@@ -55,6 +55,18 @@ void CControlUI::SetBkColor(DWORD color) {
   Invalidate();
 }
 
+void CControlUI::SetBkColor2(DWORD color) {
+  if (m_dwBackColor2 == color) return;
+  m_dwBackColor2 = color;
+  Invalidate();
+}
+
+void CControlUI::SetBkColor3(DWORD color) {
+  if (m_dwBackColor3 == color) return;
+  m_dwBackColor3 = color;
+  Invalidate();
+}
+
 void CControlUI::SetBkImage(const CString& image) {
   if (m_sBkImage == image) return;
   m_sBkImage = image;
@@ -239,6 +251,10 @@ void CControlUI::SetAttribute(const char16_t* name, const char16_t* value) {
     SetPadding(dui::ParseRectText(v));
   } else if (n == u"bkcolor") {
     SetBkColor(ParseColorText(value));
+  } else if (n == u"bkcolor2") {
+    SetBkColor2(ParseColorText(value));
+  } else if (n == u"bkcolor3") {
+    SetBkColor3(ParseColorText(value));
   } else if (n == u"bordercolor") {
     SetBorderColor(ParseColorText(value));
   } else if (n == u"focusbordercolor") {
@@ -302,7 +318,11 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   hDC->restore();
 }
 
-void CControlUI::PaintBkColor(HDC hDC) { CRenderEngine::DrawColor(hDC, m_rcItem, m_dwBackColor); }
+void CControlUI::PaintBkColor(HDC hDC) {
+  for (const auto& band : dui::BackgroundBands(m_rcItem, m_dwBackColor, m_dwBackColor2, m_dwBackColor3)) {
+    CRenderEngine::DrawGradient(hDC, band.rect, band.from, band.to);
+  }
+}
 
 void CControlUI::PaintBkImage(HDC hDC) {
   if (!m_sBkImage.IsEmpty()) DrawImage(hDC, m_sBkImage);

@@ -34,6 +34,12 @@ class CControlUI {
 
   DWORD GetBkColor() const { return m_dwBackColor; }
   void SetBkColor(DWORD color);
+  // The second and third background colours: with them the background is a
+  // gradient from top to bottom (dui::BackgroundBands).
+  DWORD GetBkColor2() const { return m_dwBackColor2; }
+  void SetBkColor2(DWORD color);
+  DWORD GetBkColor3() const { return m_dwBackColor3; }
+  void SetBkColor3(DWORD color);
   const CString& GetBkImage() const { return m_sBkImage; }
   void SetBkImage(const CString& image);
   DWORD GetBorderColor() const { return m_dwBorderColor; }
@@ -145,6 +151,8 @@ class CControlUI {
   bool m_bUpdateNeeded = true;
   bool m_bEllipseDrawImage = false;
   DWORD m_dwBackColor = 0;
+  DWORD m_dwBackColor2 = 0;
+  DWORD m_dwBackColor3 = 0;
   DWORD m_dwBorderColor = 0;
   DWORD m_dwFocusBorderColor = 0;
   int m_nBorderSize = 0;

@@ -14,7 +14,10 @@ int Clamp(int value, int minimum, int maximum) {
 // "cross" the other one; the accessors pick the fields for each direction.
 struct Axis {
   bool horizontal;
-  int MainFixed(const LayoutItem& i) const { return horizontal ? i.fixed.cx : i.fixed.cy; }
+  int MainFixed(const LayoutItem& i) const {
+    int asked = horizontal ? i.estimate.cx : i.estimate.cy;
+    return asked >= 0 ? asked : (horizontal ? i.fixed.cx : i.fixed.cy);
+  }
   int CrossFixed(const LayoutItem& i) const { return horizontal ? i.fixed.cy : i.fixed.cx; }
   int MainMin(const LayoutItem& i) const { return horizontal ? i.minSize.cx : i.minSize.cy; }
   int MainMax(const LayoutItem& i) const { return horizontal ? i.maxSize.cx : i.maxSize.cy; }
@@ -115,8 +118,10 @@ std::vector<RECT> LayoutTab(const RECT& box, int selected, const std::vector<Lay
     }
     if (static_cast<int>(index) != selected) continue;
     RECT inner = InsetRect(box, item.padding);
-    int width = item.fixed.cx != 0 ? item.fixed.cx : RectWidth(inner);
-    int height = item.fixed.cy != 0 ? item.fixed.cy : RectHeight(inner);
+    SIZE asked{item.estimate.cx >= 0 ? item.estimate.cx : item.fixed.cx,
+               item.estimate.cy >= 0 ? item.estimate.cy : item.fixed.cy};
+    int width = asked.cx != 0 ? asked.cx : RectWidth(inner);
+    int height = asked.cy != 0 ? asked.cy : RectHeight(inner);
     width = std::max(0, Clamp(width, item.minSize.cx, item.maxSize.cx));
     height = std::max(0, Clamp(height, item.minSize.cy, item.maxSize.cy));
     rects[index] = RECT{inner.left, inner.top, inner.left + width, inner.top + height};
@@ -125,9 +130,11 @@ std::vector<RECT> LayoutTab(const RECT& box, int selected, const std::vector<Lay
 }
 
 RECT FloatRect(const RECT& box, const LayoutItem& item) {
-  int left = item.floatXY.cx >= 0 ? box.left + item.floatXY.cx : box.right + item.floatXY.cx;
-  int top = item.floatXY.cy >= 0 ? box.top + item.floatXY.cy : box.bottom + item.floatXY.cy;
-  return RECT{left, top, left + item.fixed.cx, top + item.fixed.cy};
+  int width = item.fixed.cx;
+  int height = item.fixed.cy;
+  int left = item.floatXY.cx >= 0 ? box.left + item.floatXY.cx : box.right + item.floatXY.cx - width;
+  int top = item.floatXY.cy >= 0 ? box.top + item.floatXY.cy : box.bottom + item.floatXY.cy - height;
+  return RECT{left, top, left + width, top + height};
 }
 
 }  // namespace dui

@@ -3,10 +3,12 @@
 // The toolkit's layout rules as free functions on plain data, so that they
 // can be checked without a window. A box lays its visible, non-floating
 // children out in a row (horizontal) or column (vertical): each child takes
-// its fixed size plus its padding; children without a fixed size share what
-// is left equally (the last of them takes the remainder), within their
-// minimum and maximum. Across the box, a child without a fixed size fills the
-// box less its padding; one with a fixed size keeps it, aligned to the start.
+// the size it asks for (its fixed size, or a label's text height) plus its
+// padding; children that ask for nothing share what is left equally (the
+// last of them takes the remainder), within their minimum and maximum.
+// Across the box only a fixed size counts: a child without one fills the box
+// less its padding (a label in a row is as high as the row, its text centred
+// there); one with a fixed size keeps it, aligned to the start.
 
 #include <vector>
 
@@ -15,13 +17,15 @@
 namespace dui {
 
 struct LayoutItem {
-  SIZE fixed;            // 0 = flexible along that axis
+  SIZE fixed;            // the fixed size; 0 = flexible along that axis
+  SIZE estimate{-1, -1}; // what it asks for along a box's direction when that
+                         // is not its fixed size (a label's text height); -1 = fixed
   RECT padding;
   SIZE minSize;          // 0 = none
   SIZE maxSize{9999, 9999};
   bool visible = true;
   bool isFloat = false;
-  SIZE floatXY;          // position of a floating item (negative: from the right/bottom)
+  SIZE floatXY;          // position of a floating item (negative: see FloatRect)
 };
 
 RECT InsetRect(const RECT& rect, const RECT& inset);
@@ -38,8 +42,11 @@ std::vector<RECT> LayoutFill(const RECT& box, const std::vector<LayoutItem>& ite
 // fixed size (or filling the box along a flexible axis).
 std::vector<RECT> LayoutTab(const RECT& box, int selected, const std::vector<LayoutItem>& items);
 
-// A floating item's rectangle: at floatXY from the box's top left corner; a
-// negative x counts from the right edge, a negative y from the bottom.
+// A floating item's rectangle at its fixed size. A positive or zero x is the
+// distance of its left edge from the box's left edge; a negative x counts
+// from the box's right edge to the item's right edge: (-1, 1) puts the right
+// edge 1 pixel inside the box's. Likewise y: the top edge from the box's
+// top, or, negative, the bottom edge from the box's bottom.
 RECT FloatRect(const RECT& box, const LayoutItem& item);
 
 }  // namespace dui

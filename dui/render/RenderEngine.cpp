@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QLinearGradient>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -36,6 +37,19 @@ int QtHorizontalAlignment(UINT style) {
 
 }  // namespace
 
+namespace dui {
+
+std::vector<GradientBand> BackgroundBands(const RECT& rc, DWORD first, DWORD second, DWORD third) {
+  if (first == 0 || IsRectEmpty(rc)) return {};
+  if (second == 0) return {GradientBand{rc, first, first}};
+  if (third == 0) return {GradientBand{rc, first, second}};
+  int middle = rc.top + RectHeight(rc) / 2;
+  return {GradientBand{RECT{rc.left, rc.top, rc.right, middle}, first, second},
+          GradientBand{RECT{rc.left, middle, rc.right, rc.bottom}, second, third}};
+}
+
+}  // namespace dui
+
 QColor CRenderEngine::Color(DWORD argb) {
   return QColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, (argb >> 24) & 0xFF);
 }
@@ -43,6 +57,18 @@ QColor CRenderEngine::Color(DWORD argb) {
 void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
   if (hDC == nullptr || (color >> 24) == 0 || IsRectEmpty(rc)) return;
   hDC->fillRect(ToQRect(rc), Color(color));
+}
+
+void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD from, DWORD to) {
+  if (from == to) {
+    DrawColor(hDC, rc, from);
+    return;
+  }
+  if (hDC == nullptr || IsRectEmpty(rc)) return;
+  QLinearGradient gradient(QPointF(0, rc.top), QPointF(0, rc.bottom));
+  gradient.setColorAt(0, Color(from));
+  gradient.setColorAt(1, Color(to));
+  hDC->fillRect(ToQRect(rc), QBrush(gradient));
 }
 
 void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int size, DWORD color, SIZE round) {

@@ -6,8 +6,29 @@
 #include <QColor>
 #include <QImage>
 
+#include <vector>
+
 #include "dui/core/UIDefs.h"
 #include "dui/render/FontTable.h"
+
+namespace dui {
+
+// One band of a control's background: a gradient from `from` at its top to
+// `to` at its bottom (a plain colour when both are the same).
+struct GradientBand {
+  RECT rect;
+  DWORD from;
+  DWORD to;
+};
+
+// A control's background from its first, second and third colours: the
+// first alone fills `rc`; with a second, a gradient runs from the first at
+// the top to the second at the bottom; with a third too, the upper half runs
+// from the first to the second and the lower half from the second to the
+// third. Nothing without a first colour.
+std::vector<GradientBand> BackgroundBands(const RECT& rc, DWORD first, DWORD second, DWORD third);
+
+}  // namespace dui
 
 class CRenderEngine {
  public:
@@ -15,6 +36,8 @@ class CRenderEngine {
 
   // A colour with alpha 0 paints nothing.
   static void DrawColor(HDC hDC, const RECT& rc, DWORD color);
+  // A gradient from `from` at the top of `rc` to `to` at its bottom.
+  static void DrawGradient(HDC hDC, const RECT& rc, DWORD from, DWORD to);
   // A frame of `size` pixels inside `rc`; with round corners when given.
   static void DrawRect(HDC hDC, const RECT& rc, int size, DWORD color, SIZE round = SIZE{});
 

@@ -25,9 +25,8 @@ CButtonUI* MakeSetupCloseButton(const char16_t* name) {
 CContainerUI* MakeFloatingCloseBox(int rightMargin) {
   auto* box = new ZHorizontalBox;
   box->SetFloat(true);
-  // The toolkit places a floating control's left edge at a negative x
-  // counted from the right.
-  box->SetFixedXY(SIZE{-(rightMargin + 20), 5});
+  // A negative x is the distance of the box's right edge from the window's.
+  box->SetFixedXY(SIZE{-rightMargin, 5});
   box->SetFixedWidth(20);
   box->SetFixedHeight(20);
   box->Add(MakeSetupCloseButton(u"btnClose"));

@@ -47,9 +47,9 @@ TEST(Layout, HorizontalBoxesShareTheRestAmongFlexibleChildren) {
       {"padding and child padding count as fixed", {10, 10, 210, 60}, 5,
        {Fixed(50, 20, {3, 4, 7, 0}), Filler()},
        {{13, 14, 63, 34}, {75, 10, 210, 60}}},
-      {"hidden children take no room; floating ones anchor right with negative x", {0, 0, 200, 50}, 0,
-       {hidden, Filler(), floating},
-       {{0, 0, 0, 0}, {0, 0, 200, 50}, {160, 5, 190, 25}}},
+      {"hidden children take no room; a negative x puts a floating one's right edge inside the box's",
+       {0, 0, 200, 50}, 0, {hidden, Filler(), floating},
+       {{0, 0, 0, 0}, {0, 0, 200, 50}, {130, 5, 160, 25}}},
       {"a flexible child stays within its maximum", {0, 0, 100, 10}, 0, {clamped, Fixed(20, 10)},
        {{0, 0, 30, 10}, {30, 0, 50, 10}}},
       {"fixed children wider than the box overflow, fillers get 0", {0, 0, 50, 10}, 0,
@@ -77,12 +77,53 @@ TEST(Layout, VerticalBoxMirrorsTheHorizontalRules) {
   EXPECT_TRUE(Same(rects[4], {1, 199, 299, 249}));
 }
 
-TEST(Layout, FloatRectCountsNegativeOffsetsFromTheFarEdges) {
-  LayoutItem item = Fixed(130, 20);
-  item.floatXY = SIZE{-70, -25};
-  EXPECT_TRUE(Same(dui::FloatRect({0, 0, 1920, 1080}, item), {1850, 1055, 1980, 1075}));
-  item.floatXY = SIZE{10, 0};
-  EXPECT_TRUE(Same(dui::FloatRect({100, 100, 200, 200}, item), {110, 100, 240, 120}));
+TEST(Layout, AcrossABoxOnlyAFixedSizeCountsSoALabelFillsItsRow) {
+  // The microphone row of the device test: a label 100 wide whose text asks
+  // for 27 pixels, padded 20 up, then a slider 150 x 30 padded 25 down.
+  LayoutItem label = Fixed(100, 0, {40, -20, 0, 0});
+  label.estimate = SIZE{100, 27};
+  LayoutItem slider = Fixed(150, 30, {0, 25, 0, 0});
+  auto row = dui::LayoutHorizontal({0, 500, 1024, 600}, 0, {label, slider});
+  // The label reaches from 20 above the row to its bottom: its text is
+  // centred beside the slider's middle (row top + 40).
+  EXPECT_TRUE(Same(row[0], {40, 480, 140, 600}));
+  EXPECT_TRUE(Same(row[1], {140, 525, 290, 555}));
+  EXPECT_EQ((row[0].top + row[0].bottom) / 2, (row[1].top + row[1].bottom) / 2);
+
+  // Along a column the text height is what the label asks for.
+  auto column = dui::LayoutVertical({0, 0, 300, 200}, 0, {label, Filler()});
+  EXPECT_TRUE(Same(column[0], {40, -20, 140, 7}));
+  EXPECT_TRUE(Same(column[1], {0, 7, 300, 200}));
+}
+
+TEST(Layout, FloatRectCountsNegativeOffsetsFromTheFarEdgesToTheItemsFarEdges) {
+  struct FloatCase {
+    const char* name;
+    RECT box;
+    SIZE size;
+    SIZE xy;
+    RECT expected;
+  };
+  const FloatCase cases[] = {
+      {"login close box (-1, 1): right edge 1 px inside", {0, 0, 1366, 768}, {120, 30}, {-1, 1},
+       {1245, 1, 1365, 31}},
+      {"main window close row (-1, 1) on 1920 x 1080", {0, 0, 1920, 1080}, {40, 50}, {-1, 1},
+       {1879, 1, 1919, 51}},
+      {"both negative: right and bottom edges from the box's", {0, 0, 1920, 1080}, {130, 20}, {-70, -25},
+       {1720, 1035, 1850, 1055}},
+      {"a box not at the origin", {100, 50, 300, 250}, {20, 20}, {-8, 5}, {272, 55, 292, 75}},
+      {"zero and positive count from the left and top", {100, 100, 200, 200}, {130, 20}, {10, 0},
+       {110, 100, 240, 120}},
+      {"x 0 is the left edge, not the right", {0, 0, 560, 400}, {560, 150}, {0, 0}, {0, 0, 560, 150}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutItem item = Fixed(c.size.cx, c.size.cy);
+    item.isFloat = true;
+    item.floatXY = c.xy;
+    RECT rect = dui::FloatRect(c.box, item);
+    EXPECT_TRUE(Same(rect, c.expected)) << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+  }
 }
 
 TEST(Layout, TabShowsOnlyTheSelectedChildAndPlainContainersFill) {

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <string>
 #include <vector>
 
 #include "dui/controls/CProgressUI.h"
 #include "dui/controls/CScrollBarUI.h"
 #include "dui/controls/CSliderUI.h"
+#include "dui/core/CControlUI.h"
 #include "dui/core/UIDefs.h"
 #include "dui/render/ImageAttribute.h"
+#include "dui/render/RenderEngine.h"
 #include "dui/render/TextLayout.h"
 
 namespace {
@@ -105,6 +110,56 @@ TEST(ControlGeometry, ProgressSliderAndScrollBarPositions) {
 
   EXPECT_TRUE(Same(dui::ScrollThumbRect({0, 0, 8, 100}, 0, 10, 0, false), {0, 0, 8, 100}));
   EXPECT_TRUE(Same(dui::ScrollThumbRect({0, 0, 8, 100}, 100, 100, 100, false), {0, 50, 8, 100}));
+}
+
+TEST(BackgroundColours, SecondAndThirdColoursMakeAGradientFromTopToBottom) {
+  struct BandCase {
+    const char* name;
+    RECT rc;
+    DWORD first, second, third;
+    std::vector<dui::GradientBand> expected;
+  };
+  const BandCase cases[] = {
+      {"first alone: one plain band", {0, 0, 400, 10}, 0x33AAEECC, 0, 0, {{{0, 0, 400, 10}, 0x33AAEECC, 0x33AAEECC}}},
+      {"first and second: one gradient", {0, 0, 400, 10}, 0x33AAEECC, 0x33FF00FF, 0,
+       {{{0, 0, 400, 10}, 0x33AAEECC, 0x33FF00FF}}},
+      {"all three: upper half to the second, lower half to the third", {5, 20, 405, 31}, 0x33AAEECC, 0x33FF00FF,
+       0x330000FF, {{{5, 20, 405, 25}, 0x33AAEECC, 0x33FF00FF}, {{5, 25, 405, 31}, 0x33FF00FF, 0x330000FF}}},
+      {"no first colour: nothing, whatever the others", {0, 0, 10, 10}, 0, 0xFFFF0000, 0xFF0000FF, {}},
+      {"an empty rectangle: nothing", {0, 0, 0, 10}, 0xFF000000, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bands = dui::BackgroundBands(c.rc, c.first, c.second, c.third);
+    ASSERT_EQ(bands.size(), c.expected.size());
+    for (size_t i = 0; i < bands.size(); ++i) {
+      EXPECT_TRUE(Same(bands[i].rect, c.expected[i].rect)) << i;
+      EXPECT_EQ(bands[i].from, c.expected[i].from) << i;
+      EXPECT_EQ(bands[i].to, c.expected[i].to) << i;
+    }
+  }
+
+  // Painted: red at the top, green in the middle, blue at the bottom.
+  CControlUI control;
+  control.SetPos(RECT{0, 0, 10, 101}, false);
+  control.SetBkColor(0xFFFF0000);
+  control.SetBkColor2(0xFF00FF00);
+  control.SetBkColor3(0xFF0000FF);
+  QImage image(10, 101, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    control.DoPaint(&painter, RECT{0, 0, 10, 101});
+  }
+  QColor top = image.pixelColor(5, 0);
+  QColor middle = image.pixelColor(5, 50);
+  QColor bottom = image.pixelColor(5, 100);
+  EXPECT_GT(top.red(), 230);
+  EXPECT_LT(top.blue(), 25);
+  EXPECT_GT(middle.green(), 230);
+  EXPECT_LT(middle.red(), 25);
+  EXPECT_GT(bottom.blue(), 230);
+  EXPECT_LT(bottom.green(), 25);
 }
 
 }  // namespace
