@@ -29,12 +29,9 @@ CButtonUI* ImageButton(const CString& name, const CString& text, int width, cons
   button->SetText(text);
   button->SetFixedWidth(width);
   button->SetFixedHeight(42);
-  button->SetTextColor(0xFFFFFFFF);
   button->SetFont(2);
   button->SetBorderRound(SIZE{7, 7});
-  button->SetNormalImage(SkinImageAttribute(image, u"source='0,0,100,32'"));
-  button->SetHotImage(SkinImageAttribute(image, u"source='0,32,100,64'"));
-  button->SetPushedImage(SkinImageAttribute(image, u"source='0,64,100,96'"));
+  SetGreenButtonImages(button, image);
   return button;
 }
 
@@ -132,7 +129,9 @@ ZVerticalBox* DeviceTestControls::CreateHeadphoneRow(const CString& programFolde
   AddStretch(row);
   auto* progress = new ZProgress;
   progress->SetName(kPlayerProgress);
-  progress->GetBackground()->SetBkColor(0x33AAEECC);
+  progress->SetBkColor(0x33AAEECC);
+  progress->SetBkColor2(0x33FF00FF);
+  progress->SetBkColor3(0x330000FF);
   progress->SetEnabled(false);
   progress->SetMouseEnabled(false);
   progress->SetMaximum(100);

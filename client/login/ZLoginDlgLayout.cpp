@@ -13,6 +13,10 @@
 
 namespace {
 
+// The address option: its 20-pixel arrow, a gap and its text at the default
+// 12-pixel font.
+constexpr int kProxyOptionWidth = 160;
+
 CLabelUI* NewLabel(const CString& text, int font, DWORD color) {
   auto* label = new CLabelUI;
   label->SetText(text);
@@ -53,14 +57,11 @@ CButtonUI* NewImageButton(const CString& name, const CString& text, int font, in
   auto* button = new CButtonUI;
   button->SetName(name);
   button->SetText(text);
-  button->SetTextColor(0xFFFFFFFF);
   button->SetFont(font);
   if (rounded) button->SetBorderRound(SIZE{7, 7});
   button->SetFixedWidth(width);
   if (height > 0) button->SetFixedHeight(height);
-  button->SetNormalImage(SkinImageAttribute(image, u"source='0,0,100,32'"));
-  button->SetHotImage(SkinImageAttribute(image, u"source='0,32,100,64'"));
-  button->SetPushedImage(SkinImageAttribute(image, u"source='0,64,100,96'"));
+  SetGreenButtonImages(button, image);
   return button;
 }
 
@@ -198,12 +199,17 @@ CControlUI* ZLoginDlg::CreateProxyBar() {
   bar->SetPadding(RECT{(screenWidth - 1024) / 2, 0, 0, 0});
   m_pProxyOption = new COptionUI;
   m_pProxyOption->SetName(u"CButtonUI_Proxy");
-  m_pProxyOption->SetFixedWidth(20);
+  // The arrow keeps its 20 x 20 at the left; the text follows it, so the
+  // option is as wide as both.
+  m_pProxyOption->SetFixedWidth(kProxyOptionWidth);
   m_pProxyOption->SetFixedHeight(20);
   m_pProxyOption->SetText(u"设置连接监考机的IP");
+  m_pProxyOption->SetTextStyle(DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  m_pProxyOption->SetTextPadding(RECT{26, 0, 0, 0});
   CString arrow = SkinImagePath(u"Login/moreclass_arrow.png");
-  m_pProxyOption->SetNormalImage(SkinImageAttribute(arrow, u"source='0,0,20,20' corner='5,5,5,5'"));
-  m_pProxyOption->SetSelectedImage(SkinImageAttribute(arrow, u"source='0,40,20,60' corner='5,5,5,5'"));
+  m_pProxyOption->SetNormalImage(SkinImageAttribute(arrow, u"source='0,0,20,20' corner='5,5,5,5' dest='0,0,20,20'"));
+  m_pProxyOption->SetSelectedImage(
+      SkinImageAttribute(arrow, u"source='0,40,20,60' corner='5,5,5,5' dest='0,0,20,20'"));
   bar->Add(m_pProxyOption);
   auto* row = new ZHorizontalBox;
   row->SetVisible(false);

@@ -2,9 +2,11 @@
 # Draws the setup programs' skin pictures (run once by hand; the PNGs are kept in
 # the tree). Needs ImageMagick.
 set -e
-cd "$(dirname "$0")/update"
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/skin_drawing.sh"
+cd "$here/update"
 # Blue button: normal, hot and pushed frames, 25 pixels each.
-convert -size 50x25 xc:'#2f7fe0' -size 50x25 xc:'#4a95f0' -size 50x25 xc:'#1f62b8' -append btn_bkg_3.png
+frames btn_bkg_3.png 50x25 '#2f7fe0' '#4a95f0' '#1f62b8'
 # Grey outlined button: normal and hot frames.
 convert \( -size 160x50 xc:white -fill none -stroke '#bbbbbb' -draw 'rectangle 0,0 159,49' \) \
         \( -size 160x50 xc:'#f0f0f0' -fill none -stroke '#999999' -draw 'rectangle 0,0 159,49' \) \
@@ -45,8 +47,7 @@ mkdir -p ../install
 cd ../install
 cp ../update/close.png ../update/pgbk.png ../update/pgfog.png ../update/point.png ../update/shadow_bk1.png \
    ../update/shadow_bk2.png ../update/u2.png .
-convert -size 50x25 xc:'#2f7fe0' -size 50x25 xc:'#4a95f0' -size 50x25 xc:'#1f62b8' -size 50x25 xc:'#a9c4e6' \
-        -append btn_bkg_3.png
+frames btn_bkg_3.png 50x25 '#2f7fe0' '#4a95f0' '#1f62b8' '#a9c4e6'
 convert ../update/shadow_bk1.png -fill 'rgba(30,60,120,0.5)' -colorize 30 shadow_bk3.png
 convert ../update/shadow_bk2.png -fill 'rgba(30,120,60,0.5)' -colorize 30 shadow_bk4.png
 convert -size 16x48 xc:none -stroke '#888888' -fill white -draw 'rectangle 1,1 14,14' \
@@ -56,8 +57,8 @@ convert -size 16x32 xc:none -fill '#2377e0' -draw 'polygon 3,11 13,11 8,5' -fill
 convert -size 300x30 xc:white -fill none -stroke '#cccccc' -draw 'rectangle 0,0 299,29' edit.png
 convert -size 70x24 xc:'#f4f4f4' -size 70x24 xc:'#e2ecf8' -append -fill none -stroke '#aaaaaa' \
         -draw 'rectangle 0,0 69,23' -draw 'rectangle 0,24 69,47' broBtn.png
-convert -size 15x46 xc:'#c8c8c8' -size 15x46 xc:'#a8a8a8' -size 15x46 xc:'#888888' -append scrollnor.png
-convert -size 15x10 xc:'#f0f0f0' -size 15x10 xc:'#e4e4e4' -append scroll_bk.png
+frames scrollnor.png 15x46 '#c8c8c8' '#a8a8a8' '#888888'
+frames scroll_bk.png 15x10 '#f0f0f0' '#e4e4e4'
 convert -size 108x108 xc:none -fill white -draw 'roundrectangle 4,4 103,103 20,20' \
         -fill '#2f7fe0' -draw 'polygon 54,20 86,56 66,56 66,88 42,88 42,56 22,56' logo.png
 convert -size 560x400 gradient:'#4aa3f0-#1d5aa8' -fill 'rgba(255,255,255,0.15)' -draw 'circle 280,200 280,80' \

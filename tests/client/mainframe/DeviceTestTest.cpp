@@ -23,6 +23,7 @@
 #include "platform/text/TextCodec.h"
 #include "platform/window/QtWindow.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/client/SimulatorStudent.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
 #include "tests/support/TempDir.h"
@@ -75,12 +76,7 @@ TEST(DeviceTestTest, HeadphonesThenAnEightSecondRecordingPlayedBackThenTheExamSt
     boxes.push_back(text::Utf8FromUtf16(text.Str()));
     return 1;
   });
-  sUserDetail user;
-  user.userId = 1001;
-  user.userIdText = u"1001";
-  user.realName = u"张小明";
-  user.studentNo = u"20230101";
-  TheUser().SetLoggedInUser(user);
+  testing_support::LogInSimulatorStudent();
 
   // Destroying the window would end the process with it: it stays up.
   auto* frame = new PMainFrame;

@@ -194,7 +194,10 @@ TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
       [&] { return sim->RequestsJson().find("/proxy/user/getUserWorks") != std::string::npos; }, 15000));
   ProcessEventsFor(1500);
   QImage main = TakeScreen("program_device_test");
-  EXPECT_EQ(main.pixelColor(main.width() / 2, top + 240), QColor(0xEF, 0xF4, 0xF2)) << "the device test's picture row";
+  // Between the first and the second picture of the device test's picture
+  // row (student column 180, the panel's side padding, picture 5 + 260).
+  int gap = 180 + (main.width() - 1020) / 2 + 275;
+  EXPECT_EQ(main.pixelColor(gap, top + 240), QColor(0xEF, 0xF4, 0xF2)) << "the device test's picture row";
   EXPECT_EQ(sim->RequestsJson().find("statusCode=701"), std::string::npos) << "the device test is not over yet";
   kill(pid, SIGTERM);
   EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
