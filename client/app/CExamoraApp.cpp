@@ -19,6 +19,7 @@
 #include "foundation/disk/PathParts.h"
 #include "foundation/log/CLogFile.h"
 #include "foundation/log/LogTime.h"
+#include "foundation/netimg/ZNetImgDownLoadCenter.h"
 #include "foundation/util/ModulePath.h"
 #include "foundation/util/ProcessHelpers.h"
 #include "foundation/util/VersionText.h"
@@ -95,9 +96,17 @@ void CExamoraApp::LogProductVersion() {
   TheLogFile().WriteLine(CString(u"生产版本号:") + production);
 }
 
+void CExamoraApp::CreateProcessObjects() { ZNetImgDownLoadCenter::Instance().Create(); }
+
+void CExamoraApp::ReleaseProcessObjects() { ZNetImgDownLoadCenter::Instance().Release(); }
+
 int CExamoraApp::Run(int argc, char** argv) {
+  CreateProcessObjects();
   HINSTANCE module = resource::ExecutableModule();
-  if (ICefBrower::InitCef(module) == 0) return 0;
+  if (ICefBrower::InitCef(module) == 0) {
+    ReleaseProcessObjects();
+    return 0;
+  }
   EndOtherClients();
   QApplication application(argc, argv);
   CProjectModuleController::GetInstance()->Init(module);
@@ -124,6 +133,7 @@ void CExamoraApp::ShowLoginOrMainFrame(const CString& studentNumber) {
 
 void CExamoraApp::EndProcess() {
   EndOtherClients();
+  ReleaseProcessObjects();
   std::fflush(nullptr);
   _exit(0);
 }

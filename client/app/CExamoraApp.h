@@ -37,6 +37,12 @@ class CExamoraApp {
   // project's window property); 1065 goes to a hidden one first.
   static void ActivateRunningInstance();
 
+  // The process-wide objects made before everything else and released at
+  // the program's end: the picture controls' download centre, registered
+  // with the download library.
+  static void CreateProcessObjects();
+  static void ReleaseProcessObjects();
+
  private:
   // Takes the mutex, waiting for an instance that is being torn down.
   void BecomeTheOnlyInstance(const CString& mutexName, bool fromExitLogin);
