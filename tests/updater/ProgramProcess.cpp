@@ -3,7 +3,17 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/TempDir.h"
 
 namespace testing_support {
 
@@ -34,6 +44,45 @@ pid_t WaitUntilRunning(const fs::path& exe, int timeoutMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return 0;
+}
+
+std::string FindWindow(const std::string& title, const std::string& size, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    std::string ids = RunShell("xdotool search --name '^" + title + "$' 2>/dev/null");
+    std::size_t start = 0;
+    while (start < ids.size()) {
+      std::size_t stop = ids.find('\n', start);
+      std::string id = ids.substr(start, stop - start);
+      start = stop == std::string::npos ? ids.size() : stop + 1;
+      if (id.empty()) continue;
+      std::string geometry = RunShell("xdotool getwindowgeometry " + id + " 2>/dev/null");
+      bool mapped = RunShell("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos;
+      if (mapped && (size.empty() || geometry.find("Geometry: " + size) != std::string::npos)) return id;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return "";
+}
+
+void SaveWindowShot(const std::string& id, const std::string& name) {
+  const char* binary = std::getenv("LUMOVA_BINARY_DIR");
+  fs::path folder = fs::path(binary ? binary : ".") / "test-artifacts";
+  fs::create_directories(folder);
+  RunShell("import -window " + id + " '" + (folder / (name + ".png")).string() + "' 2>/dev/null");
+}
+
+std::string PixelOf(const std::string& id, int x, int y) {
+  GuiTestApp();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || id.empty()) return {};
+  QImage pixel = screen->grabWindow(static_cast<WId>(std::stoul(id)), x, y, 1, 1).toImage();
+  if (pixel.isNull()) return {};
+  return QColor(pixel.pixel(0, 0)).name().toStdString();
+}
+
+void ClickWindow(const std::string& id, int x, int y) {
+  RunShell("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
 }  // namespace testing_support

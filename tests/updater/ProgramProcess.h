@@ -17,4 +17,16 @@ bool WaitUntilGone(pid_t pid, int timeoutMs);
 // Waits until `exe` runs; its pid, or 0 at the deadline.
 pid_t WaitUntilRunning(const std::filesystem::path& exe, int timeoutMs);
 
+// The X id of the first mapped window titled `title` (optionally of the
+// given size "WxH"), waited for; empty at the deadline.
+std::string FindWindow(const std::string& title, const std::string& size = "", int timeoutMs = 15000);
+// Saves a screenshot of the window into the build's test-artifacts folder.
+void SaveWindowShot(const std::string& id, const std::string& name);
+// The colour (as "#rrggbb") of the window's pixel at (x, y), read from the
+// X server without grabbing it (the test's Qt application is made on first
+// use).
+std::string PixelOf(const std::string& id, int x, int y);
+// Clicks the window at (x, y).
+void ClickWindow(const std::string& id, int x, int y);
+
 }  // namespace testing_support

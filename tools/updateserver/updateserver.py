@@ -7,6 +7,10 @@ Prints one JSON line {"port": P} and serves until killed.
 Every GET and HEAD is answered from the files under --root: the version
 description, the file list, the files they name and the agent's reply
 (e.g. <root>/gateway/v1/connectagent). The query is ignored for the lookup.
+The server also acts as an HTTP proxy for every host: a request in absolute
+form ("GET http://update.example/a/b") is answered from <root>/a/b and logged
+with "proxied": true, so a client configured with http_proxy reaches the
+documents under their real addresses.
 GET honours "Range: bytes=N-" with 206 and Content-Range (416 past the end).
 
 Scripted failures, each for the next <count> requests of a path (default 1,
@@ -24,7 +28,7 @@ The GET-only kinds (ignorerange, garbage, cut, stall, badrange) leave HEAD reque
 Files are sent in pieces as they are read, so a large file never sits whole in
 the server's memory.
 Other control paths:
-  /_control/log    the requests so far as JSON: [{"method", "path", "range"}]
+  /_control/log    the requests so far as JSON: [{"method", "path", "query", "range", "proxied"}]
   /_control/clear  forget the log and every scripted failure
 """
 import argparse
@@ -93,14 +97,17 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def serve(self, method):
-        url = urlsplit(self.path)
-        if url.path.startswith("/_control/"):
+        # The request line arrives decoded as Latin-1; a client may send a
+        # path in raw UTF-8 as well as percent-encoded.
+        url = urlsplit(self.path.encode("latin-1").decode("utf-8", "replace"))
+        proxied = bool(url.scheme)
+        if url.path.startswith("/_control/") and not proxied:
             self.control(url)
             return
         path = unquote(url.path)
         with lock:
             requests.append({"method": method, "path": path, "query": url.query,
-                             "range": self.headers.get("Range")})
+                             "range": self.headers.get("Range"), "proxied": proxied})
         fault = take_fault(path, method)
         if fault and fault.startswith("stall:"):
             time.sleep(int(fault.split(":")[1]) / 1000.0)

@@ -1,6 +1,8 @@
-// Stands in for the installed exam client in the update engine's tests: a real
-// program with the system's version record, which leaves a file named
-// "started" beside itself when it runs.
+// Stands in for the installed exam client in the updater's tests: a real
+// program with the system's version record, which writes "started" beside
+// itself when it runs, with the user it runs as ("uid <n>").
+
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -10,6 +12,6 @@
 
 int main() {
   process::InstallTerminationHandler();
-  std::ofstream(process::OwnExecutableDir() + "/started") << "started\n";
+  std::ofstream(process::OwnExecutableDir() + "/started") << "uid " << getuid() << "\n";
   return 0;
 }

@@ -25,7 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using process::NamedMutex;
+using testing_support::FindWindow;
 using testing_support::ProcessRunning;
+using testing_support::SaveWindowShot;
 using testing_support::RunShell;
 using testing_support::WaitUntilGone;
 using testing_support::WaitUntilRunning;
@@ -37,33 +39,6 @@ const std::string kProject = "swtproj" + kId;
 const std::string kClient = "swtclient" + kId;
 const std::string kBrand = "Swt" + kId;
 const std::string kTitle = kBrand + "更新程序";
-
-// The first window titled `title` (optionally of the given size), waited for.
-std::string FindWindow(const std::string& title, const std::string& size = "", int timeoutMs = 15000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    std::string ids = RunShell("xdotool search --name '^" + title + "$' 2>/dev/null");
-    std::size_t start = 0;
-    while (start < ids.size()) {
-      std::size_t stop = ids.find('\n', start);
-      std::string id = ids.substr(start, stop - start);
-      start = stop == std::string::npos ? ids.size() : stop + 1;
-      if (id.empty()) continue;
-      std::string geometry = RunShell("xdotool getwindowgeometry " + id + " 2>/dev/null");
-      bool mapped = RunShell("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos;
-      if (mapped && (size.empty() || geometry.find("Geometry: " + size) != std::string::npos)) return id;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return "";
-}
-
-void SaveWindowShot(const std::string& id, const std::string& name) {
-  const char* binary = std::getenv("LUMOVA_BINARY_DIR");
-  fs::path folder = fs::path(binary ? binary : ".") / "test-artifacts";
-  fs::create_directories(folder);
-  RunShell("import -window " + id + " '" + (folder / (name + ".png")).string() + "' 2>/dev/null");
-}
 
 class UpdateProgramTest : public testing::Test {
  protected:

@@ -1,0 +1,540 @@
+// The Update program as people run it: installed beside the exam client,
+// started with its real command line (the command words, or nothing, from
+// the installation folder), relocating itself into its work folder, reaching
+// the update documents through the proxy of its environment, driven through
+// its window. Checked afterwards: exit codes, the installation (or the
+// staging folder) against the server's files byte for byte with their modes,
+// the user the restarted client runs as, and what a kill at each stage of a
+// replacement leaves once the updater has run again.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/md5/Md5.h"
+#include "platform/process/Process.h"
+#include "tests/support/TempDir.h"
+#include "tests/updater/ProgramProcess.h"
+#include "tests/updater/UpdateServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ClickWindow;
+using testing_support::FindWindow;
+using testing_support::PixelOf;
+using testing_support::ReadBytes;
+using testing_support::SaveWindowShot;
+using testing_support::TempDir;
+using testing_support::UpdateServer;
+using testing_support::WaitUntilGone;
+using testing_support::WaitUntilRunning;
+using testing_support::WriteBytes;
+
+// The names of the test's configuration document.
+const std::string kProject = "lumoe2e";
+const std::string kClient = "LumoE2E";
+const std::string kTitle = "LumoE2E更新程序";
+const std::string kDefaultServer = LUMOVA_UPDATE_SERVER_PREFIX;
+const std::string kDocuments = "papyra/LumoExam/update";  // below the server's root
+constexpr int kNobody = 65534;
+constexpr int kCommandYes = 44;
+constexpr int kCommandNo = 33;
+
+// Where the single button of a page lies, and the left one of two.
+constexpr int kMiddleButtonX = 280;
+constexpr int kLeftButtonX = 195;
+constexpr int kRightButtonX = 365;
+constexpr int kButtonY = 315;
+constexpr int kCloseX = 542;
+constexpr int kCloseY = 15;
+
+constexpr unsigned kProgram = 0755;
+constexpr unsigned kData = 0644;
+
+std::string Md5(const std::string& bytes) { return Md5HexOfBuffer(bytes.data(), static_cast<int>(bytes.size())); }
+
+unsigned ModeOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// The client stand-in with another version in its version record: its
+// texts "1, 3, 55, 0" become "1, 3, 56, 0".
+std::string ClientOfVersion56() {
+  std::string bytes = ReadBytes(CLIENT_STAND_IN);
+  const std::string from = "1, 3, 55, 0";
+  const std::string to = "1, 3, 56, 0";
+  for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+    bytes.replace(at, from.size(), to);
+  }
+  return bytes;
+}
+
+// One file of the installation as the server publishes it.
+struct Published {
+  std::string path;  // below the installation folder
+  std::string bytes;
+  unsigned mode;
+  bool changed;  // differs from what is installed
+};
+
+// Sets an environment variable for the programs the test starts.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, std::optional<std::string> value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (m_old) {
+      setenv(m_name, m_old->c_str(), 1);
+    } else {
+      unsetenv(m_name);
+    }
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+class UpdateEndToEndTest : public testing::Test {
+ protected:
+  UpdateEndToEndTest()
+      : server((dir / "www").string()),
+        tmp("TMPDIR", (dir / "tmp").string()),
+        proxy("http_proxy", server.Url("")),
+        proxyUpper("HTTP_PROXY", std::nullopt),
+        noProxy("no_proxy", std::nullopt),
+        noProxyUpper("NO_PROXY", std::nullopt),
+        pkexecUid("PKEXEC_UID", std::to_string(kNobody)),
+        sudoUid("SUDO_UID", std::nullopt) {}
+
+  void SetUp() override {
+    // Everything the student's client needs to reach is open to all users.
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directories(dir / "tmp");
+    fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
+    install = dir / "opt" / "lumo" / "student";
+    InstallOldVersion();
+    Publish();
+    WriteBytes(dir / "www" / "gateway" / "v1" / "connectagent",
+               "{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"brandid\":\"1\",\"mirror\":\"" +
+                   server.Url("") + "\",\"key\":\"k\"}}");
+    WriteBytes(dir / "www" / "pkg" / "setup.sh", package);
+  }
+
+  void TearDown() override {
+    for (pid_t pid : started) {
+      if (kill(pid, 0) == 0) kill(pid, SIGKILL);
+    }
+    started.clear();
+    if (pid_t left = testing_support::ProcessRunning(WorkFolder() / "Update")) kill(left, SIGKILL);
+    std::error_code ignored;
+    fs::remove_all(fs::path("/var/lib/DUvuri") / kProject, ignored);
+  }
+
+  fs::path WorkFolder() const { return dir / "tmp" / kProject; }
+
+  void Install(const std::string& path, const std::string& bytes, unsigned mode) {
+    WriteBytes(install / path, bytes);
+    fs::permissions(install / path, static_cast<fs::perms>(mode));
+  }
+
+  void InstallOldVersion() {
+    fs::create_directories(install);
+    fs::copy_file(UPDATE_PROGRAM, install / "Update");
+    Install(kClient, ReadBytes(CLIENT_STAND_IN), kProgram);
+    Install("same.txt", "unchanged", kData);
+    Install("data/settings.txt", "old settings", kData);
+    Install("tools/check.sh", "#!/bin/sh\necho old\n", kProgram);
+    WriteBytes(install / "Prot.json", "{\"AgentUrl\":\"" + server.Url("/gateway/v1") + "\"}");
+    // The client records there whom it runs as; it may not create files here.
+    Install("started", "", 0666);
+  }
+
+  // The new version: a new client, changed, new and unchanged files.
+  void Publish() {
+    published = {
+        {kClient, ClientOfVersion56(), kProgram, true},
+        {"same.txt", "unchanged", kData, false},
+        {"data/settings.txt", "new settings", kData, true},
+        {"tools/check.sh", "#!/bin/sh\necho new\n", kProgram, true},
+        {"tools/new.sh", "#!/bin/sh\necho added\n", kProgram, true},
+        {"bin/helper", ReadBytes(CLIENT_STAND_IN), kProgram, true},
+        {"pages/新页面.html", "<html>新</html>", kData, true},
+    };
+    std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<FileList>\r\n";
+    for (const Published& file : published) {
+      WriteBytes(dir / "www" / "update" / "files" / file.path, file.bytes);
+      std::string listed = "student\\" + file.path;
+      for (char& ch : listed) ch = ch == '/' ? '\\' : ch;
+      list += "<File FullPathName=\"" + listed + "\" MD5=\"" + Md5(file.bytes) + "\" DownUrl=\"" + kDefaultServer +
+              "/files/" + file.path + "\" Size=\"" + std::to_string(file.bytes.size()) + "\"/>\r\n";
+    }
+    WriteBytes(dir / "www" / kDocuments / "LumoExam.xml", list + "</FileList>\r\n");
+  }
+
+  // The version description: the newest version, the lowest that may update
+  // file by file, the update type.
+  void Describe(const std::string& version, const std::string& lowest, const std::string& type) {
+    WriteBytes(dir / "www" / kDocuments / "update.xml",
+               "<Update><Header Version=\"" + version + "\" LowestVersion=\"" + lowest + "\" UpdateType=\"" + type +
+                   "\"/><SetupPackURL URL=\"" + server.Url("/pkg/setup.sh") + "\" Size=\"" +
+                   std::to_string(package.size()) +
+                   "\"/><UpdateDescribeList><Describe Value=\"修复了录音上传\"/></UpdateDescribeList></Update>");
+  }
+  void DescribeForced(const std::string& type = "3") { Describe("1.3.56.0", "1.3.56.0", type); }
+  void DescribeOptional() { Describe("1.3.56.0", "1.0.0.0", "3"); }
+  void DescribeNone() { Describe("1.3.55.0", "1.0.0.0", "3"); }
+
+  // Runs the installed program with `args` and returns its exit code.
+  int RunCommand(const std::vector<std::string>& args) {
+    std::optional<pid_t> child = process::Spawn((install / "Update").string(), args);
+    EXPECT_TRUE(child.has_value());
+    int status = -1;
+    EXPECT_TRUE(process::WaitForChild(*child, 60000, &status));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Starts the installed program as a user does (under strace when given);
+  // it relocates and the relocated copy's pid is returned.
+  pid_t StartInteractive(const std::vector<std::string>& tracer = {}) {
+    std::vector<std::string> args = tracer;
+    std::string program = (install / "Update").string();
+    std::optional<pid_t> first;
+    if (tracer.empty()) {
+      first = process::Spawn(program, {});
+    } else {
+      args.push_back(program);
+      first = process::Spawn("/usr/bin/strace", args);
+    }
+    EXPECT_TRUE(first.has_value());
+    firstProcess = first.value_or(0);
+    if (first) started.push_back(*first);
+    pid_t relocated = WaitUntilRunning(WorkFolder() / "Update", 20000);
+    if (relocated) started.push_back(relocated);
+    return relocated;
+  }
+
+  // Waits for the process the test started last (the installed program, or
+  // strace, which ends with the last program it traces) and returns its
+  // exit code (-1 when it did not exit).
+  int WaitForFirst() {
+    int status = -1;
+    EXPECT_TRUE(process::WaitForChild(firstProcess, 120000, &status));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string Window(const std::string& size = "560x400") {
+    std::string id = FindWindow(kTitle, size, 30000);
+    if (id.empty()) {
+      ADD_FAILURE() << "no window; windows: " << testing_support::RunShell("xdotool search --name . getwindowname %@ 2>&1")
+                    << "\nprocesses: " << testing_support::RunShell("ps -ef | grep -v grep | grep -E 'Update|xdotool|import'");
+    }
+    return id;
+  }
+
+  // Whether the button centred at `x` is there (blue): looked at beside its
+  // caption.
+  bool IsBlue(const std::string& window, int x) {
+    std::string color = PixelOf(window, x + 55, kButtonY);
+    return color.size() == 7 && std::stoi(color.substr(5, 2), nullptr, 16) > 0xA0 &&
+           std::stoi(color.substr(1, 2), nullptr, 16) < 0x80;
+  }
+  // Waits until the window shows the button centred at `x` (it may not be
+  // painted yet when it is first mapped).
+  bool ShowsButton(const std::string& window, int x) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!IsBlue(window, x)) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+  }
+
+  // Runs the program interactively and presses the page's middle button:
+  // "确定" on the page without an update, "立即更新" on a forced one.
+  void RunAndPressTheMiddleButton() {
+    pid_t relocated = StartInteractive();
+    ASSERT_NE(relocated, 0);
+    EXPECT_EQ(WaitForFirst(), 0);
+    std::string window = Window();
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(ShowsButton(window, kMiddleButtonX));
+    ClickWindow(window, kMiddleButtonX, kButtonY);
+    EXPECT_TRUE(WaitUntilGone(relocated, 60000));
+  }
+
+  // Every published file is in `root` with its bytes and its mode.
+  void ExpectPublishedIn(const fs::path& root, bool changedOnly) {
+    for (const Published& file : published) {
+      if (changedOnly && !file.changed) continue;
+      SCOPED_TRACE(file.path);
+      ASSERT_TRUE(fs::exists(root / file.path));
+      EXPECT_TRUE(ReadBytes(root / file.path) == file.bytes);
+      EXPECT_EQ(ModeOf(root / file.path), file.mode);
+    }
+  }
+
+  // Nothing of a replacement is left behind in the installation.
+  void ExpectNothingStaged() {
+    EXPECT_FALSE(fs::exists(install / ".update-pending"));
+    for (const auto& entry : fs::recursive_directory_iterator(install)) {
+      EXPECT_FALSE(entry.path().filename().string().ends_with("temp")) << entry.path();
+    }
+  }
+
+  bool AllNew() {
+    for (const Published& file : published) {
+      if (!fs::exists(install / file.path) || ReadBytes(install / file.path) != file.bytes) return false;
+    }
+    return true;
+  }
+
+  bool AllOld() { return ReadBytes(install / "data/settings.txt") == "old settings" && !fs::exists(install / "bin/helper"); }
+
+  TempDir dir;
+  UpdateServer server;
+  ScopedVariable tmp, proxy, proxyUpper, noProxy, noProxyUpper, pkexecUid, sudoUid;
+  fs::path install;
+  std::vector<Published> published;
+  std::vector<pid_t> started;  // ended at the end of the test if still running
+  pid_t firstProcess = 0;
+  std::string package = "#!/bin/sh\nid -u > \"$(dirname \"$0\")/../../ran\"\n";
+};
+
+TEST_F(UpdateEndToEndTest, CommandWordsAnswerByExitCodeWithoutAWindowThroughTheProxy) {
+  struct Case {
+    const char* situation;
+    std::function<void()> describe;
+    int needForce;
+    int hasNew;
+  };
+  const Case cases[] = {
+      {"forced update due", [this] { DescribeForced(); }, kCommandYes, kCommandYes},
+      {"optional update", [this] { DescribeOptional(); }, kCommandNo, kCommandYes},
+      {"up to date", [this] { DescribeNone(); }, kCommandNo, kCommandNo},
+      {"no description", [this] { fs::remove(dir / "www" / kDocuments / "update.xml"); }, kCommandNo, kCommandNo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.situation);
+    c.describe();
+    server.Clear();
+    EXPECT_EQ(RunCommand({"Cmd_IsNeedForceUpdata"}), c.needForce);
+    EXPECT_EQ(RunCommand({"Cmd_IsHasNewVersion"}), c.hasNew);
+    // Both words on one line: the forced-update question is answered.
+    EXPECT_EQ(RunCommand({"Cmd_IsHasNewVersion", "Cmd_IsNeedForceUpdata"}), c.needForce);
+    // The description came through the proxy, under its real address.
+    EXPECT_NE(server.Log().find("\"path\": \"/" + kDocuments + "/update.xml\", \"query\": \"\", \"range\": null, "
+                                "\"proxied\": true"),
+              std::string::npos);
+  }
+  // No relocation, no window, nothing changed.
+  EXPECT_FALSE(fs::exists(WorkFolder()));
+  EXPECT_TRUE(AllOld());
+}
+
+TEST_F(UpdateEndToEndTest, WithoutAnUpdateThePageSaysSoAndNothingChanges) {
+  DescribeNone();
+  pid_t relocated = StartInteractive();
+  ASSERT_NE(relocated, 0);
+  EXPECT_EQ(WaitForFirst(), 0);
+  std::string window = Window();
+  ASSERT_FALSE(window.empty());
+  EXPECT_TRUE(ShowsButton(window, kMiddleButtonX));  // "确定"
+  SaveWindowShot(window, "update_e2e_no_update");
+  ClickWindow(window, kMiddleButtonX, kButtonY);
+  EXPECT_TRUE(WaitUntilGone(relocated, 20000));
+  EXPECT_TRUE(AllOld());
+  EXPECT_EQ(ModeOf(WorkFolder()), 0700u);
+  // The relocated copy learnt the installation folder from "AppPath=" and
+  // read the client's version there.
+  std::string log;
+  for (const auto& entry : fs::directory_iterator(fs::path("/var/lib/DUvuri") / kProject / "Data" / "UpdateLog")) {
+    if (entry.path().filename().string().starts_with("更新日志")) log += ReadBytes(entry.path());
+  }
+  EXPECT_NE(log.find("AppPath=" + install.string()), std::string::npos);
+  EXPECT_NE(log.find(install.string() + "/" + kClient), std::string::npos);  // "获取当前版本：", in GBK
+  EXPECT_NE(log.find("1.03.055.00"), std::string::npos);
+}
+
+TEST_F(UpdateEndToEndTest, AnOptionalUpdateStagesTheNewFilesInTheWorkFolder) {
+  DescribeOptional();
+  pid_t relocated = StartInteractive();
+  ASSERT_NE(relocated, 0);
+  EXPECT_EQ(WaitForFirst(), 0);
+  std::string window = Window();
+  ASSERT_FALSE(window.empty());
+  EXPECT_TRUE(ShowsButton(window, kLeftButtonX));  // "立即更新"
+  SaveWindowShot(window, "update_e2e_optional");
+  EXPECT_FALSE(IsBlue(window, kRightButtonX));  // "下次再说", grey
+  ClickWindow(window, kLeftButtonX, kButtonY);
+  EXPECT_TRUE(WaitUntilGone(relocated, 60000));
+  fs::path staging = WorkFolder() / "DownFileList" / "student";
+  ExpectPublishedIn(staging, true);
+  EXPECT_FALSE(fs::exists(staging / "same.txt"));
+  EXPECT_EQ(ReadBytes(WorkFolder() / "ZevoRurav.cf"),
+            "<最新版本目录>" + (WorkFolder() / "DownFileList").string() + "</最新版本目录>\r\n<END>END</END>\r\n");
+  EXPECT_TRUE(AllOld());
+}
+
+TEST_F(UpdateEndToEndTest, AForcedUpdateReplacesTheInstallationAndRestartsTheClientAsTheStudent) {
+  DescribeForced();
+  pid_t relocated = StartInteractive();
+  ASSERT_NE(relocated, 0);
+  EXPECT_EQ(WaitForFirst(), 0);
+  std::string window = Window();
+  ASSERT_FALSE(window.empty());
+  // Only "立即更新": a forced update cannot be postponed.
+  EXPECT_TRUE(ShowsButton(window, kMiddleButtonX));
+  SaveWindowShot(window, "update_e2e_forced");
+  EXPECT_FALSE(IsBlue(window, kRightButtonX));
+  ClickWindow(window, kMiddleButtonX, kButtonY);
+  EXPECT_TRUE(WaitUntilGone(relocated, 60000));
+  ExpectPublishedIn(install, false);
+  ExpectNothingStaged();
+  // The new client runs as the student who started the updater.
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ReadBytes(install / "started").empty() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(ReadBytes(install / "started"), "uid " + std::to_string(kNobody) + "\n");
+  // Now up to date.
+  EXPECT_EQ(RunCommand({"Cmd_IsHasNewVersion"}), kCommandNo);
+}
+
+TEST_F(UpdateEndToEndTest, AForcedSetupPackageIsDownloadedAndStarted) {
+  DescribeForced("0");
+  RunAndPressTheMiddleButton();
+  fs::path downloaded = WorkFolder() / "Down" / "setup.sh";
+  EXPECT_EQ(ReadBytes(downloaded), package);
+  EXPECT_EQ(ModeOf(downloaded), kProgram);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(dir / "tmp" / "ran") && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(ReadBytes(dir / "tmp" / "ran"), "0\n");  // the setup package runs as root
+  EXPECT_TRUE(AllOld());
+}
+
+TEST_F(UpdateEndToEndTest, ClosingTheWindowDuringADownloadEndsTheProgramAtOnce) {
+  DescribeForced();
+  server.Fault("/update/files/data/settings.txt", "stall:60000", -1);
+  pid_t relocated = StartInteractive();
+  ASSERT_NE(relocated, 0);
+  EXPECT_EQ(WaitForFirst(), 0);
+  std::string window = Window();
+  ASSERT_FALSE(window.empty());
+  EXPECT_TRUE(ShowsButton(window, kMiddleButtonX));
+  ClickWindow(window, kMiddleButtonX, kButtonY);
+  std::string updating = Window("560x460");
+  ASSERT_FALSE(updating.empty());
+  SaveWindowShot(updating, "update_e2e_updating");
+  // The download of the stalled file has begun.
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (server.Log().find("/update/files/data/settings.txt") == std::string::npos &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  auto closed = std::chrono::steady_clock::now();
+  ClickWindow(updating, kCloseX, kCloseY);
+  EXPECT_TRUE(WaitUntilGone(relocated, 10000));
+  EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(10));
+  EXPECT_TRUE(AllOld());
+}
+
+// A stage of the replacement and how the test kills the updater there.
+struct KillCase {
+  const char* stage;
+  const char* syscalls;  // strace inject: the kill comes on entry to the n-th of these, per thread
+  int nth;               // 0: killed from outside while a download stalls
+  bool pending;          // a journal is left behind
+  bool allNewAlready;    // every file was in place when the kill came
+};
+
+TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAReplacementLeavesItAllNewAfterTheNextRun) {
+  // The worker renames the journal into place first, then each file; before
+  // the journal goes it has unlinked once per staged file and the journal's
+  // draft.
+  const int changed = static_cast<int>(std::count_if(published.begin(), published.end(),
+                                                     [](const Published& f) { return f.changed; }));
+  const char* renames = "rename,renameat,renameat2";
+  const KillCase cases[] = {
+      {"while the files download", nullptr, 0, false, false},
+      {"all staged, before the journal", renames, 1, false, false},
+      {"journal written, nothing moved", renames, 2, true, false},
+      {"one file moved", renames, 3, true, false},
+      {"all but the client moved", renames, changed + 1, true, false},
+      {"all moved, before the journal goes", "unlinkat", changed + 2, true, true},
+  };
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE(c.stage);
+    TearDown();
+    fs::remove_all(install);
+    fs::remove_all(WorkFolder());
+    InstallOldVersion();
+    DescribeForced();
+    server.Clear();
+    pid_t relocated;
+    {
+      // Traced programs cannot look for leaks.
+      ScopedVariable asan("ASAN_OPTIONS", std::string("detect_leaks=0"));
+      if (c.syscalls) {
+        relocated = StartInteractive({"-f", "-qq", "-o", "/dev/null", "-e",
+                                      std::string("inject=") + c.syscalls + ":signal=SIGKILL:when=" +
+                                          std::to_string(c.nth)});
+      } else {
+        server.Fault("/update/files/bin/helper", "stall:60000", 1);
+        relocated = StartInteractive();
+        WaitForFirst();
+      }
+    }
+    ASSERT_NE(relocated, 0);
+    std::string window = Window();
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(ShowsButton(window, kMiddleButtonX));
+    ClickWindow(window, kMiddleButtonX, kButtonY);
+    if (!c.syscalls) {
+      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!fs::exists(install / "bin" / "helpertemp") && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      kill(relocated, SIGKILL);
+    }
+    ASSERT_TRUE(WaitUntilGone(relocated, 60000));
+    if (c.syscalls) WaitForFirst();
+    // Killed where intended.
+    EXPECT_EQ(fs::exists(install / ".update-pending"), c.pending);
+    EXPECT_EQ(AllNew(), c.allNewAlready);
+
+    server.Clear();
+    RunAndPressTheMiddleButton();
+    EXPECT_TRUE(AllNew());
+    ExpectPublishedIn(install, false);
+    ExpectNothingStaged();
+  }
+}
+
+}  // namespace
