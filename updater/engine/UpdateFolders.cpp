@@ -1,8 +1,5 @@
 #include "updater/engine/UpdateFolders.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -35,13 +32,13 @@ std::string FindWorkFolder(const std::string& temp, const std::string& project) 
   return folder;
 }
 
-// A sub-folder of the private work folder: made with mode 0700, or already
-// there as our own folder (never a link).
+// A sub-folder of the private work folder, private in the same way (an
+// older run's folder of ours is narrowed to 0700).
 CString EnsurePrivateSubfolder(const CString& work, const char16_t* name) {
   if (work.IsEmpty()) return CString();
-  std::string folder = Utf8(work + u"/" + name);
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return CString();
-  return file::CheckPrivateFolder(folder) ? Text(folder) : CString();
+  std::string folder;
+  if (!file::UsePrivateWorkFolder(Utf8(work), Utf8(CString(name)), folder)) return CString();
+  return Text(folder);
 }
 
 }  // namespace

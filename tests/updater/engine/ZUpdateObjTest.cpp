@@ -339,7 +339,14 @@ TEST_F(ZUpdateObjTest, OptionalFileUpdateStopsAtTheFirstFailure) {
 
 TEST_F(ZUpdateObjTest, OptionalPackageIsDownloadedButNotStarted) {
   WriteDescription("1.3.50.0", "0");
+  // Folders an older run left readable by others are narrowed, not refused.
+  fs::create_directories(WorkFolder() / "Down");
+  fs::permissions(WorkFolder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(WorkFolder() / "Down", fs::status(WorkFolder()).permissions());
   RunUpdate();
+  EXPECT_EQ(fs::status(WorkFolder()).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(WorkFolder() / "Down").permissions(), fs::perms::owner_all);
   fs::path downloaded = WorkFolder() / "Down" / "setup.sh";
   EXPECT_EQ(ReadBytes(downloaded), package);
   EXPECT_EQ(ReadBytes(WorkFolder() / "RadoVozur.cf"),
