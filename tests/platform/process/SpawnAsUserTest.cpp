@@ -19,8 +19,13 @@
 #include "platform/file/FileSystem.h"
 #include "platform/process/Process.h"
 #include "platform/process/UserAccount.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
+
+using testing_support::ScopedVariable;
+
+std::optional<std::string> Optional(const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; }
 
 constexpr uid_t kNobody = 65534;
 
@@ -41,30 +46,6 @@ std::vector<std::string> ProcEnvironment(pid_t pid) {
   for (std::string entry; std::getline(in, entry, '\0');) entries.push_back(entry);
   return entries;
 }
-
-// Sets or clears an environment variable for one test.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (m_old) {
-      setenv(m_name, m_old->c_str(), 1);
-    } else {
-      unsetenv(m_name);
-    }
-  }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
 
 class SpawnAsUserTest : public testing::Test {
  protected:
@@ -139,15 +120,15 @@ TEST_F(SpawnAsUserTest, TheInvokingUserIsNamedByPkexecOrSudo) {
       {nullptr, nullptr, std::nullopt},
   };
   for (const Case& c : cases) {
-    ScopedVariable pkexec("PKEXEC_UID", c.pkexec);
-    ScopedVariable sudo("SUDO_UID", c.sudo);
+    ScopedVariable pkexec("PKEXEC_UID", Optional(c.pkexec));
+    ScopedVariable sudo("SUDO_UID", Optional(c.sudo));
     std::optional<process::UserAccount> user = process::InvokingUser();
     EXPECT_EQ(user ? std::optional<uid_t>(user->uid) : std::nullopt, c.expected)
         << (c.pkexec ? c.pkexec : "-") << " " << (c.sudo ? c.sudo : "-");
   }
   // Without an invoking user the program starts as the caller.
-  ScopedVariable pkexec("PKEXEC_UID", nullptr);
-  ScopedVariable sudo("SUDO_UID", nullptr);
+  ScopedVariable pkexec("PKEXEC_UID", std::nullopt);
+  ScopedVariable sudo("SUDO_UID", std::nullopt);
   std::optional<pid_t> child = process::SpawnForInvokingUser("/bin/sleep", {"10"});
   ASSERT_TRUE(child.has_value());
   EXPECT_EQ(ProcLine(*child, "Uid").substr(0, 3), "\t0\t");

@@ -27,6 +27,7 @@
 
 #include "foundation/md5/Md5.h"
 #include "platform/process/Process.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/updater/ProgramProcess.h"
 #include "tests/updater/UpdateServer.h"
@@ -34,6 +35,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ScopedVariable;
 using testing_support::ClickWindow;
 using testing_support::FindWindow;
 using testing_support::PixelOf;
@@ -92,30 +94,6 @@ struct Published {
   std::string bytes;
   unsigned mode;
   bool changed;  // differs from what is installed
-};
-
-// Sets an environment variable for the programs the test starts.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, std::optional<std::string> value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (m_old) {
-      setenv(m_name, m_old->c_str(), 1);
-    } else {
-      unsetenv(m_name);
-    }
-  }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
 };
 
 class UpdateEndToEndTest : public testing::Test {
@@ -233,9 +211,9 @@ class UpdateEndToEndTest : public testing::Test {
     EXPECT_TRUE(first.has_value());
     firstProcess = first.value_or(0);
     if (first) started.push_back(*first);
-    pid_t relocated = WaitUntilRunning(WorkFolder() / "Update", 20000);
-    if (relocated) started.push_back(relocated);
-    return relocated;
+    pid_t copy = WaitUntilRunning(WorkFolder() / "Update", 20000);
+    if (copy) started.push_back(copy);
+    return copy;
   }
 
   // Waits for the process the test started last (the installed program, or
@@ -274,15 +252,20 @@ class UpdateEndToEndTest : public testing::Test {
     return true;
   }
 
+  // Runs the program as a user does until its window shows the button
+  // centred at `buttonX`; the relocated copy and its window are kept.
+  bool OpenWindowShowing(int buttonX) {
+    relocated = StartInteractive();
+    if (relocated == 0) return false;
+    EXPECT_EQ(WaitForFirst(), 0);  // the first program ends once the copy runs
+    window = Window();
+    return !window.empty() && ShowsButton(window, buttonX);
+  }
+
   // Runs the program interactively and presses the page's middle button:
   // "确定" on the page without an update, "立即更新" on a forced one.
   void RunAndPressTheMiddleButton() {
-    pid_t relocated = StartInteractive();
-    ASSERT_NE(relocated, 0);
-    EXPECT_EQ(WaitForFirst(), 0);
-    std::string window = Window();
-    ASSERT_FALSE(window.empty());
-    EXPECT_TRUE(ShowsButton(window, kMiddleButtonX));
+    ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));
     ClickWindow(window, kMiddleButtonX, kButtonY);
     EXPECT_TRUE(WaitUntilGone(relocated, 60000));
   }
@@ -320,6 +303,8 @@ class UpdateEndToEndTest : public testing::Test {
   ScopedVariable tmp, proxy, proxyUpper, noProxy, noProxyUpper, pkexecUid, sudoUid;
   fs::path install;
   std::vector<Published> published;
+  pid_t relocated = 0;
+  std::string window;
   std::vector<pid_t> started;  // ended at the end of the test if still running
   pid_t firstProcess = 0;
   std::string package = "#!/bin/sh\nid -u > \"$(dirname \"$0\")/../../ran\"\n";
@@ -358,12 +343,7 @@ TEST_F(UpdateEndToEndTest, CommandWordsAnswerByExitCodeWithoutAWindowThroughTheP
 
 TEST_F(UpdateEndToEndTest, WithoutAnUpdateThePageSaysSoAndNothingChanges) {
   DescribeNone();
-  pid_t relocated = StartInteractive();
-  ASSERT_NE(relocated, 0);
-  EXPECT_EQ(WaitForFirst(), 0);
-  std::string window = Window();
-  ASSERT_FALSE(window.empty());
-  EXPECT_TRUE(ShowsButton(window, kMiddleButtonX));  // "确定"
+  ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));  // "确定"
   SaveWindowShot(window, "update_e2e_no_update");
   ClickWindow(window, kMiddleButtonX, kButtonY);
   EXPECT_TRUE(WaitUntilGone(relocated, 20000));
@@ -382,12 +362,7 @@ TEST_F(UpdateEndToEndTest, WithoutAnUpdateThePageSaysSoAndNothingChanges) {
 
 TEST_F(UpdateEndToEndTest, AnOptionalUpdateStagesTheNewFilesInTheWorkFolder) {
   DescribeOptional();
-  pid_t relocated = StartInteractive();
-  ASSERT_NE(relocated, 0);
-  EXPECT_EQ(WaitForFirst(), 0);
-  std::string window = Window();
-  ASSERT_FALSE(window.empty());
-  EXPECT_TRUE(ShowsButton(window, kLeftButtonX));  // "立即更新"
+  ASSERT_TRUE(OpenWindowShowing(kLeftButtonX));  // "立即更新"
   SaveWindowShot(window, "update_e2e_optional");
   EXPECT_FALSE(IsBlue(window, kRightButtonX));  // "下次再说", grey
   ClickWindow(window, kLeftButtonX, kButtonY);
@@ -402,13 +377,8 @@ TEST_F(UpdateEndToEndTest, AnOptionalUpdateStagesTheNewFilesInTheWorkFolder) {
 
 TEST_F(UpdateEndToEndTest, AForcedUpdateReplacesTheInstallationAndRestartsTheClientAsTheStudent) {
   DescribeForced();
-  pid_t relocated = StartInteractive();
-  ASSERT_NE(relocated, 0);
-  EXPECT_EQ(WaitForFirst(), 0);
-  std::string window = Window();
-  ASSERT_FALSE(window.empty());
   // Only "立即更新": a forced update cannot be postponed.
-  EXPECT_TRUE(ShowsButton(window, kMiddleButtonX));
+  ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));
   SaveWindowShot(window, "update_e2e_forced");
   EXPECT_FALSE(IsBlue(window, kRightButtonX));
   ClickWindow(window, kMiddleButtonX, kButtonY);
@@ -442,12 +412,7 @@ TEST_F(UpdateEndToEndTest, AForcedSetupPackageIsDownloadedAndStarted) {
 TEST_F(UpdateEndToEndTest, ClosingTheWindowDuringADownloadEndsTheProgramAtOnce) {
   DescribeForced();
   server.Fault("/update/files/data/settings.txt", "stall:60000", -1);
-  pid_t relocated = StartInteractive();
-  ASSERT_NE(relocated, 0);
-  EXPECT_EQ(WaitForFirst(), 0);
-  std::string window = Window();
-  ASSERT_FALSE(window.empty());
-  EXPECT_TRUE(ShowsButton(window, kMiddleButtonX));
+  ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));
   ClickWindow(window, kMiddleButtonX, kButtonY);
   std::string updating = Window("560x460");
   ASSERT_FALSE(updating.empty());
@@ -497,7 +462,6 @@ TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAReplacementLeavesItAllNewAfterTheN
     InstallOldVersion();
     DescribeForced();
     server.Clear();
-    pid_t relocated;
     {
       // Traced programs cannot look for leaks.
       ScopedVariable asan("ASAN_OPTIONS", std::string("detect_leaks=0"));
@@ -512,7 +476,7 @@ TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAReplacementLeavesItAllNewAfterTheN
       }
     }
     ASSERT_NE(relocated, 0);
-    std::string window = Window();
+    window = Window();
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(ShowsButton(window, kMiddleButtonX));
     ClickWindow(window, kMiddleButtonX, kButtonY);
