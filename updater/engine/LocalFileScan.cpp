@@ -1,7 +1,10 @@
 #include "updater/engine/LocalFileScan.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "foundation/md5/Md5.h"
 #include "foundation/zip/ZipEntryPath.h"
@@ -23,7 +26,10 @@ bool SkipFolder(const std::u16string& name, bool inRoot) {
   return false;
 }
 
-void ScanFolder(const CString& folder, const CString& prefix, bool inRoot, std::vector<UpdateFileInfo>& list) {
+// The files of the tree in walk order: their relative paths go into `list`
+// (digests still empty), their full paths into `fullPaths`.
+void ScanFolder(const CString& folder, const CString& prefix, bool inRoot, std::vector<UpdateFileInfo>& list,
+                std::vector<CString>& fullPaths) {
   std::vector<file::DirEntry> entries;
   if (!file::ListDirectory(text::Utf8FromUtf16(folder.Str()), entries)) return;
   for (const file::DirEntry& entry : entries) {
@@ -31,14 +37,31 @@ void ScanFolder(const CString& folder, const CString& prefix, bool inRoot, std::
     CString full = folder + u"/" + CString(name);
     CString relative = prefix.IsEmpty() ? CString(name) : prefix + u"/" + CString(name);
     if (entry.kind == file::EntryKind::Directory) {
-      if (!SkipFolder(name, inRoot)) ScanFolder(full, relative, false, list);
+      if (!SkipFolder(name, inRoot)) ScanFolder(full, relative, false, list, fullPaths);
     } else if (entry.kind == file::EntryKind::File) {
       UpdateFileInfo info;
       info.path = relative;
-      info.md5 = CString(text::Utf16FromUtf8(Md5HexOfFile(full)));
       list.push_back(info);
+      fullPaths.push_back(full);
     }
   }
+}
+
+// Digests the files on every core: each worker takes the next file not yet
+// taken. The list keeps its walk order.
+void DigestAll(std::vector<UpdateFileInfo>& list, std::size_t first, const std::vector<CString>& fullPaths) {
+  std::size_t count = fullPaths.size();
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) {
+      list[first + i].md5 = CString(text::Utf16FromUtf8(Md5HexOfFile(fullPaths[i])));
+    }
+  };
+  std::size_t workers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+  std::vector<std::thread> threads;
+  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace
@@ -47,7 +70,10 @@ void ScanLocalFiles(const CString& root, std::vector<UpdateFileInfo>& list) {
   CString folder = root;
   while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == u'/') folder = folder.Left(folder.GetLength() - 1);
   CString prefix = folder.Mid(folder.ReverseFind(u'/') + 1);
-  ScanFolder(folder, prefix, true, list);
+  std::size_t first = list.size();
+  std::vector<CString> fullPaths;
+  ScanFolder(folder, prefix, true, list, fullPaths);
+  DigestAll(list, first, fullPaths);
 }
 
 CString SafeListPath(const CString& listPath, const CString& topFolder) {

@@ -12,7 +12,8 @@
 // followed) with its path relative to the folder that holds `root` - the
 // root's own name first, parts joined by "/" - and its lower-case MD5.
 // Folders whose name begins with "." are skipped everywhere, and Audio, Down,
-// Html, Log and NetImg directly under the root.
+// Html, Log and NetImg directly under the root. The files are digested on
+// all cores at once; the list is in the order of the walk.
 void ScanLocalFiles(const CString& root, std::vector<UpdateFileInfo>& list);
 
 // Appends to `out`, in the remote list's order, each remote entry that no

@@ -74,3 +74,27 @@ TEST(LocalFileScan, DiffKeepsTheRemoteOrderAndComparesDigestsExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many files digested at once: every entry carries its own file's digest.
+TEST(LocalFileScan, ManyFilesEachGetTheirOwnDigest) {
+  TempDir dir;
+  auto root = dir / "student";
+  for (int i = 0; i < 300; ++i) {
+    std::string content(static_cast<std::size_t>(i) * 97 + 1, static_cast<char>('a' + i % 26));
+    WriteBytes(root / ("d" + std::to_string(i % 7)) / ("f" + std::to_string(i)), content);
+  }
+  std::vector<UpdateFileInfo> list;
+  ScanLocalFiles(PathText(root), list);
+  ASSERT_EQ(list.size(), 300u);
+  for (const UpdateFileInfo& info : list) {
+    std::string path = testing_support::Utf8(info.path);
+    int i = std::stoi(path.substr(path.rfind("/f") + 2));
+    std::string content(static_cast<std::size_t>(i) * 97 + 1, static_cast<char>('a' + i % 26));
+    EXPECT_EQ(testing_support::Utf8(info.md5), Md5HexOfBuffer(content.data(), static_cast<int>(content.size())))
+        << path;
+  }
+}
+
+}  // namespace
