@@ -183,10 +183,12 @@ bool CXmlDoc::Parse() {
   std::u16string_view text(m_strDoc.Str());
   // Every element begins with a "<": room for all of them at once, so the
   // index is never copied while it grows (pages not needed are never touched).
-  m_records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'<')) + 1);
+  std::size_t tags = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'<'));
+  m_records.reserve(tags + 1);
   AddRecord();
   m_strResult.Empty();
   OpenElements open(text);
+  open.Reserve(tags);
   for (std::size_t at = 0; at < text.size();) {
     XmlNode node = ScanXmlNode(text, at);
     if (node.kind == XmlNodeKind::StartTag) {

@@ -21,6 +21,10 @@ class OpenElements {
   // object.
   explicit OpenElements(std::u16string_view text) : m_text(text) {}
 
+  // Room for `count` open elements at once, so that the stack is never
+  // copied while it grows (pages not needed are never touched).
+  void Reserve(std::size_t count) { m_stack.reserve(count); }
+
   // Opens `element`, whose name begins at `nameStart` (just after its "<").
   void Push(int element, std::size_t nameStart);
   // Closes the innermost element and returns it. Not on an empty stack.
