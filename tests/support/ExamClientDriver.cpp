@@ -1,5 +1,6 @@
 #include "tests/support/ExamClientDriver.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -198,7 +199,10 @@ MicrophoneSpeech::MicrophoneSpeech(const std::string& text) {
   m_thread = std::thread([this] {
     const char* fifo = std::getenv("LUMOVA_TEST_MIC_FIFO");
     if (fifo == nullptr) return;
-    int fd = ::open(fifo, O_WRONLY | O_CLOEXEC);
+    // Never blocking: the sound server reads the pipe only while something
+    // records, and a microphone goes on speaking meanwhile (what nobody
+    // takes is lost), so the object can always go.
+    int fd = ::open(fifo, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
     // 100 ms of 16 kHz mono 16-bit samples at a time, at the pace of time.
     constexpr std::size_t kChunk = 3200;
@@ -207,7 +211,7 @@ MicrophoneSpeech::MicrophoneSpeech(const std::string& text) {
     while (!m_stop) {
       if (offset >= m_samples.size()) offset = 0;
       const std::size_t n = std::min(kChunk, m_samples.size() - offset);
-      if (::write(fd, m_samples.data() + offset, n) <= 0) break;
+      if (::write(fd, m_samples.data() + offset, n) < 0 && errno != EAGAIN) break;
       offset += n;
       next += std::chrono::milliseconds(100);
       std::this_thread::sleep_until(next);
