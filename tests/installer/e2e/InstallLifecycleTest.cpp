@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -39,6 +40,7 @@
 #include "tests/support/ExamClientDriver.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/updater/ProgramProcess.h"
 
@@ -79,34 +81,14 @@ std::string Geometry(const std::string& window) {
   return at == std::string::npos ? std::string() : Trimmed(report.substr(at + 10, report.find('\n', at) - at - 10));
 }
 
-// A visible window titled `title` of the size `size` ("560x400"); empty at
-// the deadline.
-std::string FindWindow(const std::string& title, const std::string& size, int timeoutMs) {
-  std::string found;
-  Eventually(
-      [&] {
-        std::string ids = RunShell("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
-        for (std::size_t start = 0; start < ids.size();) {
-          std::size_t stop = ids.find('\n', start);
-          std::string id = ids.substr(start, stop - start);
-          start = stop == std::string::npos ? ids.size() : stop + 1;
-          if (!id.empty() && Geometry(id) == size) found = id;
-        }
-        return !found.empty();
-      },
-      timeoutMs);
-  return found;
-}
-
 bool WaitForSize(const std::string& window, const std::string& size, int timeoutMs) {
   return Eventually([&] { return Geometry(window) == size; }, timeoutMs);
 }
 
 // The window as the X server shows it, kept as the test artifact `name`.
 QImage Shot(const std::string& window, const std::string& name) {
+  testing_support::SaveWindowShot(window, name);
   const fs::path path = testing_support::BuildPath("test-artifacts") / (name + ".png");
-  fs::create_directories(path.parent_path());
-  RunShell("import -window " + window + " '" + path.string() + "'");
   return QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -140,11 +122,11 @@ const QColor kSkinBlue(47, 127, 224);     // buttons, ticks, the progress bar
 const QColor kHeaderBlue(66, 154, 239);   // the installer's logo panel
 const QColor kWhite(255, 255, 255);
 
-// Clicks a point of a window with the real mouse, after parking it.
+// Clicks a point of a window with the real mouse, after parking it, and
+// lets the window answer.
 void Click(const std::string& window, int x, int y) {
   testing_support::ParkMouse();
-  RunShell("xdotool mousemove --window " + window + " --sync " + std::to_string(x) + " " + std::to_string(y) +
-           " click 1");
+  testing_support::ClickWindow(window, x, y);
   Sleep(300);
 }
 
@@ -196,12 +178,17 @@ class InstallLifecycleTest : public testing::Test {
     for (const char* folder : {"home/Desktop", "tmp", "student-home"}) fs::create_directories(root / folder);
     chmod((root / "tmp").c_str(), 01777);
     chown((root / "student-home").c_str(), kStudent, kStudent);
-    Set("LUMOVA_REGISTRY_ROOT", (root / "registry").string());
-    Set("LUMOVA_APPLICATIONS_DIR", (root / "applications").string());
-    Set("LUMOVA_AUTOSTART_DIR", (root / "autostart").string());
-    Set("HOME", (root / "home").string());
-    Set("TMPDIR", (root / "tmp").string());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "SUDO_UID", "PKEXEC_UID"}) Unset(name);
+    const std::pair<const char*, std::optional<std::string>> variables[] = {
+        {"LUMOVA_REGISTRY_ROOT", (root / "registry").string()},
+        {"LUMOVA_APPLICATIONS_DIR", (root / "applications").string()},
+        {"LUMOVA_AUTOSTART_DIR", (root / "autostart").string()},
+        {"HOME", (root / "home").string()},
+        {"TMPDIR", (root / "tmp").string()},
+        {"XDG_CONFIG_HOME", std::nullopt},
+        {"XDG_DATA_HOME", std::nullopt},
+        {"SUDO_UID", std::nullopt},
+        {"PKEXEC_UID", std::nullopt}};
+    for (const auto& [name, value] : variables) environment.push_back(std::make_unique<testing_support::ScopedVariable>(name, value));
   }
 
   void TearDown() override {
@@ -213,22 +200,7 @@ class InstallLifecycleTest : public testing::Test {
     }
     if (busPid > 0) kill(busPid, SIGTERM);
     if (!pulseModule.empty()) RunShell("pactl unload-module " + pulseModule + " 2>/dev/null");
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1); else unsetenv(it->first.c_str());
-    }
-  }
-
-  void Set(const std::string& name, const std::string& value) {
-    Remember(name);
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-  void Unset(const std::string& name) {
-    Remember(name);
-    unsetenv(name.c_str());
-  }
-  void Remember(const std::string& name) {
-    const char* old = std::getenv(name.c_str());
-    saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    while (!environment.empty()) environment.pop_back();
   }
 
   pid_t Start(const std::string& program, const std::vector<std::string>& args) {
@@ -249,7 +221,7 @@ class InstallLifecycleTest : public testing::Test {
   std::vector<pid_t> started;
   pid_t busPid = -1;
   std::string pulseModule;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  std::vector<std::unique_ptr<testing_support::ScopedVariable>> environment;
 };
 
 void InstallLifecycleTest::Install() {
@@ -258,7 +230,7 @@ void InstallLifecycleTest::Install() {
   pid_t installer = Start(PAPYRA_INSTALL, {});
   umask(previous);
   ASSERT_GT(installer, 0);
-  const std::string window = FindWindow(kInstallerTitle, "560x400", 60000);
+  const std::string window = testing_support::FindWindow(kInstallerTitle, "560x400", 60000);
   ASSERT_FALSE(window.empty()) << "no settings page";
 
   // The settings page: logo panel and brand name, the install button
@@ -528,7 +500,7 @@ void InstallLifecycleTest::Uninstall() {
   pid_t installed = Start((Installed() / "Uninstall").string(), {});
   ASSERT_GT(installed, 0);
   EXPECT_EQ(ExitStatus(installed, 30000), 0) << "the installed program hands over to its copy";
-  const std::string window = FindWindow(kUninstallerTitle, "560x400", 60000);
+  const std::string window = testing_support::FindWindow(kUninstallerTitle, "560x400", 60000);
   ASSERT_FALSE(window.empty()) << "no uninstall wizard";
   const pid_t copy = std::atoi(RunShell("xdotool getwindowpid " + window).c_str());
   ASSERT_GT(copy, 0);
