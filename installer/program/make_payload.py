@@ -10,7 +10,6 @@ The manifest has one item a line, fields separated by tabs:
                                           folder is packed empty whatever lies in it
   empty   <name in the tree>              an empty file
   require <name in the tree>              must be in the payload
-  optional-tree <name> <folder>           a tree that is packed when it exists
 
 Every item must be there: a missing file or tree, or a required name that the
 payload lacks, fails the build. So does a list "<folder>.files" beside a tree
@@ -131,9 +130,6 @@ def pack(manifest, output, top):
                 payload.file(name, fields[2])
             elif kind == "tree":
                 payload.tree(name, fields[2], kept)
-            elif kind == "optional-tree":
-                if os.path.isdir(fields[2]):
-                    payload.tree(name, fields[2], kept)
             elif kind == "keep":
                 payload.folder(name)
             elif kind == "empty":

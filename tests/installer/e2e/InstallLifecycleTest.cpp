@@ -346,6 +346,8 @@ void InstallLifecycleTest::CheckInstalledTree() {
       {"Html/student/waiting.html", 0644},
       {"Html/student/exam.html", 0644},
       {"Html/student/js", 0755},
+      {"skin/Images1", 0755},
+      {"skin/Images1/rilibg.png", 0644},
       {"Audio", 01777},
       {"Down", 01777},
       {"examdata", 01777},

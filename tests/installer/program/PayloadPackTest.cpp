@@ -47,7 +47,6 @@ TEST_F(PayloadPackTest, TheTreeCarriesItsFilesAndItsEmptyFoldersButNothingLeftIn
                  "empty\tLogConfig.txt\n"
                  "keep\tAudio\nkeep\tHtml/student/data\n"
                  "tree\tHtml/student\t" + (dir / "pages").string() + "\n"
-                 "optional-tree\tskin/Images1\t" + (dir / "missing").string() + "\n"
                  "require\tUninstall\nrequire\tAudio/\nrequire\tHtml/student/js/exam.js\nrequire\tHtml/student/data/\n",
                  output),
             0)
@@ -59,7 +58,6 @@ TEST_F(PayloadPackTest, TheTreeCarriesItsFilesAndItsEmptyFoldersButNothingLeftIn
     EXPECT_NE(entries.find(std::string(entry) + "\n"), std::string::npos) << entry << "\n" << entries;
   }
   EXPECT_EQ(entries.find("main.json"), std::string::npos) << entries;
-  EXPECT_EQ(entries.find("skin"), std::string::npos) << entries;
   // Packed again when any packed file changes.
   EXPECT_NE(testing_support::ReadBytes(dir / "payload.d").find((dir / "pages/js/exam.js").string()),
             std::string::npos);
