@@ -43,6 +43,8 @@ std::string InvigilatorSim::Control(const std::string& method, const std::string
 
 std::string InvigilatorSim::RequestsJson() const { return Control("GET", "/_sim/requests"); }
 
+std::string InvigilatorSim::HeldJson() const { return Control("GET", "/_sim/held"); }
+
 void InvigilatorSim::SetFault(const std::string& faultJson) const {
   Control("POST", "/_sim/fault", faultJson);
 }

@@ -20,8 +20,12 @@ class InvigilatorSim {
   int Port() const { return m_port; }
   std::string PortText() const { return std::to_string(m_port); }
 
-  // The recorded requests as the simulator's JSON array text.
+  // The recorded requests as the simulator's JSON array text (every request
+  // that arrived; "handled" false where a fault answered in its place).
   std::string RequestsJson() const;
+  // What the server keeps, {"uploads": [...], "submissions": [...]}: each
+  // upload and submission it accepted, once per acceptance.
+  std::string HeldJson() const;
   // A fault switch, as the JSON object of the simulator's /_sim/fault.
   void SetFault(const std::string& faultJson) const;
   void SetExamStatus(int status) const;

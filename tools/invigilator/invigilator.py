@@ -9,9 +9,14 @@ end the exam (status 203).
     python3 tools/invigilator/invigilator.py [--host 127.0.0.1] [--port 8090]
 
 Control requests for tests (never recorded):
-    GET  /_sim/requests   the recorded requests, as a JSON array
-    POST /_sim/fault      {"path": "/proxy/...", "mode": "fail|error|stall|close|
-                           wrongtypes|raw|none", ...}  ("path": "*" hits every path)
+    GET  /_sim/requests   every request that arrived, as a JSON array; "handled"
+                          tells whether the server handled it or a fault
+                          answered in its place
+    GET  /_sim/held       what the server keeps: {"uploads": [...],
+                          "submissions": [...]}, each accepted one once
+    POST /_sim/fault      {"path": "/proxy/...", "mode": <a mode of
+                           sim_state.Fault> or "none", ...}  ("path": "*" hits
+                           every path)
     POST /_sim/exam       {"status": 203}  the exam status that examStatus reports
     POST /_sim/reset      forget requests and faults; the exam is in progress again
 On start it prints one JSON line {"host": ..., "port": ...} (useful with --port 0).
@@ -67,26 +72,29 @@ class Handler(BaseHTTPRequestHandler):
             self.control(method, url.path, body)
             return
         state = self.server.state
+        api = self.server.api
         record = {"method": method, "path": url.path, "query": url.query,
                   "target": self.path, "headers": [[k, v] for k, v in self.headers.items()]}
         record.update(describe_body(body))
-        status, content_type, data = self.server.api.handle(
-            method, url.path, url.query, self.headers, body, record)
-        state.record(record)
+        api.describe(url.path, self.headers, body, record)
         fault = state.take_fault(url.path)
-        if fault is not None:
-            self.misbehave(fault, status, content_type, data)
-        else:
+        record["handled"] = fault is None or fault.handles_request()
+        state.record(record)  # on arrival, so that tests see a stalled request
+        if fault is not None and fault.mode == "stall":
+            state.stopping.wait(fault.seconds)
+        if not record["handled"]:
+            self.refuse(fault)
+            return
+        status, content_type, data = api.handle(
+            method, url.path, url.query, self.headers, body, record)
+        if fault is None or fault.mode == "stall":
             self.reply(status, content_type, data)
+        else:
+            self.spoil(fault, status, content_type, data)
 
-    def misbehave(self, fault, status, content_type, data):
-        if fault.mode == "stall":
-            self.server.state.stopping.wait(fault.seconds)
-            if fault.then == "close":
-                self.drop_connection()
-            else:
-                self.reply(status, content_type, data)
-        elif fault.mode == "close":
+    def refuse(self, fault):
+        """Answers in place of the server, which never sees the request."""
+        if fault.mode in ("stall", "close", "drop"):
             self.drop_connection()
         elif fault.mode == "fail":
             self.reply(500, "text/plain", b"")
@@ -98,9 +106,45 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(200, "application/json", json.dumps(answer).encode())
         elif fault.mode == "raw":
             self.reply(fault.status, "application/json", fault.body.encode("utf-8"))
+        elif fault.mode == "json":
+            self.reply(200, "application/json",
+                       json.dumps(fault.value, ensure_ascii=False).encode("utf-8"))
+
+    def spoil(self, fault, status, content_type, data):
+        """Sends the server's answer to a handled request badly, or not at all."""
+        head = ("HTTP/1.1 %d %s\r\nContent-Type: %s\r\n" % (
+            status, self.responses.get(status, ("",))[0], content_type)).encode("latin-1")
+        try:
+            if fault.mode == "losereply":
+                self.server.state.stopping.wait(fault.wait)
+            elif fault.mode == "cutheaders":
+                self.wfile.write(head[:len(head) - 10])
+            elif fault.mode == "cutbody":
+                self.wfile.write(head + b"Content-Length: %d\r\n\r\n" % len(data))
+                self.wfile.write(data[:len(data) // 2])
+            elif fault.mode == "slowbody":
+                self.wfile.write(head + b"Content-Length: %d\r\n\r\n" % len(data))
+                self.wfile.flush()
+                for at in range(0, len(data), fault.chunk):
+                    if self.server.state.stopping.wait(fault.pause):
+                        break
+                    self.wfile.write(data[at:at + fault.chunk])
+                    self.wfile.flush()
+            elif fault.mode == "chunked":
+                self.wfile.write(head + b"Transfer-Encoding: chunked\r\n\r\n")
+                for at in range(0, len(data), fault.chunk):
+                    piece = data[at:at + fault.chunk]
+                    self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+                self.wfile.write(b"0\r\n\r\n")
+                self.wfile.flush()
+                return
+            self.wfile.flush()
+        except OSError:
+            pass  # the client gave up first
+        self.drop_connection()
 
     def drop_connection(self):
-        """Ends the connection without a byte of answer."""
+        """Ends the connection without another byte of answer."""
         self.close_connection = True
         try:
             self.connection.shutdown(socket.SHUT_RDWR)
@@ -113,6 +157,8 @@ class Handler(BaseHTTPRequestHandler):
             order = json.loads(body.decode("utf-8")) if body else {}
             if method == "GET" and path == "/_sim/requests":
                 answer = state.requests()
+            elif method == "GET" and path == "/_sim/held":
+                answer = state.held()
             elif method == "POST" and path == "/_sim/fault":
                 state.set_fault(order)
                 answer = {"ok": True}

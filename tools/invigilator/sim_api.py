@@ -66,6 +66,15 @@ class InvigilatorApi:
         self.upload_dir = upload_dir
 
     # Dispatch -------------------------------------------------------------
+    @staticmethod
+    def describe(path, headers, body, record):
+        """Adds what a test wants to see of the request to its record, handled
+        or not: the fields and files of an upload."""
+        if path == "/proxy/listenfile/correct":
+            fields, files = parse_multipart(headers.get("Content-Type", ""), body)
+            record["form"] = {"fields": fields,
+                              "files": [{k: v for k, v in f.items() if k != "data"} for f in files]}
+
     def handle(self, method, path, raw_query, headers, body, record):
         """(status, content type, body bytes) for one request."""
         query = parse_qs(raw_query, keep_blank_values=True)
@@ -163,8 +172,6 @@ class InvigilatorApi:
 
     def upload(self, query, headers, body, record):
         fields, files = parse_multipart(headers.get("Content-Type", ""), body)
-        record["form"] = {"fields": fields,
-                          "files": [{k: v for k, v in f.items() if k != "data"} for f in files]}
         if self.user_of(query, "userid") is None:
             return envelope(ret=1, errcode=404, msg="用户不存在")
         voice = [f for f in files if f["name"] == "voice"]
@@ -174,6 +181,10 @@ class InvigilatorApi:
             safe = re.sub(r"[^A-Za-z0-9._-]", "_", os.path.basename(voice[0]["filename"]))
             with open(os.path.join(self.upload_dir, safe), "wb") as f:
                 f.write(voice[0]["data"])
+        self.state.hold("uploads", {
+            "seq": record.get("seq"), "userid": first(query, "userid"),
+            "sessionId": fields["sessionId"], "versionId": fields.get("versionId", ""),
+            "filename": voice[0]["filename"], "size": voice[0]["size"], "md5": voice[0]["md5"]})
         return envelope({"sessionId": fields["sessionId"], "score": 0})
 
     def submit(self, query, headers, body, record):
@@ -186,4 +197,7 @@ class InvigilatorApi:
         session = first(query, "sessionId") or ""
         if isinstance(work, dict) and isinstance(work.get("sessionId"), str):
             session = work["sessionId"]
+        self.state.hold("submissions", {"seq": record.get("seq"), "path": record.get("path"),
+                                        "userid": first(query, "userid"), "sessionId": session,
+                                        "body": record.get("body")})
         return envelope({"body": {"sessionId": session}})

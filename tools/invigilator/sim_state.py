@@ -6,7 +6,12 @@ import json
 import threading
 import time
 
-FAULT_MODES = ("fail", "error", "stall", "close", "wrongtypes", "raw")
+# Faults that answer in place of the server: the request is recorded but
+# never handled (an upload is not kept, a submission not taken).
+REFUSING_MODES = ("fail", "error", "stall", "close", "drop", "wrongtypes", "raw", "json")
+# Faults that let the server handle the request and then spoil its answer.
+SPOILING_MODES = ("losereply", "cutheaders", "cutbody", "slowbody", "chunked")
+FAULT_MODES = REFUSING_MODES + SPOILING_MODES
 EXAM_IN_PROGRESS = 202
 EXAM_OVER = 203
 
@@ -14,13 +19,28 @@ EXAM_OVER = 203
 class Fault:
     """How to misbehave on one path: `mode` is one of FAULT_MODES.
 
+    The server never handles a request that one of these modes answers:
     fail        HTTP 500 with an empty body
     error       an answer envelope with the given ret, errcode and msg
-    stall       wait `seconds` (or until the simulator stops), then answer
-                (or, with "then": "close", close the connection instead)
-    close       close the connection without any answer
+    stall       wait `seconds` (or until the simulator stops), then handle
+                and answer (or, with "then": "close", close the connection
+                without handling it)
+    close, drop close the connection without any answer: the request never
+                reached the server
     wrongtypes  an envelope whose members have the wrong JSON types
     raw         status 200 (or `status`) with `body` exactly as given
+    json        status 200 with `value` (any JSON value) as the body
+
+    The server handles the request and keeps what it brought, then:
+    losereply   closes the connection without any answer (after `wait`
+                seconds, 0 unless given: the client waits meanwhile)
+    cutheaders  sends the status line and part of the headers, then closes
+    cutbody     sends the headers and half of the body, then closes
+    slowbody    sends the headers, then the body `chunk` bytes at a time with
+                `pause` seconds between the pieces
+    chunked     sends the answer with chunked transfer coding, `chunk` bytes
+                a chunk
+
     `count` limits how many requests it hits (0 = every request).
     """
 
@@ -36,6 +56,14 @@ class Fault:
         self.ret = options.get("ret", 1)
         self.errcode = options.get("errcode", 1)
         self.msg = options.get("msg", "模拟的错误")
+        self.value = options.get("value")
+        self.chunk = max(1, int(options.get("chunk", 8)))
+        self.pause = float(options.get("pause", 0.5))
+        self.wait = float(options.get("wait", 0))
+
+    def handles_request(self):
+        """True when the server handles the request before misbehaving."""
+        return self.mode in SPOILING_MODES or (self.mode == "stall" and self.then != "close")
 
 
 class SimState:
@@ -43,6 +71,7 @@ class SimState:
         self._lock = threading.Lock()
         self._requests = []
         self._faults = {}
+        self._held = {"uploads": [], "submissions": []}
         self._record_path = record_path
         self.exam_status = EXAM_IN_PROGRESS
         self.stopping = threading.Event()
@@ -60,6 +89,15 @@ class SimState:
     def requests(self):
         with self._lock:
             return list(self._requests)
+
+    # What the server keeps: accepted uploads and submissions -------------
+    def hold(self, kind, entry):
+        with self._lock:
+            self._held[kind].append(entry)
+
+    def held(self):
+        with self._lock:
+            return {kind: list(entries) for kind, entries in self._held.items()}
 
     # Fault switches ------------------------------------------------------
     def set_fault(self, options):
@@ -87,6 +125,8 @@ class SimState:
         with self._lock:
             self._requests.clear()
             self._faults.clear()
+            for entries in self._held.values():
+                entries.clear()
             self.exam_status = EXAM_IN_PROGRESS
 
 
