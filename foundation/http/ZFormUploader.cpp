@@ -49,16 +49,20 @@ int ZFormUploader::Post(CString url, CString filePath, CString proxyHost, CStrin
 
   std::string reply;
   CString result;
+  bool brokeOff = false;
   if (!g_useWinHttp.load()) {
     auto start = std::chrono::steady_clock::now();
     ZHttpObj http;
     if (useProxy) http.SetProxy(proxyHost, proxyPort);
     reply = http.Post(url, header, body.data(), static_cast<DWORD>(body.size()));
     result = http.GetResultText();
+    brokeOff = http.ReplyBrokeOff();
     if (reply.empty()) reply = Utf8FromWString(result.Str());
     if (std::chrono::steady_clock::now() - start >= kSlowFailure && result != u"Success") g_useWinHttp = true;
   }
-  if (result != u"Success") {
+  // A reply that broke off came from a server that took the upload: posting
+  // it once more would leave the answer there twice.
+  if (result != u"Success" && !brokeOff) {
     ZWinHttpRequest winHttp;
     if (useProxy) winHttp.SetProxy(proxyHost, proxyPort);
     reply = winHttp.Post(url, header, body.data(), static_cast<DWORD>(body.size()));

@@ -17,6 +17,9 @@ namespace {
 constexpr DWORD kConnectTimeoutMs = 10000;
 // WinINet's own limit on a silent server; the system never changes it.
 constexpr DWORD kDefaultReceiveTimeoutMs = 30000;
+// No reply that the system reads comes near this; a bigger one is refused
+// rather than held in memory.
+constexpr std::size_t kMaxReplyBytes = 32u << 20;
 // The session's agent name: the program's title, which is its file name.
 std::string ApplicationTitle() {
   CString path = GetModulePath();
@@ -71,6 +74,7 @@ std::string ZHttpObj::Request(const char* verb, const CString& url, const CStrin
   // WinINet has no offline state to leave here: the connection state of
   // Windows has no counterpart on this desktop.
   m_result = u"Success";
+  m_replyBrokeOff = false;
   std::string urlText = Utf8FromWString(url.Str());
   http::UrlParts parts;
   if (http::HttpFailure failure = http::SplitUrl(urlText, parts); failure != http::HttpFailure::None) {
@@ -95,6 +99,7 @@ std::string ZHttpObj::Request(const char* verb, const CString& url, const CStrin
   request.sendTimeoutMs = limits.receiveTimeoutMs;
   request.receiveTimeoutMs = limits.receiveTimeoutMs;
   request.followRedirects = true;
+  request.maxBodyBytes = kMaxReplyBytes;
   return ReplyFrom(http::PerformHttpRequest(request));
 }
 
@@ -112,6 +117,9 @@ std::string ZHttpObj::ReplyFrom(const http::HttpReply& reply) {
     FormatSystemError(text, 0);
     return {};
   }
-  if (!reply.Succeeded()) FormatSystemError(u"Read异常", error);
+  if (!reply.Succeeded()) {
+    FormatSystemError(u"Read异常", error);
+    m_replyBrokeOff = true;
+  }
   return TextUpToZeroPerBlock(reply.body);
 }

@@ -3,7 +3,8 @@
 // ZHttpObj: one HTTP GET or POST in the manner of the system's WinINet
 // request object. It never throws: the outcome is the result text, "Success"
 // or a Chinese error text with the system error number appended, and the
-// reply body comes back as narrow text. Redirects are followed. The proxy is
+// reply body comes back as narrow text. A reply body above 32 MiB is refused
+// ("Read异常", no body). Redirects are followed. The proxy is
 // the environment's ("preconfigured"), or the named one set with SetProxy.
 //
 // One object serves one request at a time, on one thread; host, path, port
@@ -31,6 +32,10 @@ class ZHttpObj {
                               DWORD length);
 
   CString GetResultText() const { return m_result; }
+  // True when the last request got a success status and its body then broke
+  // off ("Read异常"): the server acted on the request, so it must not be
+  // sent again by another path.
+  bool ReplyBrokeOff() const { return m_replyBrokeOff; }
 
   // A named proxy, used by Get and Post when `host` is not empty (exam client
   // form only).
@@ -61,6 +66,7 @@ class ZHttpObj {
   CString m_proxyHost;
   CString m_proxyPort;
   CString m_result;
+  bool m_replyBrokeOff = false;
   CString m_host;
   CString m_path;
   WORD m_port = 80;

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr int kAttempts = 3;
+// No reply that the exam client reads comes near this; a bigger one is
+// refused rather than held in memory.
+constexpr std::size_t kMaxReplyBytes = 32u << 20;
 // ERROR_PATH_NOT_FOUND, what WinHTTP's callers report for a missing URL.
 constexpr DWORD kErrorNoUrl = 3;
 
@@ -54,35 +57,46 @@ bool ZWinHttpClient::SendHttpRequest(const CString& verb) {
   request.sendTimeoutMs = m_sendTimeoutMs;
   request.receiveTimeoutMs = m_receiveTimeoutMs;
   request.followRedirects = false;
+  request.maxBodyBytes = kMaxReplyBytes;
 
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (Attempt(request)) return true;
+    switch (Attempt(request)) {
+      case AttemptResult::Replied: return true;
+      case AttemptResult::ReplyBroken: return false;
+      case AttemptResult::NoReply: break;
+    }
   }
   return false;
 }
 
-bool ZWinHttpClient::Attempt(http::HttpRequest& request) {
+ZWinHttpClient::AttemptResult ZWinHttpClient::Judge(const http::HttpReply& reply) {
+  if (reply.Succeeded()) {
+    TakeReply(reply);
+    return AttemptResult::Replied;
+  }
+  m_lastError = ErrorNumber(reply.failure);
+  // The server answered (and so had the request): sending it again could
+  // make it act twice, an answer upload kept twice.
+  return reply.headersReceived ? AttemptResult::ReplyBroken : AttemptResult::NoReply;
+}
+
+ZWinHttpClient::AttemptResult ZWinHttpClient::Attempt(http::HttpRequest& request) {
   request.proxy = Utf8FromWString(m_proxy.Str());
   http::HttpReply reply = http::PerformHttpRequest(request);
-  if (reply.Succeeded()) return TakeReply(reply);
-  m_lastError = ErrorNumber(reply.failure);
-  if (reply.requestSent) return false;
+  const AttemptResult result = Judge(reply);
+  if (result != AttemptResult::NoReply || reply.requestSent) return result;
 
   // The request could not be sent: try once more through the user's proxy.
   // Without one the attempt fails with the error it had.
   std::string userProxy = http::EnvironmentProxyFor(request.url);
-  if (userProxy.empty()) return false;
+  if (userProxy.empty()) return AttemptResult::NoReply;
   request.proxy = userProxy;
-  reply = http::PerformHttpRequest(request);
-  if (reply.Succeeded()) return TakeReply(reply);
-  m_lastError = ErrorNumber(reply.failure);
-  return false;
+  return Judge(http::PerformHttpRequest(request));
 }
 
-bool ZWinHttpClient::TakeReply(const http::HttpReply& reply) {
+void ZWinHttpClient::TakeReply(const http::HttpReply& reply) {
   m_statusCode.Format(u"%d", reply.status);
   m_responseBody = reply.body;
   m_responseHeaders = reply.headers;
   OnResponseRead();
-  return true;
 }

@@ -7,6 +7,11 @@
 // the status code and the body of the reply are kept. Failures leave a system
 // error number in GetLastError().
 //
+// Unlike WinHTTP, a reply whose header block arrived and whose body then
+// broke off (cut, stalled past the receive limit, above 32 MiB) fails at
+// once and is never sent again: the server already acted on it. WinHTTP
+// would report the part that arrived as a reply.
+//
 // One thread at a time per object.
 
 #include <string>
@@ -46,9 +51,14 @@ class ZWinHttpClient {
   virtual void OnResponseRead() {}
 
  private:
-  // One attempt; true when a reply came.
-  bool Attempt(http::HttpRequest& request);
-  bool TakeReply(const http::HttpReply& reply);
+  enum class AttemptResult {
+    Replied,      // a whole reply arrived
+    NoReply,      // nothing of a reply arrived: the next attempt may send again
+    ReplyBroken,  // the reply's headers arrived, its body did not
+  };
+  AttemptResult Attempt(http::HttpRequest& request);
+  AttemptResult Judge(const http::HttpReply& reply);
+  void TakeReply(const http::HttpReply& reply);
 
   CString m_url;
   std::string m_responseBody;

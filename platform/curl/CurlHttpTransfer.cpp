@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,7 @@ struct Exchange {
   curl_off_t downloaded = 0;
   curl_off_t uploaded = 0;
   bool sawConnection = false;
+  bool tooLarge = false;
 
   void Touch() { lastActivity = Clock::now(); }
 };
@@ -60,6 +62,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   exchange->Touch();
   if (!exchange->request.bodySink) {
+    const std::size_t limit = exchange->request.maxBodyBytes;
+    if (limit > 0 && size * count > limit - std::min(limit, exchange->reply.body.size())) {
+      exchange->tooLarge = true;
+      return 0;  // ends the exchange (CURLE_WRITE_ERROR)
+    }
     exchange->reply.body.append(data, size * count);
     return size * count;
   }
@@ -205,6 +212,10 @@ CURLcode Run(CURLM* multi, CURL* easy, Exchange& exchange) {
 void Finish(CURL* easy, const Exchange& exchange, CURLcode code, const char* errorBuffer) {
   HttpReply& reply = exchange.reply;
   reply.failure = FailureFromCurlCode(code);
+  if (exchange.tooLarge) {
+    reply.failure = HttpFailure::ReplyTooLarge;
+    reply.body.clear();
+  }
   reply.connected = exchange.sawConnection || TimeInfo(easy, CURLINFO_CONNECT_TIME_T) > 0;
   reply.requestSent = TimeInfo(easy, CURLINFO_PRETRANSFER_TIME_T) > 0 && code != CURLE_SEND_ERROR &&
                       exchange.uploaded >= static_cast<curl_off_t>(exchange.request.bodyLength);
@@ -214,6 +225,13 @@ void Finish(CURL* easy, const Exchange& exchange, CURLcode code, const char* err
   if (reply.status == 0) reply.headersReceived = false;
   if (code != CURLE_OK) {
     reply.detail = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+  }
+  if (exchange.tooLarge) reply.detail = "the reply body is larger than the request allows";
+  // curl accepts a connection that closes inside the reply's header block as
+  // a complete (empty) reply; no reply arrived.
+  if (reply.Succeeded() && !reply.headersReceived) {
+    reply.failure = HttpFailure::ConnectionAborted;
+    reply.detail = "the connection closed inside the reply's header block";
   }
 }
 

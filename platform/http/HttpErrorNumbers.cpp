@@ -13,6 +13,7 @@ DWORD SystemErrorNumber(HttpFailure failure, HttpApi api) {
     case HttpFailure::ConnectionAborted: return kErrorConnectionAborted;
     case HttpFailure::InvalidResponse: return kErrorInvalidServerResponse;
     case HttpFailure::RedirectFailed: return kErrorRedirectFailed;
+    case HttpFailure::ReplyTooLarge: return kErrorNotEnoughMemory;
     case HttpFailure::SecureFailure:
       return api == HttpApi::WinInet ? kErrorWinInetSecurityChannel : kErrorWinHttpSecureFailure;
     case HttpFailure::Other: return kErrorInternal;

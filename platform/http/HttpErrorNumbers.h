@@ -11,6 +11,9 @@ namespace http {
 
 enum class HttpApi { WinInet, WinHttp };
 
+// ERROR_NOT_ENOUGH_MEMORY: what the objects report when a reply is too big to
+// hold.
+inline constexpr DWORD kErrorNotEnoughMemory = 8;
 inline constexpr DWORD kErrorTimeout = 12002;
 inline constexpr DWORD kErrorInternal = 12004;
 inline constexpr DWORD kErrorInvalidUrl = 12005;

@@ -26,6 +26,7 @@ enum class HttpFailure {
   SecureFailure,
   InvalidResponse,
   RedirectFailed,
+  ReplyTooLarge,  // the body passed HttpRequest::maxBodyBytes
   Other,
 };
 
@@ -59,13 +60,19 @@ struct HttpRequest {
   // that a large download never sits whole in memory. An exchange the sink
   // ended is a failure (Other). Borrowed for the duration of the call.
   HttpBodySink bodySink;
+  // The longest reply body kept in HttpReply::body; a longer one ends the
+  // exchange with ReplyTooLarge and no body. 0 means no limit; not used with
+  // a body sink.
+  std::size_t maxBodyBytes = 0;
 };
 
 struct HttpReply {
   HttpFailure failure = HttpFailure::None;
   bool connected = false;        // a connection to the server or proxy stood
   bool requestSent = false;      // the whole request went out
-  bool headersReceived = false;  // the final reply's status line and headers arrived
+  // The final reply's status line and its whole header block arrived; a reply
+  // that ends inside its header block is a failure (ConnectionAborted).
+  bool headersReceived = false;
   int status = 0;
   std::string headers;  // raw header block of the final reply
   std::string body;     // what arrived of the body (all of it on success); empty with a body sink

@@ -11,6 +11,8 @@ Paths:
   /zero                     200 with a zero byte inside the body
   /stall-headers/<ms>       wait <ms> before the reply
   /stall-body/<ms>          send 10 of 20 body bytes, wait <ms>, send the rest
+  /cut-headers              send the status line and half a header line, then close
+  /cut-body                 send the headers of a 20-byte body and 10 bytes, then close
   /slow-status/<ms>/<code>  wait <ms>, then reply <code>
   /text/<charset>           "中文" encoded in <charset>, announced in Content-Type ("none": no charset)
   /echo                     200 with the request as JSON
@@ -125,6 +127,10 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(200, b"late")
         if head == "stall-body":
             return self.stall_body(int(arg))
+        if head == "cut-headers":
+            return self.cut(b"HTTP/1.1 200 OK\r\nContent-Ty")
+        if head == "cut-body":
+            return self.cut(b"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n0123456789")
         if head == "slow-status":
             time.sleep(int(arg) / 1000.0)
             return self.reply(int(parts[2]), b"slow")
@@ -144,6 +150,15 @@ class Handler(BaseHTTPRequestHandler):
         if head == "upload":
             return self.reply(200, b"ok")
         return self.reply(404, b"no such path")
+
+    def cut(self, data):
+        self.wfile.write(data)
+        self.wfile.flush()
+        self.close_connection = True
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
 
     def stall_body(self, ms):
         self.send_response(200)

@@ -170,4 +170,26 @@ TEST_F(ZFormUploaderTest, AProxyHostNeedsSixCharactersAndServesBothPaths) {
   EXPECT_FALSE(ZFormUploader::IsUsingWinHttp()) << "a quick failure does not switch paths";
 }
 
+// The server took an upload whose answer then broke off: the WinHTTP path
+// must not post it a second time. An upload that got no answer at all may go
+// again over WinHTTP.
+TEST_F(ZFormUploaderTest, AnUploadWhoseAnswerBrokeOffIsNotPostedAgain) {
+  testing_support::WriteBytes(dir / "a.mp3", "data");
+  struct Case {
+    const char* path;
+    const char* reply;
+    int requests;
+  } const cases[] = {
+      {"/cut-body", "0123456789", 1},
+      {"/cut-headers", "网络异常,请检查网络设置。12030", 4},
+  };
+  for (const Case& c : cases) {
+    server.ClearLog();
+    ZFormUploader uploader;
+    ASSERT_EQ(uploader.Post(Wide(server.Url(c.path)), Wide((dir / "a.mp3").string()), u"", u""), 0);
+    EXPECT_EQ(Narrow(uploader.GetReplyText()), c.reply) << c.path;
+    EXPECT_EQ(server.RequestCount(), c.requests) << c.path;
+  }
+}
+
 }  // namespace

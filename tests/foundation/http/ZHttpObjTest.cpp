@@ -39,6 +39,10 @@ TEST_F(ZHttpObjTest, OutcomesBecomeTheSystemsTexts) {
       {"http://127.0.0.1:99999/", "Url格式错误【系统错误码:12005】", ""},
       {unused, "SendRequest error【系统错误码:12029】", ""},
       {server.CloseUrl("/"), "SendRequest error【系统错误码:12030】", ""},
+      // A reply that ends inside its header block is a broken connection,
+      // as a body cut short is.
+      {server.Url("/cut-headers"), "SendRequest error【系统错误码:12030】", ""},
+      {server.Url("/cut-body"), "Read异常【系统错误码:12030】", "0123456789"},
   };
   for (const Case& c : cases) {
     ZHttpObj http;
@@ -61,6 +65,16 @@ TEST_F(ZHttpObjTest, ShortCallsTimeOutBeforeOrInsideTheReply) {
   std::string body = "x=1";
   EXPECT_EQ(http.PostWithTimeout(Wide(server.Url("/status/200")), 2000, u"", body.data(), 3), "status 200");
   EXPECT_EQ(Narrow(http.GetResultText()), "Success");
+}
+
+TEST_F(ZHttpObjTest, AReplyAbove32MiBIsRefused) {
+  ZHttpObj http;
+  EXPECT_EQ(http.Get(Wide(server.Url("/bytes/33554432")), u"").size(), 33554432u);
+  EXPECT_EQ(Narrow(http.GetResultText()), "Success");
+  EXPECT_FALSE(http.ReplyBrokeOff());
+  EXPECT_EQ(http.Get(Wide(server.Url("/bytes/33554433")), u""), "");
+  EXPECT_EQ(Narrow(http.GetResultText()), "Read异常【系统错误码:8】");
+  EXPECT_TRUE(http.ReplyBrokeOff());
 }
 
 TEST_F(ZHttpObjTest, KeepsTheUrlPiecesOfTheLastRequest) {

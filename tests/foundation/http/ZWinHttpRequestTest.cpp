@@ -70,6 +70,36 @@ TEST_F(ZWinHttpRequestTest, UnreachableServerIsTriedThreeTimes) {
   EXPECT_EQ(Narrow(refused.GetResultText()), "网络异常,请检查网络设置。12029");
 }
 
+// A request whose reply began is never sent again: the server has acted on
+// it (an upload would be kept once per copy). A reply that broke off inside
+// its header block is a failure, not a reply.
+TEST_F(ZWinHttpRequestTest, AReplyThatBeganIsNeverSentAgainAndABrokenOneFails) {
+  struct Case {
+    const char* path;
+    DWORD error;
+    int requests;
+  } const cases[] = {
+      {"/stall-body/8000", 12002, 1},
+      {"/cut-body", 12030, 1},
+      {"/bytes/33554433", 8, 1},
+      {"/cut-headers", 12030, 3},  // no reply came: the next attempt sends again
+  };
+  for (const Case& c : cases) {
+    for (const CString verb : {u"POST", u"GET"}) {
+      server.ClearLog();
+      ZWinHttpClient client(Wide(server.Url(c.path)));
+      client.SetTimeouts(0, 5000, 5000, 3000);
+      client.SetRequestBody("answer=1", 8);
+      EXPECT_FALSE(client.SendHttpRequest(verb)) << c.path << " " << Narrow(verb);
+      EXPECT_EQ(client.GetLastError(), c.error) << c.path << " " << Narrow(verb);
+      EXPECT_EQ(server.RequestCount(), c.requests) << c.path << " " << Narrow(verb);
+    }
+  }
+  ZWinHttpRequest request;
+  EXPECT_EQ(request.Post(Wide(server.Url("/cut-headers")), u"", "a", 1), "");
+  EXPECT_EQ(Narrow(request.GetResultText()), "网络异常,请检查网络设置。12030");
+}
+
 TEST_F(ZWinHttpRequestTest, AgentAndDefaultHeaders) {
   ZWinHttpRequest request;
   request.Get(Wide(server.Url("/echo")), u"");

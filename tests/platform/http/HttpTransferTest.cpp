@@ -92,6 +92,9 @@ TEST_F(HttpTransferTest, FailuresSayWhereTheyHappened) {
       {"stall before the reply", server.Url("/stall-headers/6000"), 1500, HttpFailure::Timeout, true, false, ""},
       {"stall inside the body", server.Url("/stall-body/6000"), 1500, HttpFailure::Timeout, true, true, "0123456789"},
       {"close after accept", server.CloseUrl("/"), 5000, HttpFailure::ConnectionAborted, true, false, ""},
+      {"close inside the headers", server.Url("/cut-headers"), 5000, HttpFailure::ConnectionAborted, true, false, ""},
+      {"close inside the body", server.Url("/cut-body"), 5000, HttpFailure::ConnectionAborted, true, true,
+       "0123456789"},
       {"nothing listens", "http://127.0.0.1:" + std::to_string(testing_support::UnusedLocalPort()) + "/", 5000,
        HttpFailure::CannotConnect, false, false, ""},
       {"unknown host", "http://lumova-no-such-host.invalid/", 5000, HttpFailure::NameNotResolved, false, false, ""},
@@ -105,6 +108,22 @@ TEST_F(HttpTransferTest, FailuresSayWhereTheyHappened) {
     EXPECT_EQ(reply.connected, c.connected) << c.name;
     EXPECT_EQ(reply.headersReceived, c.headersReceived) << c.name;
     EXPECT_EQ(reply.body, c.partialBody) << c.name;
+  }
+}
+
+TEST_F(HttpTransferTest, ABodyAboveTheLimitIsRefusedWhole) {
+  for (const std::size_t limit : {std::size_t{100000}, std::size_t{100001}, std::size_t{99999}}) {
+    HttpRequest request = Get(server.Url("/bytes/100000"));
+    request.maxBodyBytes = limit;
+    const HttpReply reply = http::PerformHttpRequest(request);
+    if (limit >= 100000) {
+      EXPECT_TRUE(reply.Succeeded()) << limit << ": " << reply.detail;
+      EXPECT_EQ(reply.body.size(), 100000u) << limit;
+    } else {
+      EXPECT_EQ(reply.failure, HttpFailure::ReplyTooLarge) << limit;
+      EXPECT_TRUE(reply.headersReceived);
+      EXPECT_TRUE(reply.body.empty()) << "nothing of a refused body is kept";
+    }
   }
 }
 
