@@ -8,11 +8,14 @@ CString ParseEnvelope(const std::string& reply, const ReplyRules& rules, ProxyAn
   if (reply.empty()) return proxy_text::kNoReply;
   if (!JsonParse(reply, answer.root)) return proxy_text::kNotJson;
   std::string msg;
-  if (!MemberInteger(answer.root, "ret", answer.ret) ||
-      !MemberInteger(answer.root, "errcode", answer.errcode) ||
+  int ret = 0;
+  int errcode = 0;
+  if (!MemberInteger32(answer.root, "ret", ret) || !MemberInteger32(answer.root, "errcode", errcode) ||
       !MemberText(answer.root, "msg", msg)) {
     return proxy_text::kBadFormat;
   }
+  answer.ret = ret;
+  answer.errcode = errcode;
   if (rules.needsData && !answer.root.isMember("data")) return proxy_text::kBadFormat;
   answer.msg = CString(text::Utf16FromUtf8(msg));
   return CString();
@@ -23,7 +26,7 @@ CString CheckReply(const std::string& reply, const ReplyRules& rules, ProxyAnswe
   if (!error.IsEmpty()) return error;
   if (answer.errcode != 0 || answer.ret != 0 || answer.msg != proxy_text::kSuccess) return answer.msg;
   // Only a successful answer has its "data" members read.
-  if (rules.dataIsObject && !answer.root["data"].isObject()) return proxy_text::kBadFormat;
+  if (rules.dataIsObject && !JsonMember(answer.root, "data").isObject()) return proxy_text::kBadFormat;
   return proxy_text::kSuccess;
 }
 

@@ -41,31 +41,54 @@ void LogReplyAnsi(const CString& head, const std::string& reply) {
   TheLogFile().WriteLineA(AnsiFromWString(head.Str()) + AnsiFromUtf8(MaskPasswords(reply)));
 }
 
-CString DataText(const Json::Value& data, const char* key) {
-  std::string value;
-  MemberText(data, key, value);
-  return Wide(value);
-}
+// Reads the members of an answer's "data" that must have a text or integer
+// form. A member that is present with another kind, or an integer that does
+// not fit 32 bits, makes the whole answer malformed; a missing one reads as
+// empty.
+class DataReader {
+ public:
+  explicit DataReader(const Json::Value& data) : m_data(data) {}
 
-void FillUser(const Json::Value& data, sUserDetail& user) {
-  std::int64_t userId = 0;
-  MemberInteger(data, "userId", userId);
-  user.userId = static_cast<std::int32_t>(userId);
-  user.realName = DataText(data, "realName");
-  user.mobile = DataText(data, "mobile");
-  user.nickName = DataText(data, "nickName");
-  user.avatar = DataText(data, "avatar");
-  user.clientId = DataText(data, "clientId");
-  user.brandId = DataText(data, "brandId");
-  user.studentNo = DataText(data, "studentNo");
-  user.schoolName = DataText(data, "schoolName");
-  user.passWord = DataText(data, "passWord");
+  CString Text(const char* key) {
+    std::string value;
+    if (Has(key) && !MemberText(m_data, key, value)) m_malformed = true;
+    return Wide(value);
+  }
+  bool Has(const char* key) const { return m_data.isObject() && m_data.isMember(key); }
+  std::int32_t Integer(const char* key) {
+    int value = 0;
+    if (Has(key) && !MemberInteger32(m_data, key, value)) m_malformed = true;
+    return value;
+  }
+  bool Malformed() const { return m_malformed; }
+
+ private:
+  const Json::Value& m_data;
+  bool m_malformed = false;
+};
+
+// False when a member of the user information is malformed.
+bool FillUser(const Json::Value& data, sUserDetail& user) {
+  DataReader reader(data);
+  sUserDetail filled = user;
+  filled.userId = reader.Integer("userId");
+  filled.realName = reader.Text("realName");
+  filled.mobile = reader.Text("mobile");
+  filled.nickName = reader.Text("nickName");
+  filled.avatar = reader.Text("avatar");
+  filled.clientId = reader.Text("clientId");
+  filled.brandId = reader.Text("brandId");
+  filled.studentNo = reader.Text("studentNo");
+  filled.schoolName = reader.Text("schoolName");
+  filled.passWord = reader.Text("passWord");
   // "七年级-3班" is shown as its grade alone; a leading hyphen cuts nothing.
-  user.className = DataText(data, "className");
-  const int hyphen = user.className.Find(u'-');
-  if (hyphen >= 1) user.className = user.className.Left(hyphen);
-  std::string loginStatus;
-  user.loginStatus = MemberText(data, "loginStatus", loginStatus) ? Wide(loginStatus) : CString(u"501");
+  filled.className = reader.Text("className");
+  const int hyphen = filled.className.Find(u'-');
+  if (hyphen >= 1) filled.className = filled.className.Left(hyphen);
+  filled.loginStatus = reader.Has("loginStatus") ? reader.Text("loginStatus") : CString(u"501");
+  if (reader.Malformed()) return false;
+  user = filled;
+  return true;
 }
 
 // Operations without required answer members: any reply counts.
@@ -122,7 +145,7 @@ CString ZProxyProtocol::GetUserInfo(const CString& studentNumber, sUserDetail& u
   ProxyAnswer answer;
   const CString result = CheckReply(reply, {.needsData = true, .dataIsObject = true}, answer);
   if (result == proxy_text::kSuccess) {
-    FillUser(answer.root["data"], user);
+    if (!FillUser(JsonMember(answer.root, "data"), user)) return proxy_text::kBadFormat;
   } else if (result == u"获取用户信息失败") {
     return kUnknownStudent;
   }
@@ -181,7 +204,7 @@ CString ZProxyProtocol::GetUserWorks(Json::Value& works) {
   // This answer is judged by its codes alone: a "msg" other than "success"
   // with both codes 0 still carries the works.
   if (answer.ret != 0 || answer.errcode != 0) return proxy_text::kErrorCode;
-  works = answer.root["data"];
+  works = JsonMember(answer.root, "data");
   return proxy_text::kSuccess;
 }
 
@@ -189,13 +212,13 @@ CString ZProxyProtocol::GetExamStatus(int& status) {
   const std::string reply = GetForUser(u"/proxy/user/examStatus", u"得到当前用户的试卷状态返回:");
   ProxyAnswer answer;
   CString result = CheckReply(reply, {.needsData = true, .dataIsObject = true}, answer);
-  std::int64_t examStatus = 0;
-  const Json::Value& data = answer.root["data"];
-  if (result == proxy_text::kSuccess && data.isMember("examStatus") &&
-      !MemberInteger(data, "examStatus", examStatus)) {
-    result = proxy_text::kBadFormat;
+  int examStatus = 0;
+  if (result == proxy_text::kSuccess) {
+    DataReader data(JsonMember(answer.root, "data"));
+    examStatus = data.Integer("examStatus");
+    if (data.Malformed()) result = proxy_text::kBadFormat;
   }
-  status = result == proxy_text::kSuccess ? static_cast<int>(examStatus) : 0;
+  status = result == proxy_text::kSuccess ? examStatus : 0;
   return result;
 }
 
@@ -268,7 +291,7 @@ CString ZProxyProtocol::Submit(const CString& body, Json::Value& reply, const ch
   LogReplyAnsi(after, answerText);
   ProxyAnswer answer;
   const CString result = CheckReply(answerText, {.needsData = true}, answer);
-  if (result == proxy_text::kSuccess) reply = answer.root["data"];
+  if (result == proxy_text::kSuccess) reply = JsonMember(answer.root, "data");
   return result;
 }
 

@@ -93,18 +93,46 @@ bool MemberNumber(const Json::Value& object, const char* key, double& out) {
   return member && JsonNumberForm(*member, out);
 }
 
-int LeadingDecimal(const std::string& text) {
+bool MemberInteger32(const Json::Value& object, const char* key, int& out) {
+  std::int64_t value = 0;
+  if (!MemberInteger(object, key, value)) return false;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return false;
+  // A number beyond the 64-bit range reads as the range's end above.
+  const Json::Value* member = FindMember(object, key);
+  if (member->isUInt64() && !member->isInt64()) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+namespace {
+
+// The leading decimal of `text`, clamped to just past the 32-bit range.
+long long LeadingDecimalWide(const std::string& text) {
   size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   long long value = 0;
-  const long long limit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
+  const long long limit = static_cast<long long>(std::numeric_limits<int>::max()) + 2;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     value = value * 10 + (text[i] - '0');
     if (value > limit) value = limit;
   }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int>::max()) value = std::numeric_limits<int>::max();
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+int LeadingDecimal(const std::string& text) {
+  const long long value = LeadingDecimalWide(text);
+  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   return static_cast<int>(value);
+}
+
+bool LeadingDecimal32(const std::string& text, int& out) {
+  const long long value = LeadingDecimalWide(text);
+  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return false;
+  out = static_cast<int>(value);
+  return true;
 }

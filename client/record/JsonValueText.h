@@ -28,7 +28,14 @@ bool MemberText(const Json::Value& object, const char* key, std::string& out);
 bool MemberInteger(const Json::Value& object, const char* key, std::int64_t& out);
 bool MemberNumber(const Json::Value& object, const char* key, double& out);
 
+// The integer form of the member when it fits 32 bits; false when the member
+// is missing, of the wrong kind or out of the 32-bit range (1e20 is not -1,
+// 4294968297 is not 1001).
+bool MemberInteger32(const Json::Value& object, const char* key, int& out);
+
 // A decimal integer read from the start of a text: optional white space, an
 // optional sign, then digits up to the first other character; no digits
 // give 0. The result is clamped to the 32-bit range.
 int LeadingDecimal(const std::string& text);
+// The same, false (and `out` unchanged) when the number does not fit 32 bits.
+bool LeadingDecimal32(const std::string& text, int& out);

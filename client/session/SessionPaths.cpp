@@ -11,6 +11,11 @@ CString GetExamDataFolder() { return GetModuleDir() + u"/examdata/"; }
 CString GetAudioFolder() { return GetModuleDir() + u"/Audio/"; }
 
 bool IsSafeNamePart(const CString& part) {
+  for (int i = 0; i < part.GetLength(); ++i) {
+    // A zero would cut the name where the file system meets it, so that two
+    // ids would name one file; no id holds control characters.
+    if (part[i] < u' ' || part[i] == u'\x7f') return false;
+  }
   return part.FindOneOf(u"\\/:") < 0 && part != u"..";
 }
 
@@ -44,6 +49,12 @@ CString UploadRecordPath(const CString& workId, const CString& userId, const CSt
   CString path;
   path.Format(u"%s%s_%s_%s_%s.config", GetAudioFolder(), workId, userId, uuid, versionId);
   return path;
+}
+
+CString AnswerRecordPath(const CString& workId, const CString& userId, const sAnswerAudio& answer) {
+  CString uuid = answer.UUID;
+  uuid.Remove(u' ');
+  return UploadRecordPath(workId, userId, uuid, answer.versionId);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // that come from the page or the invigilator machine (work id, UUID, version
 // ids, package id) are checked before they become part of a path.
 
+#include "client/record/AnswerAudio.h"
 #include "client/record/WorkRecord.h"
 #include "platform/text/CString.h"
 
@@ -17,7 +18,8 @@ CString GetExamDataFolder();
 CString GetAudioFolder();
 
 // False when `part` contains "\", "/" or ":" or is "..": it would leave the
-// folder it is meant to name.
+// folder it is meant to name; false too when it holds a control character
+// (a zero would cut the name).
 bool IsSafeNamePart(const CString& part);
 
 // GetHtmlFolder() + "/student/data/<userId>/<packageId>/<versionId>/<parentVersionId>";
@@ -34,6 +36,10 @@ CString AnswerRecordingPath(const CString& workId, const CString& userId, const 
 // part is unsafe.
 CString UploadRecordPath(const CString& workId, const CString& userId, const CString& uuid,
                          const CString& versionId);
+
+// The upload record of `answer`: UploadRecordPath with the answer's UUID
+// without blanks, as the upload sends it.
+CString AnswerRecordPath(const CString& workId, const CString& userId, const sAnswerAudio& answer);
 
 // The path with its extension (the text after the last "." of the file
 // name) replaced by "mp3"; a name without an extension gets ".mp3".

@@ -15,10 +15,8 @@ CString PackageNameOfUrl(const CString& url) {
     if (url[i] == u'/' || url[i] == u'\\') lastSeparator = i;
   }
   const CString name = url.Mid(lastSeparator + 1);
+  // IsSafeNamePart refuses control characters, the zero included.
   if (name.IsEmpty() || name == u"." || !IsSafeNamePart(name)) return CString();
-  for (int i = 0; i < name.GetLength(); ++i) {
-    if (name[i] < u' ') return CString();  // control characters, the zero included
-  }
   return name;
 }
 

@@ -100,11 +100,11 @@ LRESULT ZWebPage::JSRequest(const COPYDATASTRUCT* data) {
 
   Json::Value root;
   if (!JsonParse(utf8, root) || !root.isObject()) return 0;
-  std::int64_t type = 0;
-  MemberInteger(root, "MessageType", type);  // not a number: an unknown type
+  int type = 0;
+  MemberInteger32(root, "MessageType", type);  // not a 32-bit number: an unknown type
   std::string param;
   if (root.isMember("MessageParam") && !MemberText(root, "MessageParam", param)) return 0;
-  DispatchPageMessage(static_cast<int>(type), CString(text::Utf16FromUtf8(param)));
+  DispatchPageMessage(type, CString(text::Utf16FromUtf8(param)));
   return 0;
 }
 

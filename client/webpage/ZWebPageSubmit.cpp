@@ -63,7 +63,8 @@ void ZWebPage::SubmitWork(const CString& param) {
   if (!JsonParse(text::Utf8FromUtf16(body.Str()), work)) return;
   std::string moduleText;
   MemberText(work, "moduleId", moduleText);
-  const int moduleId = LeadingDecimal(moduleText);
+  int moduleId = 0;
+  if (!LeadingDecimal32(moduleText, moduleId)) return;
 
   CString result;
   Json::Value reply;
@@ -103,11 +104,18 @@ void ZWebPage::CacheProgress(const CString& param) {
     TheLogFile().WriteLine(u"JSONCacheError:" + param);
     return;
   }
-  ReadProgressFields(progress, m_workRecord);
+  WorkRecord updated = m_workRecord;
+  ReadProgressFields(progress, updated);
+  int startIndex = 0;
+  if (!LeadingDecimal32(text::Utf8FromUtf16(updated.startIndex.Str()), startIndex)) {
+    TheLogFile().WriteLine(u"JSONCacheError:" + param);  // a position beyond 32 bits
+    return;
+  }
+  m_workRecord = updated;
 
   CString position = u"1";
   if (!m_workRecord.startIndex.IsEmpty()) {
-    position.Format(u"%d", LeadingDecimal(text::Utf8FromUtf16(m_workRecord.startIndex.Str())) + 1);
+    position.Format(u"%lld", static_cast<long long>(startIndex) + 1);
   }
   ZProxyProtocol::GetInstance()->UpdateProgress(position);
   TheLogFile().WriteLine(u"progressContent:" + position);
@@ -139,10 +147,11 @@ void ZWebPage::CacheSubmit(const CString& param) {
     TheLogFile().WriteLine(u"CacheSubmit,无效的文件名:" + sessionId);
     return;
   }
-  if (CDiskObject::FileExists(path)) return;  // the first copy stays
+  // The first copy stays; one that a kill left unreadable does not count.
+  if (HoldsJsonObject(path)) return;
   CDiskObject disk;
   disk.CreateDirectory(GetAudioFolder());
-  WriteTextFile(path, request);
+  WriteTextFileAtomically(path, request);
   TheLogFile().WriteLine(u"CacheSubmit:" + param);
 }
 

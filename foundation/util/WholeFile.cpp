@@ -35,6 +35,16 @@ bool ReadJsonFile(const CString& path, Json::Value& root) {
   return JsonParse(std::string_view(buffer.Data()), root);
 }
 
+bool WriteTextFileAtomically(const CString& path, const Json::Value& value) {
+  std::string ansi = AnsiFromUtf8(JsonWriteStyled(value));
+  return file::WriteFileAtomically(Utf8FromWString(path.Str()), ansi).Ok();
+}
+
+bool HoldsJsonObject(const CString& path) {
+  Json::Value root;
+  return ReadJsonFile(path, root) && root.isObject();
+}
+
 bool WriteTextFile(const CString& path, const Json::Value& value) {
   std::string ansi = AnsiFromUtf8(JsonWriteStyled(value));
   return file::WriteWholeFile(Utf8FromWString(path.Str()), ansi).Ok();

@@ -41,3 +41,14 @@ bool ReadJsonFile(const CString& path, Json::Value& root);
 // Writes `value` as styled JSON in the ANSI code page, replacing the file.
 // False when the file cannot be created, a write is short or the close fails.
 bool WriteTextFile(const CString& path, const Json::Value& value);
+
+// The same for a file that must never be seen half written (records and
+// caches that a later start reads): the text goes to a temporary file beside
+// `path`, is flushed to disk and renamed over it. A kill leaves the old
+// content or the new one, and at most a stray temporary file
+// (file::IsTemporarySiblingName).
+bool WriteTextFileAtomically(const CString& path, const Json::Value& value);
+
+// True when the file exists and holds a JSON object: a record or cache worth
+// keeping. An empty, cut or foreign file is not.
+bool HoldsJsonObject(const CString& path);

@@ -28,13 +28,6 @@ void Fill(const struct stat& st, const std::string& path, FileStatus& status) {
   status.writable = access(path.c_str(), W_OK) == 0;
 }
 
-std::string TemporarySibling(const std::string& path) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".tmp%016llx", static_cast<unsigned long long>(random()));
-  return path + suffix;
-}
-
 }  // namespace
 
 Status Status::FromErrno() { return Status{errno != 0 ? errno : EIO}; }
@@ -128,7 +121,7 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes) {
 }
 
 Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string temp = TemporarySibling(path);
+  std::string temp = TemporarySiblingPath(path);
   FileDescriptor fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!fd.Valid()) return Status::FromErrno();
   Status s = WriteAll(fd.Get(), bytes);
@@ -138,6 +131,25 @@ Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
   if (s) s = ReplaceFile(temp, path);
   if (!s) unlink(temp.c_str());
   return s;
+}
+
+std::string TemporarySiblingPath(const std::string& path) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".tmp%016llx", static_cast<unsigned long long>(random()));
+  return path + suffix;
+}
+
+bool IsTemporarySiblingName(std::string_view name) {
+  constexpr std::string_view kMark = ".tmp";
+  constexpr std::size_t kDigits = 16;
+  if (name.size() <= kMark.size() + kDigits) return false;
+  const std::string_view tail = name.substr(name.size() - kMark.size() - kDigits);
+  if (!tail.starts_with(kMark)) return false;
+  for (char c : tail.substr(kMark.size())) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
 }
 
 Status ReplaceFile(const std::string& source, const std::string& target) {

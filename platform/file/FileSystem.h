@@ -68,6 +68,15 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes);
 // never a part. The temporary file is removed on failure.
 Status WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// A new name beside `path` for a temporary file: `path`, ".tmp" and 16
+// random hex digits.
+std::string TemporarySiblingPath(const std::string& path);
+
+// True when `name` (a file name without its folder) is one that
+// WriteFileAtomically gives its temporary files: "<name>.tmp" and 16 hex
+// digits. A kill during the write leaves such a file behind.
+bool IsTemporarySiblingName(std::string_view name);
+
 // Renames `source` over `target` in one step (rename(2)); the target is never
 // deleted first, so it survives a failure unchanged.
 Status ReplaceFile(const std::string& source, const std::string& target);

@@ -66,6 +66,15 @@ std::string JsString(const std::string& text) {
 
 const testing_support::InvigilatorSim& PageHostFixture::Sim() { return *s_sim; }
 
+void PageHostFixture::SetSampleWork() {
+  WorkRecord& record = Page().m_workRecord;
+  record.workId = u"W1001";
+  record.userIdText = u"1001";
+  record.packageId = u"P1001";
+  record.versionId = u"12";
+  record.parentVersionId = u"10";
+}
+
 std::filesystem::path PageHostFixture::ProgramDir() { return text::Utf8FromUtf16(GetModuleDir().Str()); }
 
 std::filesystem::path PageHostFixture::StudentDataDir() {

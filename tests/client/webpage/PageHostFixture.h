@@ -55,6 +55,9 @@ class PageHostFixture : public ::testing::Test {
   static std::vector<PageCall> Calls(std::size_t count = 0, int timeoutMs = 15000);
 
   static ZWebPage& Page() { return *s_page; }
+  // Gives the page host's record the sample work of student 1001 (work,
+  // package and version ids), as the catalogue load would.
+  static void SetSampleWork();
   static HWND Hwnd() { return s_hwnd; }
   static QWidget* Window() { return s_window; }
   static const testing_support::InvigilatorSim& Sim();

@@ -18,12 +18,7 @@ class SubmissionTest : public PageHostFixture {
  protected:
   void SetUp() override {
     PageHostFixture::SetUp();
-    WorkRecord& record = Page().m_workRecord;
-    record.workId = u"W1001";
-    record.userIdText = u"1001";
-    record.packageId = u"P1001";
-    record.versionId = u"12";
-    record.parentVersionId = u"10";
+    SetSampleWork();
   }
 
   static std::filesystem::path CacheFile(const std::string& session) {
