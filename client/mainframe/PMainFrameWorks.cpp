@@ -7,6 +7,7 @@
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/record/JsonValueText.h"
 #include "client/session/ZUser.h"
+#include "client/webpage/PackageAcceptance.h"
 #include "client/webpage/PackageFiles.h"
 #include "client/webpage/ZWebPage.h"
 #include "foundation/disk/CDiskObject.h"
@@ -39,11 +40,13 @@ void PMainFrame::LoadUserWorks() {
   // The package's name comes from the invigilator machine: an unusable one
   // names no file here.
   CString packageName = PackageNameOfUrl(downloadUrl);
-  if (!packageName.IsEmpty() && CDiskObject::FileExists(JoinPath(packageFolder, packageName))) {
+  CString md5 = MemberCString(examData, "md5");
+  if (!packageName.IsEmpty() && CDiskObject::FileExists(JoinPath(packageFolder, packageName)) &&
+      AcceptPackage(JoinPath(packageFolder, packageName), md5)) {
     CString result;
     ZExecutor<CString&> task;
     task.Run(+[](CString& out) { ReportDownloaded(out); }, result);
     task.Wait();
   }
-  if (m_pWebPage != nullptr) m_pWebPage->DownloadPackage(downloadUrl, packageFolder, cId, versionId);
+  if (m_pWebPage != nullptr) m_pWebPage->DownloadPackage(downloadUrl, packageFolder, cId, versionId, md5);
 }

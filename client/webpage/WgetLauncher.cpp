@@ -21,6 +21,18 @@ std::vector<std::string> WgetArguments(const CString& url, const CString& target
   return {text::Utf8FromUtf16(url.Str()), "-O", text::Utf8FromUtf16(target.Str()), "-b", "-q", "-x"};
 }
 
+bool IsWgetRunningFor(const CString& target) {
+  const std::string wanted = text::Utf8FromUtf16(target.Str());
+  for (const process::ProcessEntry& entry : process::EnumerateProcesses()) {
+    if (entry.exeName != "wget") continue;
+    const std::vector<std::string> args = process::CommandLineOf(entry.pid);
+    for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+      if (args[i] == "-O" && args[i + 1] == wanted) return true;
+    }
+  }
+  return false;
+}
+
 int RunWget(CString url, CString target, unsigned long& result, int) {
   const CString folder = GetFolderPart(target);
   CDiskObject disk;

@@ -13,6 +13,11 @@
 // are each one argument whatever they contain.
 std::vector<std::string> WgetArguments(const CString& url, const CString& target);
 
+// True while a Wget process writes `target` (named as its output document):
+// one started by this client, an earlier run of it, or still on its way to
+// the background.
+bool IsWgetRunningFor(const CString& target);
+
 // Creates the target's folder when missing, starts Wget (no shell sees the
 // arguments) and returns as soon as it has gone to the background; `result`
 // becomes 0. Runs on a one-shot task: ZExecutor<CString, CString,

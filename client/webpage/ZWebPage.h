@@ -45,12 +45,15 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
   // Starts or finishes the download of the work package named by the last
-  // path part of `url` into `folder`: reports a present package once, gives
-  // a finished download file the package's name, or starts Wget and returns
-  // once it runs. `cId` and `versionId` are not used. Waits for a worker task
-  // of its own; called by the main window and by the proxy-method worker.
+  // path part of `url` into `folder`: reports a present package once (when
+  // it matches `md5` and is an acceptable archive; a refused one is deleted
+  // and downloaded again), gives a finished download file the package's
+  // name, or starts Wget - unless one already downloads this package - and
+  // returns once it runs. `cId` and `versionId` are not used. Waits for a
+  // worker task of its own; called by the main window and by the
+  // proxy-method worker.
   void DownloadPackage(const CString& url, const CString& folder, const CString& cId,
-                       const CString& versionId);
+                       const CString& versionId, const CString& md5);
 
   ZCefBrowerUI* GetBrowser() const { return m_browser; }
 
@@ -82,9 +85,11 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   static CString CheckResource();
 
   // Packages (worker thread or UI thread, never both at once).
+  // `md5`: the invigilator machine's digest of the package; a package is
+  // unpacked only when it matches (PackageAcceptance.h).
   static bool CheckContent(const CString& downloadUrl, const CString& cId, const CString& packageId,
-                           const CString& versionId, const CString& parentVersionId);
-  static bool StartExamPackage(sWorkPackage& package, WorkRecord& record, ZWebPage* page);
+                           const CString& versionId, const CString& parentVersionId, const CString& md5);
+  static bool StartExamPackage(sWorkPackage& package, WorkRecord& record, ZWebPage* page, const CString& md5);
   static void DownWorkPackageByProxy(ZWebPage* page, Json::Value works);
   static void FillRecordFromWorks(WorkRecord& record, const Json::Value& works, CString& downloadUrl);
   static void LoadProgressCache(WorkRecord& record, const CString& studentFolder);

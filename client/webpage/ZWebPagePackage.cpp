@@ -9,6 +9,7 @@
 #include "client/record/JsonValueText.h"
 #include "client/session/SessionPaths.h"
 #include "client/session/ZUser.h"
+#include "client/webpage/PackageAcceptance.h"
 #include "client/webpage/PackageFiles.h"
 #include "client/webpage/PageJson.h"
 #include "client/webpage/WorkProgress.h"
@@ -32,11 +33,12 @@ constexpr int kPackageMissing = 302;
 
 // Finds the package content in the folder named like the archive's top
 // folder under `baseFolder`, unpacking the archive there first when it is
-// not found.
-bool LocateOrUnpack(sWorkPackage& package, const CString& packageFile, const CString& baseFolder,
-                    CString& contentFolder) {
+// not found and the package is accepted (PackageAcceptance.h).
+bool LocateOrUnpack(sWorkPackage& package, const CString& packageFile, const CString& md5,
+                    const CString& baseFolder, CString& contentFolder) {
   contentFolder = JoinPath(baseFolder, GetZipRootFolderName(packageFile));
   if (package.Locate(contentFolder)) return true;
+  if (!AcceptPackage(packageFile, md5)) return false;
   ExtractZipToFolder(packageFile, baseFolder);
   contentFolder = JoinPath(baseFolder, GetZipRootFolderName(packageFile));
   return package.Locate(contentFolder);
@@ -44,7 +46,8 @@ bool LocateOrUnpack(sWorkPackage& package, const CString& packageFile, const CSt
 
 }  // namespace
 
-void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const CString&, const CString&) {
+void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const CString&, const CString&,
+                               const CString& md5) {
   const CString name = PackageNameOfUrl(url);
   if (name.IsEmpty()) {
     TheLogFile().WriteLine(u"无效的资源包名:" + url);
@@ -54,11 +57,19 @@ void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const 
   const CString packageFile = JoinPath(folder, name);
   const CString downloadFile = DownloadFileOf(packageFile);
 
-  if (FileHasContent(packageFile)) {
+  // A present package counts only once it is accepted; a refused one is
+  // gone now and is downloaded again.
+  if (FileHasContent(packageFile) && AcceptPackage(packageFile, md5)) {
     if (TheUser().GetPackageReadyFlag() == 0) {
       ZProxyProtocol::GetInstance()->UpdateIsDownload(kPackageReady);
       TheUser().SetPackageReadyFlag(1);
     }
+    return;
+  }
+  // One Wget per package: a download that stalls is not joined by another
+  // one writing the same file.
+  if (IsWgetRunningFor(downloadFile)) {
+    TheLogFile().WriteLine(u"ZExecutor-GetExam资源包仍在下载中:" + downloadFile);
     return;
   }
   if (FileHasContent(downloadFile)) {
@@ -75,14 +86,14 @@ void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const 
 }
 
 bool ZWebPage::CheckContent(const CString& downloadUrl, const CString& cId, const CString& packageId,
-                            const CString& versionId, const CString& parentVersionId) {
+                            const CString& versionId, const CString& parentVersionId, const CString& md5) {
   const CString name = PackageNameOfUrl(downloadUrl);
   const CString baseFolder = TheUser().GetStudentDataFolder(packageId, versionId, parentVersionId);
   if (name.IsEmpty() || baseFolder.IsEmpty()) return false;
   const CString packageFile = JoinPath(ZUser::GetExamDataFolder(), name);
   sWorkPackage package(cId, versionId);
   CString contentFolder;
-  if (LocateOrUnpack(package, packageFile, baseFolder, contentFolder)) return true;
+  if (LocateOrUnpack(package, packageFile, md5, baseFolder, contentFolder)) return true;
 
   // Wget writes beside the package file; a finished download becomes the
   // package, to be unpacked by the next check.
@@ -95,7 +106,7 @@ bool ZWebPage::CheckContent(const CString& downloadUrl, const CString& cId, cons
   return false;
 }
 
-bool ZWebPage::StartExamPackage(sWorkPackage& package, WorkRecord& record, ZWebPage* page) {
+bool ZWebPage::StartExamPackage(sWorkPackage& package, WorkRecord& record, ZWebPage* page, const CString& md5) {
   CString lowerUrl = record.packageUrl;
   lowerUrl.MakeLower();
   if (lowerUrl.Find(u"http://") < 0 && lowerUrl.Find(u"https://") < 0) {
@@ -125,7 +136,7 @@ bool ZWebPage::StartExamPackage(sWorkPackage& package, WorkRecord& record, ZWebP
   const CString baseFolder = TheUser().GetStudentDataFolder(record);
   package = sWorkPackage(record.cId, record.versionId);
   CString contentFolder;
-  if (baseFolder.IsEmpty() || !LocateOrUnpack(package, packageFile, baseFolder, contentFolder)) {
+  if (baseFolder.IsEmpty() || !LocateOrUnpack(package, packageFile, md5, baseFolder, contentFolder)) {
     TheLogFile().WriteLine(u"资源包解析失败--" + contentFolder);
     page->ReportToCatalogue(0, u"失败啦");
     return false;
@@ -143,7 +154,8 @@ void ZWebPage::FillRecordFromWorks(WorkRecord& record, const Json::Value& works,
   record.contentId = TextMemberOrEmpty(examData, "contentId");
   std::string moduleId;
   MemberText(examData, "moduleId", moduleId);
-  record.moduleId = LeadingDecimal(moduleId);
+  record.moduleId = 0;
+  LeadingDecimal32(moduleId, record.moduleId);  // beyond 32 bits: none
   ReadTextMember(examData, "resourceName", record.resourceName);
   ReadTextMember(examData, "resourceType", record.resourceType);
   ReadTextMember(examData, "checkedResource", record.checkedResource);
@@ -186,7 +198,7 @@ void ZWebPage::DownWorkPackageByProxy(ZWebPage* page, Json::Value works) {
   TheLogFile().WriteLine(u"DownWorkPackageByProxy获取资源包1:下载地址：" + record.packageUrl);
 
   sWorkPackage package(record.cId, record.versionId);
-  if (!StartExamPackage(package, record, page)) {
+  if (!StartExamPackage(package, record, page, TextMemberOrEmpty(JsonMember(works, "examData"), "md5"))) {
     TheLogFile().WriteLine(u"DownWorkPackageByProxy 资源包没准备好");
     return;
   }

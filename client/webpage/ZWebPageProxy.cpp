@@ -8,6 +8,7 @@
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/record/JsonValueText.h"
 #include "client/session/ZUser.h"
+#include "client/webpage/PackageAcceptance.h"
 #include "client/webpage/PackageFiles.h"
 #include "client/webpage/PageJson.h"
 #include "client/webpage/ZWebPage.h"
@@ -28,18 +29,6 @@ CString StyledText(const Json::Value& value) { return WideText(JsonWriteStyled(v
 const Json::Value* ExamDataWithUrl(const Json::Value& works) {
   const Json::Value& examData = JsonMember(works, "examData");
   return examData.isObject() && examData.isMember("downLoadUrl") ? &examData : nullptr;
-}
-
-// Deletes the downloaded package when the invigilator machine's MD5 differs
-// from the file's, so that the next "getexam" downloads it again.
-void DropPackageWithWrongMd5(const CString& packageFile, const CString& expectedMd5) {
-  if (expectedMd5.IsEmpty() || !CDiskObject::FileExists(packageFile)) return;
-  const CString actual = WideText(Md5HexOfFile(packageFile));
-  TheLogFile().WriteLine(u"EXE-MD5比较:接口MD5|" + expectedMd5 + u"|  本机MD5|" + actual);
-  if (actual == expectedMd5) return;
-  CDiskObject disk;
-  disk.RemoveFile(packageFile);
-  TheLogFile().WriteLine(u"EXE-MD5比较不相符，删除:" + packageFile);
 }
 
 }  // namespace
@@ -74,7 +63,7 @@ int ZWebPage::DoProxyMethod(ZWebPage* page, CString param, int& result, int) {
       const CString url = TextMemberOrEmpty(*examData, "downLoadUrl");
       if (!url.IsEmpty()) {
         page->DownloadPackage(url, ZUser::GetExamDataFolder(), TextMemberOrEmpty(*examData, "cId"),
-                              TextMemberOrEmpty(*examData, "versionId"));
+                              TextMemberOrEmpty(*examData, "versionId"), TextMemberOrEmpty(*examData, "md5"));
       }
     }
     reply = StyledText(works);
@@ -110,18 +99,22 @@ CString ZWebPage::CheckResource() {
     const CString workId = TextMemberOrEmpty(works, "workId");
     if (examData->isMember("moduleId")) {
       std::string moduleId;
-      std::int64_t number = 0;
-      if (MemberText(*examData, "moduleId", moduleId)) number = LeadingDecimal(moduleId);
-      answer["moduleId"] = static_cast<Json::Int>(number);
+      int number = 0;
+      MemberText(*examData, "moduleId", moduleId);
+      if (LeadingDecimal32(moduleId, number)) answer["moduleId"] = number;
     }
-    const CString name = PackageNameOfUrl(url);
-    if (!name.IsEmpty()) {
-      DropPackageWithWrongMd5(JoinPath(ZUser::GetExamDataFolder(), name), TextMemberOrEmpty(*examData, "md5"));
+    // A package on disk whose MD5 differs is deleted here, so that the next
+    // "getexam" downloads it again.
+    const CString md5 = TextMemberOrEmpty(*examData, "md5");
+    const CString packageFile = JoinPath(ZUser::GetExamDataFolder(), PackageNameOfUrl(url));
+    if (!PackageNameOfUrl(url).IsEmpty() && !md5.IsEmpty() && FileHasContent(packageFile)) {
+      AcceptPackage(packageFile, md5);
     }
     TheUser().SetWorkId(workId);
     if (!url.IsEmpty() &&
         CheckContent(url, TextMemberOrEmpty(*examData, "cId"), TextMemberOrEmpty(*examData, "packageId"),
-                     TextMemberOrEmpty(*examData, "versionId"), TextMemberOrEmpty(*examData, "parentVersionId"))) {
+                     TextMemberOrEmpty(*examData, "versionId"), TextMemberOrEmpty(*examData, "parentVersionId"),
+                     md5)) {
       answer["isComplete"] = 1;
     }
   }

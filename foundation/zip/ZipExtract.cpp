@@ -122,6 +122,11 @@ bool ExtractZipToFolder(CString zipPath, CString targetFolder, const ZipFailureN
   return ExtractZipArchive(archive, targetFolder, options);
 }
 
+bool IsZipArchiveAcceptable(CString zipPath) {
+  ZipReader archive;
+  return archive.OpenFile(GetShortPath(zipPath)) && AllEntriesAcceptable(archive);
+}
+
 CString GetZipRootFolderName(CString zipPath) {
   ZipReader archive;
   ZipEntryInfo entry;

@@ -44,6 +44,11 @@ bool ExtractZipArchive(ZipReader& archive, const CString& targetFolder, const Zi
 // logs it and answers the page with its own failure reply.
 bool ExtractZipToFolder(CString zipPath, CString targetFolder, const ZipFailureNotice& folderFailure = {});
 
+// True when the archive opens and every entry would be unpacked (no unsafe
+// name, no symbolic link): the check ExtractZipToFolder makes before it
+// writes anything.
+bool IsZipArchiveAcceptable(CString zipPath);
+
 // The first entry's name up to its first separator; empty when the archive
 // cannot be opened, holds no entry, or that name would be refused.
 CString GetZipRootFolderName(CString zipPath);

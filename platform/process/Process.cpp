@@ -4,6 +4,7 @@
 #include "platform/process/SpawnedChildren.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -81,6 +82,30 @@ std::string ExecutableNameOf(pid_t pid) {
     target.resize(target.size() - kDeleted.size());
   }
   return BaseName(target);
+}
+
+std::vector<std::string> CommandLineOf(pid_t pid) {
+  std::vector<std::string> args;
+  const std::string path = "/proc/" + std::to_string(pid) + "/cmdline";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return args;
+  // The file reports no size: read until its end.
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find('\0', start);
+    args.push_back(bytes.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return args;
 }
 
 std::vector<ProcessEntry> EnumerateProcesses() {

@@ -38,6 +38,10 @@ std::vector<ProcessEntry> EnumerateProcesses();
 // Base name of a process's executable; empty when it is gone or hidden.
 std::string ExecutableNameOf(pid_t pid);
 
+// The arguments a process was started with (argv, from /proc/<pid>/cmdline);
+// empty when it is gone or hidden.
+std::vector<std::string> CommandLineOf(pid_t pid);
+
 // Starts `path` with `args` as argv[1..] (argv[0] is `path`), through
 // posix_spawn: no shell sees the arguments. The child is remembered as one
 // that EndProcessesByExeName spares. Returns the child's pid.

@@ -2,16 +2,20 @@
 // simulator, and the package download with the real Wget.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "client/common/ExitState.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/FileInUse.h"
+#include "client/webpage/WgetLauncher.h"
 #include "client/webpage/ZWebPage.h"
 #include "foundation/json/Json.h"
 #include "foundation/md5/Md5.h"
+#include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
 #include "tests/client/webpage/PageHostFixture.h"
 #include "tests/support/GuiTestApp.h"
@@ -145,7 +149,7 @@ TEST_F(ProxyMethodsTest, ADownloadFileStillBeingWrittenIsNeitherRenamedNorDownlo
 }
 
 TEST_F(ProxyMethodsTest, APackageNameWithBlanksReachesWgetAsOneArgument) {
-  Page().DownloadPackage(u"http://cdn.example/exams/exam 1001 (a).zip", Wide(ExamDataDir().string()), u"", u"");
+  Page().DownloadPackage(u"http://cdn.example/exams/exam 1001 (a).zip", Wide(ExamDataDir().string()), u"", u"", u"");
   ASSERT_TRUE(ProcessEventsUntil([] { return !RequestsTo("/proxy/package/downloadFile").empty(); }, 30000));
   const std::vector<Json::Value> downloads = RequestsTo("/proxy/package/downloadFile");
   EXPECT_EQ(downloads[0]["query"].asString(),
@@ -234,6 +238,75 @@ TEST_F(ProxyMethodsTest, CatalogueLoadWithoutAPackageAddressReportsItMissing) {
   EXPECT_EQ(CountIsDownload("302"), 1);
   EXPECT_EQ(Narrow(Page().m_workRecord.cId), "c");
   EXPECT_TRUE(Page().m_workRecord.packageUrl.IsEmpty());
+}
+
+// A download that stalls keeps its one Wget: later "getexam" requests find
+// it running (an empty download file that nobody may rename) and start no
+// second one writing the same file.
+// The Wget processes writing the test's download file.
+std::vector<pid_t> WgetsWriting(const std::filesystem::path& file) {
+  std::vector<pid_t> wgets;
+  for (const process::ProcessEntry& entry : process::EnumerateProcesses()) {
+    if (entry.exeName != "wget") continue;
+    for (const std::string& arg : process::CommandLineOf(entry.pid)) {
+      if (arg == file.string()) wgets.push_back(entry.pid);
+    }
+  }
+  return wgets;
+}
+
+TEST_F(ProxyMethodsTest, AStalledDownloadIsNotJoinedByASecondWget) {
+  struct EndWgets {
+    ~EndWgets() {
+      for (pid_t pid : WgetsWriting(DownloadFile())) kill(pid, SIGTERM);  // the Wget this test started
+      ProcessEventsUntil([] { return !IsWgetRunningFor(Wide(DownloadFile().string())); }, 10000);
+    }
+  } endWgets;
+  Sim().SetFault(R"({"path":"/proxy/package/downloadFile","mode":"stall","seconds":60,"count":1})");
+  SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  ASSERT_TRUE(ProcessEventsUntil([] { return !RequestsTo("/proxy/package/downloadFile").empty(); }, 30000));
+  for (int i = 0; i < 3; ++i) SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  ProcessEventsFor(1000);
+  EXPECT_EQ(RequestsTo("/proxy/package/downloadFile").size(), 1u);
+  EXPECT_EQ(WgetsWriting(DownloadFile()).size(), 1u);
+  EXPECT_TRUE(IsWgetRunningFor(Wide(DownloadFile().string())));
+}
+
+// The invigilator machine's MD5 may be written in capitals; a package whose
+// MD5 differs, and one whose entries unpacking would refuse, is deleted
+// before anything uses it and reported as not downloaded.
+TEST_F(ProxyMethodsTest, APackageIsUsedOnlyWhenItsMd5MatchesInAnyCaseAndItsEntriesAreAcceptable) {
+  FetchPackage();
+  const std::string md5 = Md5HexOfFile(Wide(PackageFile().string()));
+  auto worksWith = [](const std::string& digest) {
+    return R"({"path":"/proxy/user/getUserWorks","mode":"raw","body":)" +
+           JsonWriteCompact(Json::Value(
+               R"({"ret":0,"errcode":0,"msg":"success","data":{"workId":"W1001","examData":{"downLoadUrl":"exam_1001.zip","packageId":"P1001","cId":"LS-0701","versionId":"12","parentVersionId":"10","moduleId":"15","md5":")" +
+               digest + R"("}}})")) +
+           "}";
+  };
+  std::string upper = md5;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  Sim().SetFault(worksWith(" " + upper + " "));
+  SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
+  ASSERT_EQ(Calls(2).back().value["isComplete"].asInt(), 1) << "the same digest in capitals";
+  EXPECT_TRUE(std::filesystem::exists(PackageFile()));
+
+  // A hostile archive with the right MD5: deleted, reported missing, and
+  // neither unpacked nor reported ready.
+  std::filesystem::remove_all(ProgramDir() / "Html/student/data");
+  testing_support::RunShell("python3 -c \"import zipfile; z = zipfile.ZipFile('" + PackageFile().string() +
+                            "', 'w'); z.writestr('exam_1001/main.json', '{}'); z.writestr('../escaped.txt', 'x')\"");
+  const std::string hostileMd5 = Md5HexOfFile(Wide(PackageFile().string()));
+  Sim().SetFault(worksWith(hostileMd5));
+  TheUser().SetPackageReadyFlag(0);
+  const int ready = CountIsDownload("301");
+  SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  EXPECT_FALSE(std::filesystem::exists(ExamDataDir() / "exam_1001.zip")) << "the refused package is gone";
+  EXPECT_EQ(CountIsDownload("301"), ready);
+  EXPECT_GE(CountIsDownload("302"), 1);
+  EXPECT_FALSE(std::filesystem::exists(ProgramDir() / "Html/student/escaped.txt"));
+  ASSERT_TRUE(WaitForDownload()) << "downloaded again";
 }
 
 }  // namespace
