@@ -110,6 +110,9 @@ void PMainFrame::InitWindow() {
   TheUser().RegisterWindow(m_hWnd);
   HWND window = m_hWnd;
   TheUser().SetErrorNotice([window](const CString& text) { ShowClientMessage(window, u"提示", text, 17); });
+  // The student is logged in for good now: answers an earlier run could not
+  // deliver go first, and the work cannot be submitted before they arrive.
+  TheUser().ResumePendingUploads();
   SetTrayTip(config.GetBrandName());
   ::SetWindowText(m_hWnd, config.GetBrandName());
   if (m_pTabLayout != nullptr) m_pTabLayout->SelectItem(0);

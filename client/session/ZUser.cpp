@@ -1,6 +1,11 @@
 #include "client/session/ZUser.h"
 
+#include "client/session/PendingAnswers.h"
+#include "foundation/disk/CDiskObject.h"
 #include "foundation/handoff/TextHandoffTable.h"
+#include "foundation/json/Json.h"
+#include "foundation/util/TextConversion.h"
+#include "foundation/util/WholeFile.h"
 #include "foundation/log/CLogFile.h"
 #include "foundation/util/TimeAndIds.h"
 #include "platform/window/Window.h"
@@ -69,16 +74,35 @@ void ZUser::ShowError(const CString& text) {
   }
 }
 
+void ZUser::OnRecordingDeviceLost() {
+  // What was recorded so far stays in the file and is uploaded with the
+  // answer; the student must know that the rest was not.
+  const CString text = u"录音设备已断开，录音已停止，请检查麦克风。";
+  TheLogFile().WriteLine(u"录音失败：" + text);
+  PostToGuiThread([this, text] { ShowError(text); });
+}
+
 void ZUser::StartAnswerRecording(const CString& request) {
   m_recorder.Stop();
   m_currentAnswer = sAnswerAudio();
-  const bool parsed = ParseAnswerAudio(request, m_currentAnswer);
+  m_currentRecordPath.Empty();
+  const bool parsed = ParseAnswerAudio(request, m_currentAnswer) && IsSafeNamePart(m_currentAnswer.versionId);
   const CString path =
       parsed ? AnswerRecordingPath(GetWorkId(), GetUserId(), m_currentAnswer.UUID, GetCurrentTime64())
              : CString();
   if (path.IsEmpty()) {
     ShowError(u"录音请求格式错误：\n" + request);
     return;
+  }
+  m_currentRecordPath = AnswerRecordPath(GetWorkId(), GetUserId(), m_currentAnswer);
+  sAnswerAudio pending = m_currentAnswer;
+  pending.AudioFile = Mp3PathOf(path);
+  Json::Value record;
+  CDiskObject disk;
+  disk.CreateDirectory(GetAudioFolder());
+  if (!JsonParse(Utf8FromWString(AnswerAudioToJson(pending).Str()), record) ||
+      !WriteTextFileAtomically(m_currentRecordPath, record)) {
+    TheLogFile().WriteLine(u"写入上传记录失败:" + m_currentRecordPath);
   }
   if (!m_recorder.Start(path)) {
     TheLogFile().WriteLine(u"录音失败：" + m_recorder.GetErrorText());
@@ -87,14 +111,33 @@ void ZUser::StartAnswerRecording(const CString& request) {
 
 void ZUser::QueueAnswerUpload() {
   m_currentAnswer.AudioFile = m_recorder.Stop();
-  m_queue.Push(CReqPack(kRequestUploadAnswer, AnswerAudioToJson(m_currentAnswer)));
+  CReqPack request(kRequestUploadAnswer, AnswerAudioToJson(m_currentAnswer));
+  request.text2 = m_currentRecordPath;
+  // Counted from now: the conversion before the upload takes a while, and
+  // the work must not be submitted meanwhile.
+  AddUploadKey(m_currentAnswer.UUID + u"-" + m_currentAnswer.versionId);
+  m_queue.Push(request);
+}
+
+void ZUser::ResumePendingUploads() {
+  // The scan also clears what writes of an earlier run left half done, so
+  // it must run before this run writes anything there.
+  if (m_resumed) return;
+  m_resumed = true;
+  for (const PendingAnswer& answer : FindPendingAnswers(GetAudioFolder(), GetUserId())) {
+    if (!AddUploadKey(answer.key)) continue;  // already on its way
+    TheLogFile().WriteLine(u"重新上传上次未完成的音频:" + answer.recordPath);
+    CReqPack request(kRequestUploadAnswer, answer.request);
+    request.text2 = answer.recordPath;
+    m_queue.Push(request);
+  }
 }
 
 int ZUser::GetRecordingLevel() const { return m_recorder.GetLevel(); }
 
 void ZUser::HandleRequest(CReqPack* request) {
   if (request->code != kRequestUploadAnswer) return;
-  if (UploadFileByProxy(request->text1)) return;
+  if (UploadFileByProxy(request->text1, request->text2)) return;
   if (WaitBeforeRetry()) m_queue.Push(*request);
 }
 
@@ -104,12 +147,13 @@ bool ZUser::WaitBeforeRetry() {
                                     [this] { return m_shuttingDown; });
 }
 
-void ZUser::AddUploadKey(const CString& key) {
+bool ZUser::AddUploadKey(const CString& key) {
   std::lock_guard<std::mutex> guard(m_lock);
-  if (std::find(m_uploadsInProgress.begin(), m_uploadsInProgress.end(), key) ==
-      m_uploadsInProgress.end()) {
-    m_uploadsInProgress.push_back(key);
+  if (std::find(m_uploadsInProgress.begin(), m_uploadsInProgress.end(), key) != m_uploadsInProgress.end()) {
+    return false;
   }
+  m_uploadsInProgress.push_back(key);
+  return true;
 }
 
 void ZUser::RemoveUploadKey(const CString& key) {

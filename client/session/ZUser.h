@@ -82,33 +82,48 @@ class ZUser : public CPackHandle {
   void SetErrorNotice(std::function<void(const CString&)> notice);
 
   // Starts recording the answer that the page's request describes, into
-  // Audio/<work>_<user>_<uuid>_<time>.wav. UI thread.
+  // Audio/<work>_<user>_<uuid>_<time>.wav. Its upload record is written
+  // first, so that a later start finds the answer whatever ends this
+  // process before the upload is done. UI thread.
   void StartAnswerRecording(const CString& request);
-  // Stops that recording and queues its upload. UI thread.
+  // Stops that recording and queues its upload; from now on the answer
+  // counts as an upload in progress. UI thread.
   void QueueAnswerUpload();
+  // Queues again the logged-in student's answers that an earlier run left
+  // in Audio (PendingAnswers.h); they count as uploads in progress at once,
+  // so the work cannot be submitted before they have arrived. Called once
+  // the student is logged in for good (the main window), before this run
+  // records anything; later calls do nothing. UI thread.
+  void ResumePendingUploads();
   // The level of the recording in progress, for the level display.
   int GetRecordingLevel() const;
 
-  // Queue worker: request 103 uploads one answer, retried after 10 s.
+  // Queue worker: request 103 uploads one answer (text1 the answer JSON,
+  // text2 its upload record when known), retried after 10 s.
   void HandleRequest(CReqPack* request) override;
   // Converts and uploads one answer. True when the request is done (uploaded,
   // malformed, or its audio is gone), false when it must be retried.
-  bool UploadFileByProxy(const CString& request);
-  // Success: deletes the uploaded audio and any failed-upload record and
-  // takes the key off the in-progress list. Failure: logs the request and
-  // writes the failed-upload record once.
+  // `recordPath` is the answer's upload record; empty: the one of the
+  // current work.
+  bool UploadFileByProxy(const CString& request, const CString& recordPath = CString());
+  // Success: deletes the uploaded audio and the upload record and takes the
+  // key off the in-progress list. Failure: logs the request and writes the
+  // upload record unless a readable one is there.
   void WriteUploadRecord(bool success, const CString& request, const sAnswerAudio& answer,
-                         const CString& key);
+                         const CString& key, const CString& recordPath);
 
   // The retry pause of a failed upload, in milliseconds (tests shorten it).
   void SetRetryDelayMs(int delayMs) { m_retryDelayMs = delayMs; }
 
  private:
-  void AddUploadKey(const CString& key);
+  // False when the key was listed already.
+  bool AddUploadKey(const CString& key);
   void RemoveUploadKey(const CString& key);
   // Waits the retry pause; false when the session shuts down meanwhile.
   bool WaitBeforeRetry();
   void ShowError(const CString& text);
+  // The recorder's microphone went away (its message thread).
+  void OnRecordingDeviceLost();
 
   SessionIdentity& m_identity;
 
@@ -117,6 +132,8 @@ class ZUser : public CPackHandle {
   std::map<HWND, HWND> m_windows;
 
   sAnswerAudio m_currentAnswer;  // UI thread
+  CString m_currentRecordPath;   // UI thread
+  bool m_resumed = false;        // UI thread
   std::function<void(const CString&)> m_errorNotice;
 
   std::mutex m_shutdownLock;
@@ -125,7 +142,7 @@ class ZUser : public CPackHandle {
   std::atomic<int> m_retryDelayMs{10000};
 
   ZConfigInfo m_settings;
-  ZWaveRecorder m_recorder;
+  ZWaveRecorder m_recorder{[this] { OnRecordingDeviceLost(); }};
   CEncodeMp3 m_encoder;
   CReqPackQueue m_queue;  // last: its worker uses everything above
 };

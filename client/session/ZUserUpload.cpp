@@ -26,7 +26,7 @@ bool NamePartsAreSafe(const sAnswerAudio& answer) {
 
 }  // namespace
 
-bool ZUser::UploadFileByProxy(const CString& request) {
+bool ZUser::UploadFileByProxy(const CString& request, const CString& recordPath) {
   sAnswerAudio answer;
   if (!ParseAnswerAudio(request, answer) || !NamePartsAreSafe(answer)) {
     TheLogFile().WriteLine(u"提交音频请求格式错误:" + request);
@@ -47,27 +47,28 @@ bool ZUser::UploadFileByProxy(const CString& request) {
     answer.AudioFile = mp3;  // converted by an earlier attempt
   }
   const CString key = answer.UUID + u"-" + answer.versionId;
+  const CString record = recordPath.IsEmpty() ? AnswerRecordPath(GetWorkId(), GetUserId(), answer) : recordPath;
   if (!FileExists(answer.AudioFile)) {
     // Nothing left to send: retrying would block every later upload.
     TheLogFile().WriteLine(u"上传的音频文件已不存在，放弃上传:" + answer.AudioFile);
+    DeleteFile(record);
     RemoveUploadKey(key);
     return true;
   }
   AddUploadKey(key);
   if (ZProxyProtocol::GetInstance()->UploadListenFile(answer) != u"success") {
     TheLogFile().WriteLine(u"error失败UploadFileByProxy:" + answer.AudioFile);
-    WriteUploadRecord(false, request, answer, key);
+    WriteUploadRecord(false, request, answer, key, record);
     return false;
   }
   DeleteFile(answer.AudioFile);
-  WriteUploadRecord(true, request, answer, key);
+  WriteUploadRecord(true, request, answer, key, record);
   BroadcastUploadDone(TheTextHandoffTable().Put(answer.versionId));
   return true;
 }
 
 void ZUser::WriteUploadRecord(bool success, const CString& request, const sAnswerAudio& answer,
-                              const CString& key) {
-  const CString recordPath = UploadRecordPath(GetWorkId(), GetUserId(), answer.UUID, answer.versionId);
+                              const CString& key, const CString& recordPath) {
   if (success) {
     DeleteFile(answer.AudioFile);
     DeleteFile(recordPath);
@@ -86,5 +87,6 @@ void ZUser::WriteUploadRecord(bool success, const CString& request, const sAnswe
     record["AudioFile"] = Utf8FromWString(Mp3PathOf(CString(WStringFromUtf8(
                                               record["AudioFile"].asString()))).Str());
   }
-  if (!recordPath.IsEmpty() && !FileExists(recordPath)) WriteTextFile(recordPath, record);
+  // The first failure's record stays; one that cannot be read is replaced.
+  if (!recordPath.IsEmpty() && !HoldsJsonObject(recordPath)) WriteTextFileAtomically(recordPath, record);
 }

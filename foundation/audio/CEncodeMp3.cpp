@@ -1,10 +1,10 @@
 #include "foundation/audio/CEncodeMp3.h"
 
 #include "foundation/audio/WavFormat.h"
+#include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
 
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -68,7 +68,11 @@ bool CEncodeMp3::EncodeFile(CString wavPath, CString mp3Path) {
     return Fail(u"MP3 encoder library not loaded");
   }
   std::string wavName = text::Utf8FromUtf16(wavPath.Str());
-  std::string mp3Name = text::Utf8FromUtf16(mp3Path.Str());
+  std::string targetName = text::Utf8FromUtf16(mp3Path.Str());
+  // The MP3 is written under a temporary name and takes its own name only
+  // when complete: an MP3 file that exists is always a whole one, whatever
+  // ended the process meanwhile.
+  std::string mp3Name = file::TemporarySiblingPath(targetName);
   FilePtr wav(std::fopen(wavName.c_str(), "rb"));
   if (!wav) {
     message.Format(u"Open input file failed : %s", wavPath);
@@ -92,7 +96,7 @@ bool CEncodeMp3::EncodeFile(CString wavPath, CString mp3Path) {
             samplesPerChunk > 0;
   if (!ok) {
     mp3.reset();
-    std::filesystem::remove(mp3Name);
+    file::RemoveFile(mp3Name);
     message.Format(u"Encoder stream failed : %s", mp3Path);
     return Fail(message);
   }
@@ -106,8 +110,9 @@ bool CEncodeMp3::EncodeFile(CString wavPath, CString mp3Path) {
     // File names are UTF-8 on this system, not the ANSI code page.
     ok = m_lame.beWriteVBRHeader(mp3Name.c_str()) == 0 && ok;
   }
+  if (ok) ok = file::ReplaceFile(mp3Name, targetName).Ok();
   if (!ok) {
-    std::filesystem::remove(mp3Name);
+    file::RemoveFile(mp3Name);
     message.Format(u"Encode failed : %s", mp3Path);
     return Fail(message);
   }

@@ -26,8 +26,10 @@ class CEncodeMp3 {
   // The same with another library name (a missing one leaves the entry points null).
   bool LoadLameDll(const char* libraryName);
 
-  // Converts the WAV file into a new MP3 file. Stops at the first failure,
-  // deleting a partial MP3 file; true when the conversion ran to its end.
+  // Converts the WAV file into a new MP3 file. The MP3 is written under a
+  // temporary name beside it and renamed when complete, so an MP3 at
+  // `mp3Path` is never a part. Stops at the first failure, deleting what it
+  // wrote; true when the conversion ran to its end.
   bool EncodeFile(CString wavPath, CString mp3Path);
 
   // The last conversion's error text (empty after success).

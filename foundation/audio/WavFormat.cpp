@@ -63,6 +63,35 @@ bool CompleteWavHeader(std::FILE* file, std::uint32_t dataBytes) {
   return std::fflush(file) == 0;
 }
 
+bool RepairWavSizes(const std::string& path, const audio::PcmFormat& format) {
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  if (!file) return false;
+  bool ok = std::fseek(file, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(file) : -1;
+  std::array<std::uint8_t, kWavHeaderSize> header{};
+  if (size >= 0 && size < kWavHeaderSize) {
+    // Killed before the header was complete: no sample reached the file.
+    header = MakeWavHeader(format);
+    ok = std::fseek(file, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), file) == header.size();
+  } else {
+    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0 && ReadExactly(file, header.data(), header.size());
+  }
+  const std::uint8_t* h = header.data();
+  ok = ok && std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVE", 4) == 0 &&
+       std::memcmp(h + 12, "fmt ", 4) == 0 && Get32(h + 16) == kFormatChunkSize && std::memcmp(h + 36, "data", 4) == 0;
+  const std::uint16_t blockAlign = ok ? Get16(h + 32) : 0;
+  if (ok && blockAlign > 0) {
+    std::uint64_t dataBytes = size > kWavHeaderSize ? static_cast<std::uint64_t>(size - kWavHeaderSize) : 0;
+    dataBytes -= dataBytes % blockAlign;
+    const std::uint64_t limit = 0xFFFFFFFFu - 36u;
+    if (dataBytes > limit) dataBytes = limit - limit % blockAlign;
+    ok = CompleteWavHeader(file, static_cast<std::uint32_t>(dataBytes));
+  } else {
+    ok = false;
+  }
+  return std::fclose(file) == 0 && ok;
+}
+
 std::optional<WavInfo> ReadWavInfo(std::FILE* file) {
   std::uint8_t riff[20];
   if (std::fseek(file, 0, SEEK_SET) != 0 || !ReadExactly(file, riff, sizeof riff)) return std::nullopt;

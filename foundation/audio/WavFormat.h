@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 constexpr int kWavHeaderSize = 44;
 constexpr long kWavRiffSizeOffset = 4;
@@ -22,6 +23,12 @@ std::array<std::uint8_t, kWavHeaderSize> MakeWavHeader(const audio::PcmFormat& f
 
 // Writes the two size fields for `dataBytes` of samples. False on a write error.
 bool CompleteWavHeader(std::FILE* file, std::uint32_t dataBytes);
+
+// Sets the size fields of a WAV file in the 44-byte layout from the file's
+// size (whole sample frames only), as a recording that was never stopped
+// needs. A file shorter than the header gets `format`'s header first. False
+// when the file cannot be opened or written, or holds another layout.
+bool RepairWavSizes(const std::string& path, const audio::PcmFormat& format);
 
 // What the encoder needs of a WAV file.
 struct WavInfo {

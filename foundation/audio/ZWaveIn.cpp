@@ -33,7 +33,12 @@ int ZWaveIn::Open(ZWaveRecorder* instance) {
     PostThreadMessage(m_thread, MM_WIM_DATA, reinterpret_cast<WPARAM>(m_handle.load()),
                       reinterpret_cast<LPARAM>(buffer));
   };
-  m_device = audio::OpenDefaultCaptureStream(m_format, onFilled, &error);
+  // A device that goes away while it records closes: the recorder hears of
+  // it as MM_WIM_CLOSE, which the device sends no other time while open.
+  auto onLost = [this](int lostError) {
+    PostThreadMessage(m_thread, MM_WIM_CLOSE, reinterpret_cast<WPARAM>(m_handle.load()), lostError);
+  };
+  m_device = audio::OpenDefaultCaptureStream(m_format, onFilled, onLost, &error);
   if (!m_device) {
     m_errorText.Format(u"开启音频输入设备失败:%d", error);
     return error;

@@ -31,7 +31,13 @@ std::optional<int> BufferLevel(const std::uint8_t* data, std::uint32_t bytes) {
   return static_cast<int>(std::sqrt(static_cast<double>(sumOfSquares) / samples));
 }
 
+ZWaveRecorder::ZWaveRecorder(std::function<void()> onDeviceLost) : m_onDeviceLost(std::move(onDeviceLost)) {}
+
 ZWaveRecorder::~ZWaveRecorder() { Stop(); }
+
+bool ZWaveRecorder::RepairRecording(const CString& path) {
+  return RepairWavSizes(text::Utf8FromUtf16(path.Str()), RecordingFormat());
+}
 
 bool ZWaveRecorder::Start(CString path) {
   m_errorText.Empty();
@@ -101,6 +107,7 @@ void ZWaveRecorder::OnWaveInData(HWAVEIN device, UINT message, ZWaveRecorder* in
   if (!instance || device != instance->m_waveIn.GetHandle()) return;
   if (message == MM_WIM_OPEN || message == MM_WIM_CLOSE) {
     instance->m_level = 0;
+    if (message == MM_WIM_CLOSE && instance->m_onDeviceLost) instance->m_onDeviceLost();
   } else if (message == MM_WIM_DATA && buffer) {
     instance->AppendBuffer(*buffer);
   }

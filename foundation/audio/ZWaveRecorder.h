@@ -12,6 +12,7 @@
 #include "platform/text/CString.h"
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -19,7 +20,10 @@
 
 class ZWaveRecorder {
  public:
-  ZWaveRecorder() = default;
+  // `onDeviceLost` is called (on the device part's message thread) when the
+  // microphone goes away while a recording runs; what was recorded until
+  // then stays in the file, and nothing more is added.
+  explicit ZWaveRecorder(std::function<void()> onDeviceLost = {});
   // Completes the header of a recording still running, as Stop does.
   ~ZWaveRecorder();
   ZWaveRecorder(const ZWaveRecorder&) = delete;
@@ -33,6 +37,10 @@ class ZWaveRecorder {
   // full path (empty when no file was open).
   CString Stop();
   CString GetErrorText() const { return m_errorText; }
+  // Completes the header of a recording that was never stopped (the process
+  // was killed): the size fields from the file's size, the whole header when
+  // the file is shorter. False when the file is not such a recording.
+  static bool RepairRecording(const CString& path);
   // Root mean square of the samples of the last buffer; 0 after the device opened.
   int GetLevel() const { return m_level.load(); }
 
@@ -52,6 +60,7 @@ class ZWaveRecorder {
   CString m_errorText;
   std::atomic<std::uint32_t> m_sampleBytes{0};
   std::atomic<int> m_level{0};
+  std::function<void()> m_onDeviceLost;
 };
 
 // Level of a buffer of signed 16-bit samples: the integer part of the root

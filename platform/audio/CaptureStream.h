@@ -25,6 +25,10 @@ struct CaptureBuffer {
 // Called on the device's own thread with each buffer it has filled. It must
 // not block and must not call back into the stream on that thread.
 using CaptureFilledFn = std::function<void(CaptureBuffer* buffer)>;
+// Called once on the device's own thread when the device went away while
+// open (the sound server ended, the microphone vanished), with an error
+// code; nothing more is recorded then. Same rules as CaptureFilledFn.
+using CaptureLostFn = std::function<void(int error)>;
 
 class CaptureStream {
  public:
@@ -43,7 +47,7 @@ int CountCaptureDevices();
 
 // Opens the default capture device for `format` (not started). On failure
 // returns null and sets `error` to a non-zero code.
-std::unique_ptr<CaptureStream> OpenDefaultCaptureStream(const PcmFormat& format,
-                                                        CaptureFilledFn onFilled, int* error);
+std::unique_ptr<CaptureStream> OpenDefaultCaptureStream(const PcmFormat& format, CaptureFilledFn onFilled,
+                                                        CaptureLostFn onLost, int* error);
 
 }  // namespace audio

@@ -17,7 +17,8 @@ constexpr std::size_t kMaxStagedBytes = 16 * 1024 * 1024;
 
 class PulseCaptureStream : public audio::CaptureStream {
  public:
-  explicit PulseCaptureStream(audio::CaptureFilledFn onFilled) : m_onFilled(std::move(onFilled)) {}
+  PulseCaptureStream(audio::CaptureFilledFn onFilled, audio::CaptureLostFn onLost)
+      : m_onFilled(std::move(onFilled)), m_onLost(std::move(onLost)) {}
   ~PulseCaptureStream() override;
 
   int Open(const audio::PcmFormat& format);
@@ -33,6 +34,9 @@ class PulseCaptureStream : public audio::CaptureStream {
   int StreamError() const;
 
   audio::CaptureFilledFn m_onFilled;
+  audio::CaptureLostFn m_onLost;
+  bool m_ready = false;  // main loop's lock: the device stood once
+  bool m_lost = false;   // main loop's lock: the loss was reported
   PulseConnection m_connection;
   pa_stream* m_stream = nullptr;
   // Guarded by the main loop's lock:
@@ -59,7 +63,10 @@ int PulseCaptureStream::Open(const audio::PcmFormat& format) {
   if (pa_stream_connect_record(m_stream, nullptr, &attr, flags) < 0) return StreamError();
   for (;;) {
     pa_stream_state_t state = pa_stream_get_state(m_stream);
-    if (state == PA_STREAM_READY) return 0;
+    if (state == PA_STREAM_READY) {
+      m_ready = true;
+      return 0;
+    }
     if (!PA_STREAM_IS_GOOD(state)) return StreamError();
     pa_threaded_mainloop_wait(m_connection.Loop());
   }
@@ -85,8 +92,15 @@ int PulseCaptureStream::AddBuffer(audio::CaptureBuffer* buffer) {
   return 0;
 }
 
-void PulseCaptureStream::OnStreamState(pa_stream*, void* self) {
-  SignalLoop(static_cast<PulseCaptureStream*>(self)->m_connection.Loop());
+void PulseCaptureStream::OnStreamState(pa_stream* stream, void* self) {
+  auto* me = static_cast<PulseCaptureStream*>(self);
+  // A stream that stood and then failed or ended lost its device; the
+  // destructor removes this callback before it ends the stream itself.
+  if (me->m_ready && !me->m_lost && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
+    me->m_lost = true;
+    if (me->m_onLost) me->m_onLost(me->StreamError());
+  }
+  SignalLoop(me->m_connection.Loop());
 }
 
 void PulseCaptureStream::OnSuccess(pa_stream*, int, void* self) {
@@ -160,8 +174,8 @@ void OnSourceInfo(pa_context*, const pa_source_info* info, int eol, void* userda
 
 std::unique_ptr<audio::CaptureStream> OpenPulseCaptureStream(const audio::PcmFormat& format,
                                                             audio::CaptureFilledFn onFilled,
-                                                            int* error) {
-  auto stream = std::make_unique<PulseCaptureStream>(std::move(onFilled));
+                                                            audio::CaptureLostFn onLost, int* error) {
+  auto stream = std::make_unique<PulseCaptureStream>(std::move(onFilled), std::move(onLost));
   int result = stream->Open(format);
   if (error) *error = result;
   if (result != 0) return nullptr;

@@ -124,6 +124,14 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
+bool PostToGuiThread(std::function<void()> work) {
+  auto* app = QCoreApplication::instance();
+  if (app == nullptr) return false;
+  QMetaObject::invokeMethod(
+      app, [work = std::move(work)] { DispatchGate::Run(work); }, Qt::QueuedConnection);
+  return true;
+}
+
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd == nullptr || WindowTable::IsForeign(hwnd)) return 0;
   if (!IsGuiThread()) {

@@ -27,6 +27,11 @@ bool IsWindow(HWND hwnd);
 // of another process only the numbers meant to cross processes are delivered.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Queues `work` to the GUI thread as a posted message is queued (it waits
+// while the GUI thread waits for a task) and returns at once. False when no
+// application runs. Any thread.
+bool PostToGuiThread(std::function<void()> work);
+
 // Hands the message to the window's handler and returns its result; 0 when
 // the window does not exist. On the GUI thread this is a direct call; from
 // another thread the caller blocks until the GUI thread has handled it.

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -95,19 +96,24 @@ class ZUserTest : public ::testing::Test {
 
   static fs::path ProgramFile(const char* name) { return fs::path(Utf8(GetModuleDir())) / name; }
 
-  // An answer whose recording lies in the Audio folder, as the upload
-  // request's JSON.
-  static CString AnswerRequest(const char16_t* uuid, const std::string& wavBytes, CString* wavPath) {
-    *wavPath = AnswerRecordingPath(TheUser().GetWorkId(), TheUser().GetUserId(), uuid, 1700000000);
-    if (!wavBytes.empty()) testing_support::WriteBytes(fs::path(Utf8(*wavPath)), wavBytes);
+  // The answer of the sample work with `uuid`, its audio at `audioFile`.
+  static sAnswerAudio SampleAnswer(const char16_t* uuid, const CString& audioFile) {
     sAnswerAudio answer;
     answer.UUID = uuid;
     answer.versionId = u"12";
     answer.parentVersionId = u"10";
     answer.CorrectionRule = u"I like reading.";
     answer.scores = 10;
-    answer.AudioFile = *wavPath;
-    return AnswerAudioToJson(answer);
+    answer.AudioFile = audioFile;
+    return answer;
+  }
+
+  // An answer whose recording lies in the Audio folder, as the upload
+  // request's JSON.
+  static CString AnswerRequest(const char16_t* uuid, const std::string& wavBytes, CString* wavPath) {
+    *wavPath = AnswerRecordingPath(TheUser().GetWorkId(), TheUser().GetUserId(), uuid, 1700000000);
+    if (!wavBytes.empty()) testing_support::WriteBytes(fs::path(Utf8(*wavPath)), wavBytes);
+    return AnswerAudioToJson(SampleAnswer(uuid, *wavPath));
   }
 
   static Json::Value Uploads() {
@@ -288,6 +294,72 @@ TEST_F(ZUserTest, ShuttingDownEndsTheRetryWaitAtOnce) {
   const auto start = std::chrono::steady_clock::now();
   session.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+// What a killed run leaves in Audio: the records of answers not uploaded yet
+// with a recording cut short (sizes 0 in its header), a recording whose
+// conversion was cut short (a temporary MP3), and an MP3 whose upload
+// failed. The next login queues them again; they count as uploads in
+// progress at once and reach the invigilator machine exactly once each.
+TEST_F(ZUserTest, AnswersAnEarlierRunLeftAreQueuedAgainAndArriveOnce) {
+  auto writeRecord = [](const char16_t* uuid, const CString& audio, const CString& user = u"1001") {
+    sAnswerAudio answer = SampleAnswer(uuid, Mp3PathOf(audio));
+    answer.CorrectionRule = u"答案";  // records are written in the ANSI code page
+    const CString path = AnswerRecordPath(u"W0999", user, answer);
+    testing_support::WriteBytes(fs::path(Utf8(path)), text::AnsiFromUtf16(AnswerAudioToJson(answer).Str()));
+    return fs::path(Utf8(path));
+  };
+  auto wavFor = [](const char16_t* uuid, const CString& user = u"1001") {
+    return AnswerRecordingPath(u"W0999", user, uuid, 1700000000);
+  };
+  // Killed while recording: the samples are there, the sizes are not.
+  const CString cut = wavFor(u"kill-rec");
+  std::string wav = ToneWav();
+  wav.replace(4, 4, std::string(4, '\0'));
+  wav.replace(40, 4, std::string(4, '\0'));
+  testing_support::WriteBytes(fs::path(Utf8(cut)), wav);
+  writeRecord(u"kill-rec", cut);
+  // Killed while converting: a whole WAV and a part of an MP3 beside it.
+  const CString converting = wavFor(u"kill-enc");
+  testing_support::WriteBytes(fs::path(Utf8(converting)), ToneWav());
+  testing_support::WriteBytes(fs::path(Utf8(Mp3PathOf(converting)) + ".tmp0123456789abcdef"), "ID3 half");
+  writeRecord(u"kill-enc", converting);
+  // The upload failed: the MP3 waits.
+  const CString failed = Mp3PathOf(wavFor(u"failed"));
+  testing_support::WriteBytes(fs::path(Utf8(failed)), "ID3 an earlier MP3");
+  writeRecord(u"failed", failed);
+  // Left alone: another student's answer, a submission cache, a broken file.
+  const CString others = wavFor(u"other", u"1002");
+  testing_support::WriteBytes(fs::path(Utf8(others)), ToneWav());
+  const fs::path othersRecord = writeRecord(u"other", others, u"1002");
+  const fs::path cache = ProgramFile("Audio") / "W0999_1001_S1_submit.config";
+  testing_support::WriteBytes(cache, R"({"json":"{\"sessionId\":\"S1\"}"})");
+  const fs::path broken = ProgramFile("Audio") / "W0999_1001_x_12.config";
+  testing_support::WriteBytes(broken, "{\"UUID\":");
+  // Uploaded already, the record's deletion cut short: the record goes.
+  const fs::path uploaded = writeRecord(u"gone", wavFor(u"gone"));
+
+  s_sim->SetFault(R"({"path":"/proxy/listenfile/correct","mode":"error","msg":"busy","count":3})");
+  TheUser().ResumePendingUploads();
+  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 3) << "the work cannot be submitted yet";
+  TheUser().ResumePendingUploads();
+  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 3) << "an answer on its way is not queued twice";
+  EXPECT_FALSE(fs::exists(uploaded));
+  ASSERT_TRUE(WaitFor([] { return TheUser().GetUploadsInProgressCount() == 0; }, 30s));
+
+  Json::Value held;
+  ASSERT_TRUE(JsonParse(s_sim->HeldJson(), held));
+  std::multiset<std::string> sessions;
+  for (const Json::Value& upload : held["uploads"]) sessions.insert(upload["sessionId"].asString());
+  EXPECT_EQ(sessions, (std::multiset<std::string>{"failed", "kill-enc", "kill-rec"}));
+  // The recording cut short arrived whole: about one second of MP3.
+  int status = -1;
+  const std::string info = testing_support::RunShell(
+      "mpg123 -t -v '" + (s_uploads->Path() / "W0999_1001_kill-rec_1700000000.mp3").string() + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << info;
+  std::set<fs::path> left;
+  for (const fs::path& file : AudioFolderFiles()) left.insert(file);
+  EXPECT_EQ(left, (std::set<fs::path>{fs::path(Utf8(others)), othersRecord, cache, broken}));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(CaptureStream, FillsQueuedBuffersInOrderWithoutLosingAudio) {
         std::lock_guard<std::mutex> guard(lock);
         filled.push_back(buffer);
       },
-      &error);
+      {}, &error);
   ASSERT_TRUE(stream) << error;
   EXPECT_EQ(error, 0);
 
