@@ -14,13 +14,16 @@
 #include "platform/pulse/PulsePlaybackStream.h"
 #include "platform/sndfile/SndfileDecoder.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace audio {
 
 int CountCaptureDevices() { return pulse::CountPulseCaptureSources(); }
 
 std::unique_ptr<CaptureStream> OpenDefaultCaptureStream(const PcmFormat& format, CaptureFilledFn onFilled,
-                                                        int* error) {
-  return pulse::OpenPulseCaptureStream(format, std::move(onFilled), error);
+                                                        CaptureLostFn onLost, int* error) {
+  return pulse::OpenPulseCaptureStream(format, std::move(onFilled), std::move(onLost), error);
 }
 
 std::unique_ptr<PlaybackStream> OpenDefaultPlaybackStream(const PcmFormat& format) {
@@ -31,7 +34,25 @@ std::unique_ptr<AudioDecoder> OpenDeviceDecoder(const std::string& utf8Path, int
   return sndfile::OpenSndfileDecoder(utf8Path, error);
 }
 
+namespace {
+
+// A RIFF WAVE file by its first twelve bytes. The MPEG engine would search
+// such a file for frames (and may find some in the samples).
+bool IsWaveFile(const std::string& utf8Path) {
+  char head[12] = {};
+  std::FILE* file = std::fopen(utf8Path.c_str(), "rb");
+  if (file == nullptr) return false;
+  const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+  std::fclose(file);
+  return read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+}
+
+}  // namespace
+
 std::unique_ptr<AudioDecoder> OpenLibraryDecoder(const std::string& utf8Path, int* error) {
+  // WAV through the WAV engine, everything else as MPEG audio (which also
+  // finds frames behind junk).
+  if (IsWaveFile(utf8Path)) return sndfile::OpenSndfileDecoder(utf8Path, error);
   return mpg123::OpenMpg123Decoder(utf8Path, error);
 }
 

@@ -29,7 +29,9 @@ class AudioDecoder {
 
 // The device engine; on failure null with a non-zero `error`.
 std::unique_ptr<AudioDecoder> OpenDeviceDecoder(const std::string& utf8Path, int* error);
-// The library engine; on failure null with a non-zero `error`.
+// The library engine: MPEG audio, and WAV files through the device's engine
+// (so that a player that switched to it still plays them); on failure null
+// with a non-zero `error`.
 std::unique_ptr<AudioDecoder> OpenLibraryDecoder(const std::string& utf8Path, int* error);
 
 }  // namespace audio

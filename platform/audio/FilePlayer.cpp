@@ -27,15 +27,22 @@ void FilePlayer::SetDecoder(std::unique_ptr<AudioDecoder> decoder) {
 
 bool FilePlayer::Play(bool loop) {
   Stop();
-  if (!m_decoder || !m_decoder->Rewind()) return false;
-  std::unique_ptr<PlaybackStream> output = OpenDefaultPlaybackStream(m_decoder->Format());
-  if (!output) return false;
   m_positionFrames = 0;
+  std::unique_ptr<PlaybackStream> output;
+  if (m_decoder && m_decoder->Rewind()) output = OpenDefaultPlaybackStream(m_decoder->Format());
+  // Nothing can play: the length says so, so that no owner waits for a
+  // position that never comes.
+  m_lengthFrames = output ? m_decoder->LengthFrames() : 0;
+  if (!output) return false;
   m_stop = false;
   m_thread = std::thread([this, loop, out = std::move(output)]() mutable {
     while (PlayPass(*out, loop) && loop && !m_stop) {
       if (!m_decoder->Rewind()) break;
     }
+    // Whatever ended it - the end of the file, a file that decodes shorter
+    // than it announced, an output that went away - the playback is over:
+    // the position reaches the length.
+    if (!m_stop) m_positionFrames = std::max(m_positionFrames.load(), m_lengthFrames);
   });
   return true;
 }

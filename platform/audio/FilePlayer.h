@@ -28,15 +28,17 @@ class FilePlayer {
   int SamplesPerSecond() const { return m_samplesPerSecond; }
   int Channels() const { return m_channels; }
 
-  // Plays from the first frame; false without a file or an output device.
+  // Plays from the first frame; false without a file or an output device,
+  // and the length is 0 then.
   bool Play(bool loop);
   // Stops playback; the file stays.
   void Stop();
   // Stops and forgets the file.
   void Close();
 
-  // Frames of the current pass heard so far: 0 to the length; the length once
-  // a single pass has played out.
+  // Frames of the current pass heard so far: 0 to the length; at least the
+  // length once playback has ended by itself (the file played out or broke
+  // off, the output went away), so that it always ends.
   std::int64_t PositionFrames() const { return m_positionFrames.load(); }
 
  private:

@@ -136,3 +136,42 @@ TEST_F(AudioPlayer, LibraryStreamThatCannotBeMadeHasNoLength) {
   EXPECT_FALSE(player.Play(false));
   EXPECT_EQ(player.GetLength(), 0);
 }
+
+// After a refused file the fall-back player plays WAV files as well.
+TEST_F(AudioPlayer, TheFallBackPlaysWavToo) {
+  ZAudioPlayer player;
+  player.SetEnabled(1);
+  player.Open(Wide(m_junkMp3));
+  ASSERT_TRUE(player.IsLibraryMode());
+  EXPECT_TRUE(player.Open(Wide(m_wav)));
+  ASSERT_TRUE(player.Play(false));
+  EXPECT_NEAR(static_cast<double>(player.GetLength()), 32000.0, 100.0);
+  EXPECT_TRUE(PlaysToTheEnd(player)) << player.GetPosition() << " of " << player.GetLength();
+}
+
+// Playback always ends: a file that announces more than it holds (an MP3
+// cut short, a WAV whose header claims more samples) still brings the
+// position to the length, in both modes.
+TEST_F(AudioPlayer, AFileShorterThanItsHeaderSaysStillEnds) {
+  std::string wav = MakeWav(ToneSamples() + ToneSamples(), 16000, 1);
+  const auto cutWav = m_dir / "cut.wav";
+  WriteBytes(cutWav, wav.substr(0, wav.size() / 3));  // claims 2 s, holds about 0.6 s
+  const std::string mp3 = ReadBytes(m_mp3);
+  const auto cutMp3 = m_dir / "cut.mp3";
+  WriteBytes(cutMp3, mp3.substr(0, mp3.size() / 3) + std::string(999, '\xff'));
+  for (const auto& file : {cutWav, cutMp3}) {
+    for (bool library : {false, true}) {
+      SCOPED_TRACE(file.string() + (library ? " library" : " device"));
+      ZAudioPlayer player;
+      player.SetEnabled(1);
+      if (library) player.Open(Wide(m_junkMp3));
+      player.Open(Wide(file));
+      ASSERT_EQ(player.IsLibraryMode(), library);
+      if (!player.Play(false)) {
+        EXPECT_EQ(player.GetLength(), 0) << "what cannot play has no length";
+        continue;
+      }
+      EXPECT_TRUE(PlaysToTheEnd(player)) << player.GetPosition() << " of " << player.GetLength();
+    }
+  }
+}

@@ -30,7 +30,13 @@ TEST(AudioDecoder, DeviceAndLibraryEnginesOnTheSameAudio) {
 
   EXPECT_FALSE(audio::OpenDeviceDecoder((dir / "junk.dat").string(), &error));
   EXPECT_NE(error, 0);
-  EXPECT_FALSE(audio::OpenLibraryDecoder((dir / "a.wav").string(), &error));
+  // The library engine plays WAV files too, sample for sample.
+  auto wavInLibrary = audio::OpenLibraryDecoder((dir / "a.wav").string(), &error);
+  ASSERT_TRUE(wavInLibrary);
+  EXPECT_EQ(wavInLibrary->LengthFrames(), 16000);
+  EXPECT_EQ(wavInLibrary->Read(decoded.data(), decoded.size()), 16000u);
+  EXPECT_EQ(decoded[123], 1200);
+  EXPECT_FALSE(audio::OpenLibraryDecoder((dir / "missing.wav").string(), &error));
   EXPECT_NE(error, 0);
 
   auto mp3 = audio::OpenLibraryDecoder((dir / "junk.dat").string(), &error);
