@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -71,6 +72,18 @@ void CExamoraApp::ActivateRunningInstance() {
   SetForegroundWindow(window);
 }
 
+void CExamoraApp::TakeStartTurn() {
+  // Two clients started at the same moment would end each other in their
+  // first step, and neither would remain. Their starts go one after the
+  // other instead: the later one ends the earlier and takes its place.
+  const std::string name = text::Utf8FromUtf16((OwnExeName() + u"@Starting").Str());
+  for (;;) {
+    const process::NamedMutex::Result result = m_startTurn.Create(name);
+    if (result != process::NamedMutex::Result::AlreadyExists) return;  // taken, or no way to wait
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 void CExamoraApp::BecomeTheOnlyInstance(const CString& mutexName, bool fromExitLogin) {
   if (!fromExitLogin) {
     if (CreateInstanceMutex(mutexName)) return;
@@ -107,6 +120,7 @@ int CExamoraApp::Run(int argc, char** argv) {
     ReleaseProcessObjects();
     return 0;
   }
+  TakeStartTurn();
   EndOtherClients();
   QApplication application(argc, argv);
   CProjectModuleController::GetInstance()->Init(module);
@@ -115,6 +129,7 @@ int CExamoraApp::Run(int argc, char** argv) {
   AllowCrossProcessMessage(WM_RESTORE_INSTANCE);
   CString mutexName = CProjectModuleController::GetInstance()->GetProjectName() + u"@Instance";
   BecomeTheOnlyInstance(mutexName, HasFromExitLoginMark(m_arguments));
+  ReleaseStartTurn();
   TheLogFile().Open(MakeLogFileName());
   LogProductVersion();
   CString studentNumber = StudentNumberFromArguments(m_arguments, DrawRandom);

@@ -46,11 +46,16 @@ class CExamoraApp {
  private:
   // Takes the mutex, waiting for an instance that is being torn down.
   void BecomeTheOnlyInstance(const CString& mutexName, bool fromExitLogin);
+  // Waits until no other start of this program is between ending the other
+  // clients and taking the instance mutex; held until ReleaseStartTurn.
+  void TakeStartTurn();
+  void ReleaseStartTurn() { m_startTurn.Release(); }
   void LogProductVersion();
   void ShowLoginOrMainFrame(const CString& studentNumber);
   [[noreturn]] void EndProcess();
 
   process::NamedMutex m_mutex;
+  process::NamedMutex m_startTurn;
   std::vector<CString> m_arguments;
 };
 
