@@ -83,7 +83,8 @@ void CWindowWnd::Close(UINT ret) {
 }
 
 void CWindowWnd::CenterWindow() {
-  if (m_hWnd != nullptr) ::CenterWindow(m_hWnd);
+  // An owned window is centred over its owner (which is not its Qt parent).
+  if (m_hWnd != nullptr) ::CenterWindow(m_hWnd, IsWindow(m_hWndOwner) ? m_hWndOwner : nullptr);
 }
 
 void CWindowWnd::ResizeClient(int cx, int cy) {

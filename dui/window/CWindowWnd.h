@@ -31,6 +31,7 @@ class CWindowWnd {
   UINT ShowModal();
   // Posts WM_CLOSE with `ret`.
   void Close(UINT ret = IDOK);
+  // Centres the window over its owner (the screen when it has none).
   void CenterWindow();
   void ResizeClient(int cx = -1, int cy = -1);
 

@@ -145,9 +145,13 @@ void DuiHostWidget::focusInEvent(QFocusEvent*) { Send(WM_SETFOCUS, 0, 0); }
 void DuiHostWidget::focusOutEvent(QFocusEvent*) { Send(WM_KILLFOCUS, 0, 0); }
 
 void DuiHostWidget::closeEvent(QCloseEvent* event) {
-  // The handler decides: the default destroys the window.
+  // The handler decides (the default destroys the window), after this event
+  // has returned: a handler that runs a modal loop - the exit-password
+  // dialog over the main window - must not run inside the close event, or
+  // Qt takes the next close request meanwhile as granted and destroys the
+  // window behind the handler's back.
   event->ignore();
-  Send(WM_CLOSE, 0, 0);
+  QMetaObject::invokeMethod(this, [this] { Send(WM_CLOSE, 0, 0); }, Qt::QueuedConnection);
 }
 
 void DuiHostWidget::changeEvent(QEvent* event) {

@@ -3,6 +3,7 @@
 #include "dui/controls/CLabelUI.h"
 #include "foundation/controls/ZBoxes.h"
 #include "foundation/images/ZGifControlUI.h"
+#include "platform/window/Messages.h"
 #include "platform/window/WindowPlacement.h"
 
 namespace {
@@ -61,11 +62,15 @@ UINT ZWaitDlg::Show(HWND parent, ZWaitableObj* waited) {
 void ZWaitDlg::OnTimer(UINT timerId, DWORD) {
   if (timerId != m_timer.id) return;
   if (m_pWaited != nullptr && !m_pWaited->IsDone()) return;
+  m_taskEnded = true;
   ZTimer::Stop(m_timer);
   Close(0);
 }
 
 LRESULT ZWaitDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  // The caller goes on only once the task has ended: closing earlier would
+  // hand it a task still running.
+  if (uMsg == WM_CLOSE && m_pWaited != nullptr && !m_taskEnded) return 0;
   LRESULT result = 0;
   if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
   return ZBaseDialog::HandleMessage(uMsg, wParam, lParam);

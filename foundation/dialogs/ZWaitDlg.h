@@ -2,7 +2,9 @@
 
 // The wait window: a loading animation and a text, up until the task it
 // waits for has ended. It takes no input and cannot be moved or closed by
-// the user; a 1 ms window-less timer polls the task in the modal loop.
+// the user - nor by the window manager or a WM_CLOSE to every window of the
+// process: a close before the task has ended is refused. A 1 ms window-less
+// timer polls the task in the modal loop.
 
 #include "foundation/dialogs/ZBaseDialog.h"
 #include "foundation/task/ZWaitableObj.h"
@@ -29,5 +31,6 @@ class ZWaitDlg : public ZBaseDialog, public ITimer {
  private:
   CString m_sText;
   ZWaitableObj* m_pWaited = nullptr;
+  bool m_taskEnded = false;  // seen by the timer; closes are refused until then
   ZTimer m_timer;
 };

@@ -25,16 +25,16 @@ std::map<HWND, ModalState>& States() {
 }  // namespace
 
 int RunModalLoop(HWND hwnd, HWND owner) {
-  if (!IsGuiThread() || !IsWindow(hwnd) || States().count(hwnd) != 0) return -1;
+  if (!IsGuiThread() || !IsWindow(hwnd) || IsInModalLoop(hwnd)) return -1;
   bool disabledOwner = false;
   if (owner != nullptr && owner != hwnd && IsWindow(owner) && IsWindowEnabled(owner)) {
     EnableWindow(owner, false);
     disabledOwner = true;
   }
   QEventLoop loop;
-  auto& state = States()[hwnd];
-  int preset = state.result;
-  state = ModalState{&loop, preset};
+  // A value recorded before the loop came with a close that the window
+  // refused: it is not this loop's result.
+  States()[hwnd] = ModalState{&loop, 0};
   if (!IsWindowVisible(hwnd)) ShowWindow(hwnd, 5 /* SW_SHOW */);
   loop.exec(QEventLoop::AllEvents);
   int result = States()[hwnd].result;

@@ -14,7 +14,8 @@
 int RunModalLoop(HWND hwnd, HWND owner);
 
 // Records the value that the window's modal loop returns when the window is
-// destroyed.
+// destroyed. A value recorded while no loop runs for the window is dropped
+// when one starts.
 void SetModalResult(HWND hwnd, int result);
 
 // Ends the window's modal loop with `result`, leaving the window as it is.

@@ -61,6 +61,21 @@ TEST_F(ModalLoopTest, AnOwnerDisabledBeforehandStaysDisabled) {
   DestroyWindow(ownerHwnd);
 }
 
+// A posted close that the window refused still records its value; a loop
+// started later neither ends at once nor returns that value.
+TEST_F(ModalLoopTest, AValueRecordedBeforeTheLoopNeitherBlocksNorDecidesIt) {
+  auto* dialog = new QWidget;
+  HWND dialogHwnd = HwndFromWidget(dialog);
+  SetModalResult(dialogHwnd, 2);
+  bool ranInsideTheLoop = false;
+  QTimer::singleShot(50, [&] {
+    ranInsideTheLoop = IsInModalLoop(dialogHwnd);
+    DestroyWindow(dialogHwnd);
+  });
+  EXPECT_EQ(RunModalLoop(dialogHwnd, nullptr), 0);
+  EXPECT_TRUE(ranInsideTheLoop);
+}
+
 TEST_F(ModalLoopTest, PlacementOfOurWindows) {
   auto* widget = new QWidget;
   widget->resize(300, 200);
