@@ -11,14 +11,15 @@ CString ClientSettingsPath() { return GetModuleDir() + u"/ClientSettings.json"; 
 CString DefaultExitPassword() {
   Json::Value root;
   std::string password;
-  if (!ReadSettingsJson(ClientSettingsPath(), root)) return CString();
-  if (!MemberText(root, "defaultExitPwd", password)) return CString();
+  if (!ReadSettingsJson(ClientSettingsPath(), root) || !MemberText(root, "defaultExitPwd", password)) {
+    return kBuiltInDefaultExitPassword;
+  }
   return CString(text::Utf16FromUtf8(password));
 }
 
 bool IsExitPasswordAccepted(const CString& typed, const CString& sessionUserId,
                             const CString& sessionPassword) {
-  if (!sessionUserId.IsEmpty()) return typed == sessionPassword;
+  if (!sessionUserId.IsEmpty()) return !sessionPassword.IsEmpty() && typed == sessionPassword;
   CString expected = ReadExitPassword();
   if (expected.IsEmpty()) expected = DefaultExitPassword();
   return !expected.IsEmpty() && typed == expected;

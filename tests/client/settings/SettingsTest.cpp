@@ -215,12 +215,18 @@ TEST_F(SettingsTest, TheDefaultExitPasswordIsWrittenOnlyWhenNoneIsConfigured) {
   EXPECT_EQ(ReadExitPassword(), u"tulo");
   EXPECT_EQ(ReadProxyConfig().ServerAPIIP, u"10.1.1.1");
 
-  // Without an installed default nothing is invented.
+  // Without the installation's settings file the built-in default applies.
   std::filesystem::remove(ProgramFile("ClientSettings.json"));
   std::filesystem::remove(ProgramFile("ProxyConfigInfo.json"));
   WriteProxyConfig(config);
-  EXPECT_TRUE(ReadExitPassword().IsEmpty());
+  EXPECT_EQ(ReadExitPassword(), u"tulo");
   EXPECT_EQ(ReadProxyConfig().ServerAPIPort, u"80");
+
+  // An installation that sets an empty default writes none.
+  WriteBytes(ProgramFile("ClientSettings.json"), R"({"defaultExitPwd":""})");
+  std::filesystem::remove(ProgramFile("ProxyConfigInfo.json"));
+  WriteProxyConfig(config);
+  EXPECT_TRUE(ReadExitPassword().IsEmpty());
 }
 
 TEST_F(SettingsTest, NonAsciiAddressesAreWrittenInTheAnsiCodePage) {
@@ -251,11 +257,23 @@ TEST_F(SettingsTest, ExitPasswordRule) {
   WriteProxy(R"({"exitPwd":"room7"})");
   EXPECT_TRUE(IsExitPasswordAccepted(u"room7", u"", u""));
   EXPECT_FALSE(IsExitPasswordAccepted(u"tulo", u"", u""));
-  // Nothing configured at all accepts nothing, not even an empty text.
+  // Without ClientSettings.json (or with one that is broken or names
+  // none) the built-in default applies.
   std::filesystem::remove(ProgramFile("ProxyConfigInfo.json"));
-  std::filesystem::remove(ProgramFile("ClientSettings.json"));
+  for (const char* settings : {"", "{not json", "{}"}) {
+    std::filesystem::remove(ProgramFile("ClientSettings.json"));
+    if (*settings != '\0') WriteBytes(ProgramFile("ClientSettings.json"), settings);
+    EXPECT_TRUE(IsExitPasswordAccepted(u"tulo", u"", u"")) << settings;
+    EXPECT_FALSE(IsExitPasswordAccepted(u"", u"", u"")) << settings;
+  }
+  // An empty password never opens the exit: not an installation's empty
+  // default, not a student's empty password.
+  WriteBytes(ProgramFile("ClientSettings.json"), R"({"defaultExitPwd":""})");
   EXPECT_FALSE(IsExitPasswordAccepted(u"", u"", u""));
   EXPECT_FALSE(IsExitPasswordAccepted(u"tulo", u"", u""));
+  EXPECT_FALSE(IsExitPasswordAccepted(u"", u"1001", u""));
+  WriteProxy(R"({"exitPwd":""})");
+  EXPECT_FALSE(IsExitPasswordAccepted(u"", u"", u""));
 }
 
 TEST_F(SettingsTest, TheShippedInstallationConfiguresTulo) {
