@@ -3,6 +3,7 @@
 #include "foundation/audio/MixerVolume.h"
 #include "platform/audio/EndpointVolume.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -19,12 +20,16 @@ int EndpointVolume(audio::Endpoint endpoint, int percent, const char* prefix) {
     return -1;
   }
   std::printf("the device has %d channels\n", level->channels);
-  // The level range runs from silence up to the normal full level (0 dB).
-  std::printf("%spfLevelMaxDB : %f \n", prefix, 0.0);
+  // The level range runs from silence up to the normal full level (0 dB), or
+  // up to the level itself when the sound server amplifies beyond it.
+  std::printf("%spfLevelMaxDB : %f \n", prefix, std::max(0.0, level->decibels));
   std::printf("%spfLevelMinDB : %f \n", prefix, -HUGE_VAL);
   std::printf("%sGetMasterVolumeLevel : %f \n", prefix, level->decibels);
-  std::printf("%sGetMasterVolumeLevelScalar : %f \n", prefix, level->scalar);
-  int current = static_cast<int>(level->scalar * 100 + 0.5);
+  // A level above the normal full one (PulseAudio allows 150 % and more) is
+  // full: the scalar and the percent stay within 0 to 1 and 0 to 100.
+  const double scalar = std::clamp(level->scalar, 0.0, 1.0);
+  std::printf("%sGetMasterVolumeLevelScalar : %f \n", prefix, scalar);
+  int current = static_cast<int>(scalar * 100 + 0.5);
   if (static_cast<unsigned>(percent) > 100) return current;
   if (!audio::WriteEndpointLevel(endpoint, percent / 100.0)) return -1;
   return current;

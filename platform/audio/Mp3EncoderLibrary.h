@@ -6,7 +6,8 @@
 //   0 kind (256), 4 record version (1), 8 record size (331),
 //   12 input samples per second, 16 output samples per second (0 = same),
 //   20 channel mode (3 mono, 0 stereo), 24 bit rate in kbit/s,
-//   28 maximum bit rate, 32 quality preset, 36 MPEG version (1 MPEG-1,
+//   28 maximum bit rate, 32 quality preset (the encoder's quality scale,
+//   0 best to 9 quickest), 36 MPEG version (1 MPEG-1,
 //   0 MPEG-2), 40 psychoacoustic model, 44 emphasis, 60 original flag,
 //   64 write-info-tag flag, 84 no-bit-reservoir flag.
 // Functions return 0 on success.

@@ -27,6 +27,7 @@ struct LameApi {
   int (*setEmphasis)(LameFlags*, int) = nullptr;
   int (*setWriteVbrTag)(LameFlags*, int) = nullptr;
   int (*setDisableReservoir)(LameFlags*, int) = nullptr;
+  int (*setQuality)(LameFlags*, int) = nullptr;
   int (*initParams)(LameFlags*) = nullptr;
   int (*getFramesize)(const LameFlags*) = nullptr;
   int (*encodeBuffer)(LameFlags*, const short*, const short*, int, unsigned char*, int) = nullptr;
@@ -38,6 +39,10 @@ struct LameApi {
 };
 
 constexpr int kVbrOff = 0;
+// The encoder's quality scale: 0 is its most careful (and slowest) search, 9
+// its quickest.
+constexpr int kBestQuality = 0;
+constexpr int kQuickestQuality = 9;
 constexpr int kMaxTagBytes = 2880;  // the largest MPEG audio frame
 constexpr int kErrorInvalidConfig = 1;
 constexpr int kErrorEncoder = 2;
@@ -63,6 +68,7 @@ bool ResolveAll(void* library, LameApi& api) {
          Resolve(library, "lame_set_emphasis", api.setEmphasis) &&
          Resolve(library, "lame_set_bWriteVbrTag", api.setWriteVbrTag) &&
          Resolve(library, "lame_set_disable_reservoir", api.setDisableReservoir) &&
+         Resolve(library, "lame_set_quality", api.setQuality) &&
          Resolve(library, "lame_init_params", api.initParams) &&
          Resolve(library, "lame_get_framesize", api.getFramesize) &&
          Resolve(library, "lame_encode_buffer", api.encodeBuffer) &&
@@ -94,11 +100,16 @@ bool Configure(LameFlags* flags, const std::uint8_t* config, int* channels) {
   int outRate = static_cast<int>(ReadField(config, 16));
   int mode = static_cast<int>(ReadField(config, 20));
   int bitRate = static_cast<int>(ReadField(config, 24));
+  int quality = static_cast<int>(ReadField(config, 32));
   if (inRate <= 0 || bitRate <= 0 || (mode != audio::kMp3ModeMono && mode != audio::kMp3ModeStereo)) return false;
+  if (quality < kBestQuality || quality > kQuickestQuality) return false;
   *channels = mode == audio::kMp3ModeMono ? 1 : 2;
-  // The quality preset keeps the encoder's standard quality; the MPEG version
-  // follows from the sample rate (MPEG-2 below 32 kHz).
+  // An output rate of 0 means the input's rate; the encoder itself would
+  // read 0 as "choose one for the bit rate" (44.1 kHz became 24 kHz at
+  // 64 kbit/s). The MPEG version follows from the rate (MPEG-2 below 32 kHz).
+  if (outRate == 0) outRate = inRate;
   return g_api.setInSamplerate(flags, inRate) >= 0 && g_api.setOutSamplerate(flags, outRate) >= 0 &&
+         g_api.setQuality(flags, quality) >= 0 &&
          g_api.setNumChannels(flags, *channels) >= 0 && g_api.setMode(flags, mode) >= 0 &&
          g_api.setVbr(flags, kVbrOff) >= 0 && g_api.setBrate(flags, bitRate) >= 0 &&
          g_api.setEmphasis(flags, static_cast<int>(ReadField(config, 44))) >= 0 &&

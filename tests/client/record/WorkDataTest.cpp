@@ -1,6 +1,7 @@
 #include "client/record/WorkDataBuilder.h"
 
 #include "tests/client/record/PythonJson.h"
+#include "foundation/json/Json.h"
 #include "platform/text/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,67 @@ TEST(WorkDataTest, FieldsReachTheirKeysAndJsonTextsStayStrings) {
         "\"startIndex\": \"4\"", "\"currentSmallIndex\": \"6\"", "\"AgentMode\": \"1\""}) {
     EXPECT_NE(canonical.find(expected), std::string::npos) << expected << "\n" << canonical;
   }
+}
+
+// The whole record against an independent builder: Python's json module
+// builds the object the table describes (each field with a value of its own,
+// so two swapped fields cannot pass), and the two must be equal as JSON.
+TEST(WorkDataTest, EveryKeyHoldsItsOwnFieldAsPythonBuildsIt) {
+  struct TextField {
+    const char* key;
+    CString WorkRecord::*field;
+    const char16_t* value;
+  };
+  const TextField texts[] = {
+      {"UserName", &WorkRecord::realName, u"张小明"},
+      {"BrandId", &WorkRecord::brandId, u"570678343"},
+      {"url", &WorkRecord::packageUrl, u"http://127.0.0.1:8090/proxy/package/downloadFile?filename=a b.zip"},
+      {"workId", &WorkRecord::workId, u"W1001"},
+      {"classId", &WorkRecord::classId, u"C0703"},
+      {"packageId", &WorkRecord::packageId, u"P1001"},
+      {"cId", &WorkRecord::cId, u"LS-0701"},
+      {"versionId", &WorkRecord::versionId, u"12"},
+      {"parentVersionId", &WorkRecord::parentVersionId, u"10"},
+      {"resourceName", &WorkRecord::resourceName, u"七年级英语听说模拟考试（一）"},
+      {"resourceType", &WorkRecord::resourceType, u"3"},
+      {"contentId", &WorkRecord::contentId, u"CT-0701"},
+      {"workType", &WorkRecord::workType, u"homework"},
+      {"checkedResource", &WorkRecord::checkedResource, u"1"},
+      {"startIndex", &WorkRecord::startIndex, u"4"},
+      {"currentIndex", &WorkRecord::currentIndex, u"5"},
+      {"currentSmallIndex", &WorkRecord::currentSmallIndex, u"6"},
+      {"answerJson", &WorkRecord::answerJson, u"{\"q1\":\"答案\",\"q2\":[1,2]}"},
+      {"answerTime", &WorkRecord::answerTime, u"120"},
+      {"UUID", &WorkRecord::UUID, u"U-1"},
+      {"callBack", &WorkRecord::catalogueCallBack, u"onCatalogue"},
+      {"UserID", &WorkRecord::userIdText, u"1001"},
+      {"WorkDataDir", &WorkRecord::workDataDir, u"../../Html/student/data/1001/P1001/12/10"},
+      {"WorkDataJson", &WorkRecord::workDataJson, u"{\"title\":\"t\\\"q\\\"\",\"n\":[]}"},
+  };
+  WorkRecord record;
+  Json::Value table(Json::objectValue);
+  for (const TextField& t : texts) {
+    record.*t.field = t.value;
+    table[t.key] = text::Utf8FromUtf16(t.value);
+  }
+  record.reserved = u"never written";
+  record.moduleId = 124;
+  record.workScore = 30.5f;
+  ASSERT_EQ(table.size() + 3, 27u) << "every key of the work data";
+
+  testing_support::TempDir dir;
+  testing_support::WriteBytes(dir / "built.json", text::Utf8FromUtf16(BuildWorkDataJson(record).Str()));
+  testing_support::WriteBytes(dir / "texts.json", JsonWriteCompact(table));
+  const std::string verdict = testing_support::RunShell(
+      "python3 -c '\n"
+      "import json, sys\n"
+      "texts = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
+      "expected = dict(texts, moduleId=124, workScore=30.5, AgentMode=\"1\")\n"
+      "built = json.load(open(sys.argv[2], encoding=\"utf-8\"))\n"
+      "print(\"same\" if built == expected and type(built[\"moduleId\"]) is int else\n"
+      "      json.dumps(built, sort_keys=True) + \" != \" + json.dumps(expected, sort_keys=True))\n"
+      "' " + (dir / "texts.json").string() + " " + (dir / "built.json").string());
+  EXPECT_EQ(verdict, "same\n");
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 using namespace testing_support;
 
 namespace {
@@ -46,6 +50,43 @@ TEST(AudioVolume, EndpointReadsAndSetsReturningTheLevelBefore) {
     EXPECT_EQ(PactlPercent(c.pactlName), 0);
     EXPECT_EQ(c.function(100), 0);
     EXPECT_EQ(PactlPercent(c.pactlName), 100);
+  }
+}
+
+// The sound server amplifies beyond the normal full level (150 %); the
+// reading stays within 0-100, and the diagnostics never print a maximum
+// below the level they print beside it.
+TEST(AudioVolume, ALevelAboveFullReadsAsOneHundred) {
+  struct Case {
+    const char* name;
+    std::string pactlName;
+    int (*function)(int);
+    const char* prefix;
+  };
+  const Case cases[] = {{"speaker", "sink", SpeakerEndpointVolume, ""},
+                        {"microphone", "source", MicrophoneEndpointVolume, "Mic "}};
+  auto valueAfter = [](const std::string& out, const std::string& label) {
+    const auto at = out.find(label + " : ");
+    return at == std::string::npos ? std::nan("") : std::stod(out.substr(at + label.size() + 3));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int percent : {150, 100, 40}) {
+      PactlSet(c.pactlName, percent);
+      testing::internal::CaptureStdout();
+      const int read = c.function(-1);
+      const std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(read, std::min(percent, 100)) << percent;
+      const double maximum = valueAfter(out, std::string(c.prefix) + "pfLevelMaxDB");
+      const double level = valueAfter(out, std::string(c.prefix) + "GetMasterVolumeLevel");
+      const double scalar = valueAfter(out, std::string(c.prefix) + "GetMasterVolumeLevelScalar");
+      EXPECT_GE(maximum, level) << out;
+      EXPECT_GE(maximum, 0.0) << out;
+      EXPECT_LE(scalar, 1.0) << out;
+      if (percent > 100) {
+        EXPECT_GT(level, 0.0) << out;
+      }
+    }
   }
 }
 

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -174,4 +176,74 @@ TEST(ReadWavHeader, FillsTheEncoderConfiguration) {
                                                     {40, 0}, {44, 0}, {60, 1}, {64, 1}, {84, 1}};
     for (auto [offsetOf, value] : fields) EXPECT_EQ(Field32(bytes, static_cast<std::size_t>(offsetOf)), value) << offsetOf;
   }
+}
+
+// A 44.1 kHz stereo recording keeps its rate: an output rate of 0 in the
+// configuration means the input's rate, not the encoder's own choice for the
+// bit rate (which is 24 kHz at 64 kbit/s).
+TEST_F(EncodeMp3, AnOutputRateOfZeroKeepsTheInputRate) {
+  std::string samples;
+  for (int i = 0; i < 44100; ++i) {
+    const auto value = static_cast<std::int16_t>((i % 100) * 200 - 10000);
+    samples += SampleBytes({value, static_cast<std::int16_t>(-value)});
+  }
+  auto wav = m_dir / "stereo.wav";
+  auto mp3 = m_dir / "stereo.mp3";
+  WriteBytes(wav, MakeWav(samples, 44100, 2));
+  ASSERT_TRUE(Encode(wav, mp3));
+  EXPECT_EQ(Decode(mp3).description, "MPEG 1.0 L III cbr64 44100 stereo");
+}
+
+namespace {
+
+// The MP3 bytes of `samples` (16 kHz mono) encoded with the configuration's
+// quality preset set to `preset`; empty when the encoder refuses it.
+std::string EncodeWithPreset(const std::string& samples, std::uint32_t preset) {
+  audio::Mp3EncoderEntryPoints lame;
+  if (!audio::LoadMp3EncoderLibrary(audio::kMp3EncoderLibraryName, &lame)) return {};
+  TempDir dir;
+  WriteBytes(dir / "in.wav", MakeWav(samples, 16000, 1));
+  std::FILE* file = std::fopen((dir / "in.wav").c_str(), "rb");
+  Mp3Config config{};
+  long offset = 0;
+  const bool read = file && ReadWavHeader(config, file, offset);
+  if (file) std::fclose(file);
+  if (!read) return {};
+  for (int i = 0; i < 4; ++i) config[32 + i] = static_cast<std::uint8_t>(preset >> (8 * i));
+  std::uint32_t chunk = 0, bufferSize = 0;
+  audio::Mp3Stream stream = 0;
+  if (lame.beInitStream(config.data(), &chunk, &bufferSize, &stream) != 0) return {};
+  std::string out;
+  std::vector<std::uint8_t> buffer(bufferSize);
+  std::uint32_t written = 0;
+  for (std::size_t at = 0; at < samples.size(); at += chunk * 2) {
+    const std::string piece = samples.substr(at, chunk * 2);
+    std::vector<std::int16_t> pcm(piece.size() / 2);
+    std::memcpy(pcm.data(), piece.data(), pcm.size() * 2);
+    lame.beEncodeChunk(stream, static_cast<std::uint32_t>(pcm.size()), pcm.data(), buffer.data(), &written);
+    out.append(reinterpret_cast<const char*>(buffer.data()), written);
+  }
+  lame.beDeinitStream(stream, buffer.data(), &written);
+  out.append(reinterpret_cast<const char*>(buffer.data()), written);
+  lame.beCloseStream(stream);
+  return out;
+}
+
+}  // namespace
+
+// The quality preset reaches the encoder: its most careful and its quickest
+// search give different streams of the same length, and a preset outside
+// its scale is refused.
+TEST(EncodeMp3Preset, ThePresetIsTheEncodersQuality) {
+  std::string samples;
+  for (int i = 0; i < 32000; ++i) {
+    samples += SampleBytes({static_cast<std::int16_t>(((i * 7919) % 2000 - 1000) * ((i / 400) % 9))});
+  }
+  const std::string best = EncodeWithPreset(samples, 0);
+  const std::string quickest = EncodeWithPreset(samples, 9);
+  ASSERT_FALSE(best.empty());
+  EXPECT_EQ(best.size(), quickest.size()) << "a constant bit rate either way";
+  EXPECT_NE(best, quickest);
+  EXPECT_EQ(EncodeWithPreset(samples, 4).size(), best.size());
+  EXPECT_TRUE(EncodeWithPreset(samples, 10).empty());
 }
