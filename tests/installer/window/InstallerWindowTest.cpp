@@ -24,6 +24,7 @@
 #include "platform/window/QtWindow.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPlacement.h"
+#include "tests/installer/MessageBoxAnswerer.h"
 #include "tests/installer/SetupTestFixture.h"
 #include "updater/config/CSetupProjectController.h"
 #include "updater/setup_common/ZInstallProgressUI.h"
@@ -53,29 +54,6 @@ class ProbedInstaller : public installer::ZMainFrame {
 
 CString g_chosen;
 CString ChooseForTest(const CString&) { return g_chosen; }
-
-// Closes every message box as soon as it shows, keeping its title and texts
-// and whether it ran on the GUI thread.
-struct BoxAnswerer {
-  BoxAnswerer() {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      QWidget* box = QApplication::activeModalWidget();
-      if (box == nullptr) return;
-      shown = box->windowTitle() + "|";
-      for (QObject* child : box->children()) {
-        if (auto* widget = qobject_cast<QWidget*>(child)) shown += widget->property("text").toString();
-      }
-      onGuiThread = box->thread() == QApplication::instance()->thread();
-      SaveArtifact(GrabScreenOf(box), artifact);
-      box->close();
-    });
-    timer.start(100);
-  }
-  QTimer timer;
-  QString shown;
-  bool onGuiThread = false;
-  std::string artifact = "installer_message_box";
-};
 
 class InstallerWindowTest : public SetupTestFixture {
  protected:
@@ -132,7 +110,8 @@ TEST_F(InstallerWindowTest, AChosenFolderWithABlankIsRefusedForTheDefault) {
   settings->OnBrowse();
   EXPECT_EQ(frame.Find(u"CEditUI_安装路径")->GetText(), u"/srv/apps");
   // The refusal is a message box; answer it as soon as it shows.
-  BoxAnswerer answer;
+  MessageBoxAnswerer answer;
+  answer.artifact = "installer_blank_refused";
   g_chosen = u"/srv/Program Files";
   settings->OnBrowse();
   QString shown = answer.shown;
@@ -193,7 +172,7 @@ TEST_F(InstallerWindowTest, AFolderThatCannotBeCreatedIsShownInAMessageBoxAndThe
   auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
   g_chosen = PathText(m_dir / "taken");
   settings->OnBrowse();
-  BoxAnswerer answer;
+  MessageBoxAnswerer answer;
   answer.artifact = "installer_folder_failure";
   frame.OnInstallClick();
   ASSERT_TRUE(ProcessEventsUntil([&] { return !answer.shown.isEmpty(); }, 30000));

@@ -15,6 +15,7 @@
 #include "platform/registry/RegistryKey.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
+#include "tests/installer/MessageBoxAnswerer.h"
 #include "tests/installer/SetupTestFixture.h"
 #include "uninstaller/engine/UninstallMessages.h"
 #include "uninstaller/engine/ZUninstallObj.h"
@@ -137,6 +138,7 @@ TEST_F(UninstallWindowTest, ProgressMessagesThenTheEndStateOnly) {
     EXPECT_EQ(bar->GetFill()->GetFixedWidth(), c.width);
     EXPECT_EQ(label->GetText(), c.text);
     EXPECT_EQ(label->GetTextColor(), 0xFF666666u);
+    if (c.done == 5) SaveArtifact(GrabScreenOf(WidgetFromHwnd(wizard.GetHWND())), "uninstall_window_progress");
   }
   for (int i = 0; i < 2; ++i) {
     ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_DONE, 0, 0);
@@ -148,6 +150,32 @@ TEST_F(UninstallWindowTest, ProgressMessagesThenTheEndStateOnly) {
     EXPECT_TRUE(wizard.Shown(u"CButtonUI_完成卸载"));
   }
   SaveArtifact(GrabScreenOf(WidgetFromHwnd(wizard.GetHWND())), "uninstall_window_done");
+}
+
+// A registered folder that is not the recorded installation is left whole by
+// the engine; the window says so in a message box, on its own thread, with
+// the folder's path, and still reaches its end state.
+TEST_F(UninstallWindowTest, AFolderLeftWholeIsShownWithItsPathThenTheEndState) {
+  Register(u"Lumova", u"/srv/somebody/student");
+  ProbedWizard wizard(m_engine);
+  wizard.Open();
+  static_cast<CTabLayoutUI*>(wizard.Find(u"页面容器"))->SelectItem(2);
+  MessageBoxAnswerer answer;
+  answer.artifact = "uninstall_window_folder_left";
+  ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_DONE, kUninstallFolderLeft, 0);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return answer.answered > 0; }, 10000)) << "no message box";
+  EXPECT_TRUE(answer.shown.contains(QString::fromUtf16(u"Lumova卸载程序|"))) << answer.shown.toStdString();
+  EXPECT_TRUE(answer.shown.contains(QString::fromUtf16(u"/srv/somebody/student 不是安装程序记录的安装目录")))
+      << answer.shown.toStdString();
+  EXPECT_TRUE(answer.onGuiThread);
+  ProcessEventsFor(100);
+  EXPECT_TRUE(wizard.Shown(u"ui_ctrl_label_page3_finishuninstall"));
+  EXPECT_TRUE(wizard.Shown(u"CButtonUI_完成卸载"));
+
+  // A removal that went through shows no box.
+  ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_DONE, 0, 0);
+  ProcessEventsFor(400);
+  EXPECT_EQ(answer.answered, 1);
 }
 
 }  // namespace
