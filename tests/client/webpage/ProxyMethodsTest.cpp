@@ -53,6 +53,16 @@ class ProxyMethodsTest : public PageHostFixture {
     return count;
   }
 
+  // A simulator fault: the student's works name the sample package with
+  // the MD5 `digest`.
+  static std::string WorksWithMd5(const std::string& digest) {
+    return R"({"path":"/proxy/user/getUserWorks","mode":"raw","body":)" +
+           JsonWriteCompact(Json::Value(
+               R"({"ret":0,"errcode":0,"msg":"success","data":{"workId":"W1001","examData":{"downLoadUrl":"exam_1001.zip","packageId":"P1001","cId":"LS-0701","versionId":"12","parentVersionId":"10","moduleId":"15","md5":")" +
+               digest + R"("}}})")) +
+           "}";
+  }
+
   // Downloads and renames the sample package the way two "getexam" requests do.
   static void FetchPackage() {
     SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
@@ -278,16 +288,9 @@ TEST_F(ProxyMethodsTest, AStalledDownloadIsNotJoinedByASecondWget) {
 TEST_F(ProxyMethodsTest, APackageIsUsedOnlyWhenItsMd5MatchesInAnyCaseAndItsEntriesAreAcceptable) {
   FetchPackage();
   const std::string md5 = Md5HexOfFile(Wide(PackageFile().string()));
-  auto worksWith = [](const std::string& digest) {
-    return R"({"path":"/proxy/user/getUserWorks","mode":"raw","body":)" +
-           JsonWriteCompact(Json::Value(
-               R"({"ret":0,"errcode":0,"msg":"success","data":{"workId":"W1001","examData":{"downLoadUrl":"exam_1001.zip","packageId":"P1001","cId":"LS-0701","versionId":"12","parentVersionId":"10","moduleId":"15","md5":")" +
-               digest + R"("}}})")) +
-           "}";
-  };
   std::string upper = md5;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  Sim().SetFault(worksWith(" " + upper + " "));
+  Sim().SetFault(WorksWithMd5(" " + upper + " "));
   SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
   ASSERT_EQ(Calls(2).back().value["isComplete"].asInt(), 1) << "the same digest in capitals";
   EXPECT_TRUE(std::filesystem::exists(PackageFile()));
@@ -298,7 +301,7 @@ TEST_F(ProxyMethodsTest, APackageIsUsedOnlyWhenItsMd5MatchesInAnyCaseAndItsEntri
   testing_support::RunShell("python3 -c \"import zipfile; z = zipfile.ZipFile('" + PackageFile().string() +
                             "', 'w'); z.writestr('exam_1001/main.json', '{}'); z.writestr('../escaped.txt', 'x')\"");
   const std::string hostileMd5 = Md5HexOfFile(Wide(PackageFile().string()));
-  Sim().SetFault(worksWith(hostileMd5));
+  Sim().SetFault(WorksWithMd5(hostileMd5));
   TheUser().SetPackageReadyFlag(0);
   const int ready = CountIsDownload("301");
   SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
@@ -309,4 +312,35 @@ TEST_F(ProxyMethodsTest, APackageIsUsedOnlyWhenItsMd5MatchesInAnyCaseAndItsEntri
   ASSERT_TRUE(WaitForDownload()) << "downloaded again";
 }
 
+// A package that cannot be unpacked because one of its folders cannot be
+// created: the extraction names the folder in the log, and the page host
+// answers the catalogue load with its failure report.
+TEST_F(ProxyMethodsTest, APackageFolderThatCannotBeCreatedIsLoggedAndReportedToThePageAsAFailure) {
+  std::filesystem::create_directories(ExamDataDir());
+  int status = -1;
+  testing_support::RunShell("python3 -c 'import sys, zipfile\n"
+                            "with zipfile.ZipFile(sys.argv[1], \"w\") as z:\n"
+                            "    z.writestr(\"exam_1001/\", b\"\")\n"
+                            "    z.writestr(\"exam_1001/media/\", b\"\")\n"
+                            "    z.writestr(\"exam_1001/main.json\", b\"{}\")\n' '" +
+                                PackageFile().string() + "'",
+                            &status);
+  ASSERT_EQ(status, 0);
+  Sim().SetFault(WorksWithMd5(Md5HexOfFile(Wide(PackageFile().string()))));
+  const std::filesystem::path blocked = StudentDataDir() / "exam_1001/media";
+  testing_support::WriteBytes(blocked, "a file where the package's folder belongs");
+
+  SendFromPage(400, R"({"method":"getcatalogue","callBack":"cb"})");
+  // The page function takes the report's text with a blank on either side.
+  bool reported = false;
+  for (const PageCall& call : Calls(2)) {
+    reported = reported || (call.function == "cb" && call.n == 0 && call.value.asString() == " 失败啦 ");
+  }
+  EXPECT_TRUE(reported) << "the page hears of the failure";
+  EXPECT_TRUE(LogContains("创建文件夹:" + blocked.string() + " 失败"));
+  EXPECT_FALSE(std::filesystem::exists(StudentDataDir() / "exam_1001/main.json")) << "the unpacking stopped";
+  EXPECT_EQ(CountIsDownload("301"), 0) << "nothing is reported ready";
+}
+
 }  // namespace
+
