@@ -1,0 +1,181 @@
+// The answer pipeline as the exam client runs it: from the end of a
+// 60-second recording to the invigilator's acknowledgement of its upload,
+// against lame and curl doing the same work on the same recording.
+//
+// Ours: the client's exam session (release build) records the private test
+// microphone for 60 s as it records a page's answer; then the clock starts,
+// and the session stops the recording and queues its upload (as the main
+// window does when the answer's time is up); its worker encodes the WAV to
+// MP3, posts it with the answer's fields to the simulator and, once the
+// simulator has acknowledged it, tells the registered windows: the clock
+// stops when the bench's window hears that.
+// Floor: `lame -b 64 -m m` of the same WAV (kept through a second link to
+// it), then `curl -F` of the MP3 with the same fields to the same simulator,
+// one after the other; the clock runs from the start of lame to the end of
+// curl.
+//
+// Three recordings; the floor runs three times on each. Prints every time
+// and the ratio of the best times last.
+//
+//   answer_bench
+// with LUMOVA_SOURCE_DIR and LUMOVA_BINARY_DIR naming the trees and the test
+// environment's display, sound server and microphone.
+
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "client/record/AnswerAudio.h"
+#include "client/session/SessionLogin.h"
+#include "client/session/ZUser.h"
+#include "foundation/util/ModulePath.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/QtWindow.h"
+#include "platform/window/Window.h"
+#include "tests/support/ExamClientDriver.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/InvigilatorSim.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing_support::ProcessEventsFor;
+using testing_support::ProcessEventsUntil;
+
+constexpr int kRecordingMs = 60000;
+constexpr int kRounds = 3;
+constexpr int kFloorRunsPerRecording = 3;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "answer bench: %s\n", what.c_str());
+  std::fflush(stderr);
+  _Exit(1);
+}
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+fs::path ProgramFile(const std::string& name) { return fs::path(text::Utf8FromUtf16(GetModuleDir().Str())) / name; }
+
+// The bench's window, told by the session when an answer's upload is done.
+struct UploadWindow {
+  UploadWindow() {
+    widget = new QWidget();
+    hwnd = RegisterWindow(widget, [this](HWND h, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+      if (message == WM_UPLOAD_COMPLETED && w == 1) ++uploads;
+      return DefWindowProc(h, message, w, l);
+    });
+  }
+  QWidget* widget = nullptr;
+  HWND hwnd = nullptr;
+  int uploads = 0;
+};
+
+// The page's recording request for answer `uuid` of the sample work.
+CString RecordingRequest(const std::string& uuid) {
+  sAnswerAudio answer;
+  answer.UUID = CString(text::Utf16FromUtf8(uuid));
+  answer.versionId = u"12";
+  answer.parentVersionId = u"10";
+  answer.CorrectionRule = u"Good morning. My name is Tom.";
+  answer.scores = 5;
+  return AnswerAudioToJson(answer);
+}
+
+// The recording the session is writing now (the only WAV file in Audio).
+fs::path RecordingInProgress() {
+  for (const auto& entry : fs::directory_iterator(ProgramFile("Audio"))) {
+    if (entry.path().extension() == ".wav") return entry.path();
+  }
+  return {};
+}
+
+// Records one answer for 60 s and times the rest of its way; `kept`
+// receives a second link to the recording, which outlives the session's
+// deletion of the WAV.
+double TimeOurAnswer(UploadWindow& window, const std::string& uuid, const fs::path& kept) {
+  TheUser().StartAnswerRecording(RecordingRequest(uuid));
+  const fs::path wav = RecordingInProgress();
+  if (wav.empty()) Fail("the session records no WAV file");
+  fs::remove(kept);
+  fs::create_hard_link(wav, kept);
+  ProcessEventsFor(kRecordingMs);
+  const int before = window.uploads;
+  const Clock::time_point start = Clock::now();
+  TheUser().QueueAnswerUpload();
+  if (!ProcessEventsUntil([&] { return window.uploads > before; }, 60000)) Fail("the answer was not uploaded");
+  return SecondsSince(start);
+}
+
+double TimeFloor(const fs::path& wav, const fs::path& mp3, const std::string& port, const std::string& uuid) {
+  const std::string url = "http://127.0.0.1:" + port + "/proxy/listenfile/correct?userid=1001&sessionId=" + uuid +
+                          "&appVersionId=1.03.055.00";
+  const std::string lame = "lame --quiet -b 64 -m m '" + wav.string() + "' '" + mp3.string() + "'";
+  const std::string curl = "curl -s -f -o /dev/null -F userid=1001 -F sessionId=" + uuid +
+                           " -F versionId=12 -F parentVersionId=10 -F refScore=5.00"
+                           " -F 'refAnswer=Good morning. My name is Tom.' -F 'voice=@" + mp3.string() + "' '" +
+                           url + "'";
+  const Clock::time_point start = Clock::now();
+  int status = 0;
+  testing_support::RunShell(lame + " && " + curl, &status);
+  const double seconds = SecondsSince(start);
+  if (status != 0) Fail("lame or curl failed");
+  return seconds;
+}
+
+std::string Joined(const std::vector<double>& values) {
+  std::string text;
+  for (double value : values) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%s%.3f", text.empty() ? "" : " ", value);
+    text += number;
+  }
+  return text;
+}
+
+}  // namespace
+
+int main() {
+  testing_support::GuiTestApp();
+  testing_support::TempDir work;
+  fs::create_directories(work / "uploads");
+  testing_support::InvigilatorSim simulator({"--upload-dir", (work / "uploads").string()});
+  testing_support::WriteBytes(ProgramFile("ProxyConfigInfo.json"),
+                              R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" + simulator.PortText() + "\"}");
+  fs::remove_all(ProgramFile("Audio"));
+  fs::create_directories(ProgramFile("Audio"));
+  LoginByUserId(u"20230101");
+  if (TheUser().GetUserId() != u"1001") Fail("the simulator does not know the student");
+  TheUser().SetWorkId(u"W1001");
+  UploadWindow window;
+  TheUser().RegisterWindow(window.hwnd);
+  testing_support::MicrophoneSpeech speech(
+      "Last Sunday my friends and I went to the park. The weather was sunny and warm. We played football and had a "
+      "picnic under a big tree.");
+
+  std::vector<double> ours, floor;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string uuid = "b3c2a1d0-0000-4000-8000-00000000000" + std::to_string(round);
+    const fs::path kept = work / ("answer" + std::to_string(round) + ".wav");
+    ours.push_back(TimeOurAnswer(window, uuid, kept));
+    std::printf("recording %d: %ju bytes of WAV\n", round + 1, static_cast<std::uintmax_t>(fs::file_size(kept)));
+    for (int i = 0; i < kFloorRunsPerRecording; ++i) {
+      floor.push_back(TimeFloor(kept, work / "floor.mp3", simulator.PortText(), uuid));
+    }
+  }
+  std::printf("ours, end of recording to acknowledged upload (s): %s\n", Joined(ours).c_str());
+  std::printf("floor, lame then curl -F (s):                      %s\n", Joined(floor).c_str());
+  const double best = *std::min_element(ours.begin(), ours.end());
+  const double bestFloor = *std::min_element(floor.begin(), floor.end());
+  std::printf("best: ours %.3f s, floor %.3f s; ratio (ours / floor): %.3f  (goal <= 1.1)\n", best, bestFloor,
+              best / bestFloor);
+  std::fflush(stdout);
+  _Exit(0);
+}

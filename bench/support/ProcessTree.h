@@ -1,0 +1,37 @@
+#pragma once
+
+// A program under measurement as the tree of processes it starts (Qt
+// WebEngine's helpers are children of the browser process): its members,
+// their proportional memory, and its end.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// `root` and every process below it, found through the parent links of
+// /proc/<pid>/stat; empty when `root` is gone.
+std::vector<pid_t> ProcessTree(pid_t root);
+
+// The proportional set size of one process in KiB (the Pss line of
+// /proc/<pid>/smaps_rollup); 0 when it cannot be read.
+long PssKiB(pid_t pid);
+
+struct TreeMemory {
+  long pssKiB = 0;
+  // "name pid: n MiB" for each member, for the report.
+  std::vector<std::string> members;
+};
+TreeMemory MemoryOfTree(pid_t root);
+
+// Makes this process the parent of orphaned descendants (the helpers of a
+// program that ended), so that they are reaped and never linger as zombies.
+void BecomeSubreaper();
+
+// Ends `root` and everything below it (SIGKILL) and waits up to 10 s until
+// all of them are gone, reaping `root` when it is a child of this process.
+void EndProcessTree(pid_t root);
+
+}  // namespace bench
