@@ -2,11 +2,11 @@
 
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/session/ZUser.h"
+#include "client/webpage/PackageDigest.h"
 #include "client/webpage/PackageFiles.h"
 #include "client/webpage/PageJson.h"
 #include "foundation/disk/CDiskObject.h"
 #include "foundation/log/CLogFile.h"
-#include "foundation/md5/Md5.h"
 #include "foundation/zip/ZipExtract.h"
 
 namespace {
@@ -35,7 +35,7 @@ bool Md5TextsMatch(const CString& a, const CString& b) {
 bool AcceptPackage(const CString& packageFile, const CString& expectedMd5) {
   if (!FileHasContent(packageFile)) return false;
   if (!expectedMd5.IsEmpty()) {
-    const CString actual = WideText(Md5HexOfFile(packageFile));
+    const CString actual = WideText(PackageMd5Hex(packageFile));
     TheLogFile().WriteLine(u"EXE-MD5比较:接口MD5|" + expectedMd5 + u"|  本机MD5|" + actual);
     if (!Md5TextsMatch(actual, expectedMd5)) {
       Refuse(packageFile, u"EXE-MD5比较不相符，删除:");

@@ -6,13 +6,16 @@
 #include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
 
+#include <thread>
+
 namespace {
 
 // Debian's GNU Wget: the installation carries no copy of its own.
 constexpr char kWgetPath[] = "/usr/bin/wget";
 
-// Wget forks into the background at once; its first process ends then and
-// is reaped here.
+// Wget forks into the background after a few dozen milliseconds of its own
+// start; its first process ends then and is reaped by a thread of its own,
+// so that the page's request does not wait for it.
 constexpr int kStartWaitMs = 10000;
 
 }  // namespace
@@ -39,8 +42,10 @@ int RunWget(CString url, CString target, unsigned long& result, int) {
   if (!folder.IsEmpty() && !CDiskObject::DirectoryExists(folder)) disk.CreateDirectory(folder);
   TheLogFile().WriteLine(u"wget 开始:" + url + u"-" + target);
   if (std::optional<pid_t> child = process::Spawn(kWgetPath, WgetArguments(url, target))) {
-    int status = 0;
-    process::WaitForChild(*child, kStartWaitMs, &status);
+    std::thread([pid = *child] {
+      int status = 0;
+      process::WaitForChild(pid, kStartWaitMs, &status);
+    }).detach();
   } else {
     TheLogFile().WriteLine(u"wget 无法启动:" + url);
   }

@@ -19,7 +19,7 @@ std::vector<std::string> WgetArguments(const CString& url, const CString& target
 bool IsWgetRunningFor(const CString& target);
 
 // Creates the target's folder when missing, starts Wget (no shell sees the
-// arguments) and returns as soon as it has gone to the background; `result`
+// arguments) and returns at once, while Wget goes to the background; `result`
 // becomes 0. Runs on a one-shot task: ZExecutor<CString, CString,
 // unsigned long&, int>.
 int RunWget(CString url, CString target, unsigned long& result, int unused);

@@ -33,6 +33,7 @@ ZWebPage::ZWebPage() {
 }
 
 ZWebPage::~ZWebPage() {
+  m_packageWorker.Stop();
   if (CPaintManagerUI* manager = GetManager()) {
     manager->RemoveNotifier(this);
     manager->RemoveMessageFilter(this);

@@ -13,7 +13,15 @@
 //
 // Threads: the UI thread, except the static proxy-method worker and what it
 // calls (marked below), which run while the UI thread waits for them and so
-// may touch the public fields without a lock.
+// may touch the public fields without a lock. The exceptions are the
+// requests about the work package ("getexam", "isresource"): asking the
+// invigilator machine, starting Wget, digesting and unpacking a package of
+// hundreds of megabytes would keep the window from answering for up to
+// seconds, so they run one after the other on the page host's package
+// worker while the window goes on, touch none of the fields, and answer the
+// page when they are done. Work on the package files takes the package
+// lock, so that a check never overlaps a download's renaming or the
+// catalogue load's unpacking.
 
 #include "client/package/sWorkPackage.h"
 #include "client/record/WorkRecord.h"
@@ -23,6 +31,10 @@
 #include "platform/types.h"
 
 #include <json/value.h>
+
+#include <mutex>
+
+#include "foundation/task/SerialWorker.h"
 
 class ZCefBrowerUI;
 struct COPYDATASTRUCT;
@@ -82,9 +94,12 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   void OnProxyRequest(const CString& param);
   // Worker thread: one proxy method, answered through the page's callback.
   static int DoProxyMethod(ZWebPage* page, CString param, int& result, int unused);
+  // Package worker: the "isresource" reply.
   static CString CheckResource();
 
-  // Packages (worker thread or UI thread, never both at once).
+  // Packages (worker thread or UI thread, never both at once: each takes
+  // the package lock).
+  static std::mutex& PackageLock();
   // `md5`: the invigilator machine's digest of the package; a package is
   // unpacked only when it matches (PackageAcceptance.h).
   static bool CheckContent(const CString& downloadUrl, const CString& cId, const CString& packageId,
@@ -111,4 +126,7 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   HWND MainWindow() const;
 
   ZCefBrowerUI* m_browser = nullptr;  // owned as this container's child
+  // Runs the package requests; stopped first on destruction, while the
+  // browser they answer through still exists.
+  SerialWorker m_packageWorker;
 };

@@ -46,8 +46,14 @@ bool LocateOrUnpack(sWorkPackage& package, const CString& packageFile, const CSt
 
 }  // namespace
 
+std::mutex& ZWebPage::PackageLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const CString&, const CString&,
                                const CString& md5) {
+  std::lock_guard lock(PackageLock());
   const CString name = PackageNameOfUrl(url);
   if (name.IsEmpty()) {
     TheLogFile().WriteLine(u"无效的资源包名:" + url);
@@ -197,6 +203,7 @@ void ZWebPage::DownWorkPackageByProxy(ZWebPage* page, Json::Value works) {
   record.packageUrl = ZProxyProtocol::GetInstance()->GetPackageUrl(downloadUrl);
   TheLogFile().WriteLine(u"DownWorkPackageByProxy获取资源包1:下载地址：" + record.packageUrl);
 
+  std::lock_guard lock(PackageLock());
   sWorkPackage package(record.cId, record.versionId);
   if (!StartExamPackage(package, record, page, TextMemberOrEmpty(JsonMember(works, "examData"), "md5"))) {
     TheLogFile().WriteLine(u"DownWorkPackageByProxy 资源包没准备好");

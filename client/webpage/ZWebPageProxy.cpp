@@ -1,6 +1,8 @@
 // The page's requests to the invigilator machine (page message type 400):
 // each runs on a one-shot worker task while the UI thread waits, and is
-// answered through the page function that the request names.
+// answered through the page function that the request names; the requests
+// about the work package run on the page host's package worker instead and
+// answer when they are done.
 
 #include "client/common/ExitState.h"
 #include "client/executor/ZExecutor.h"
@@ -15,7 +17,6 @@
 #include "foundation/disk/CDiskObject.h"
 #include "foundation/json/Json.h"
 #include "foundation/log/CLogFile.h"
-#include "foundation/md5/Md5.h"
 #include "platform/text/TextCodec.h"
 
 #include <cstdint>
@@ -31,9 +32,27 @@ const Json::Value* ExamDataWithUrl(const Json::Value& works) {
   return examData.isObject() && examData.isMember("downLoadUrl") ? &examData : nullptr;
 }
 
+// True for the requests about the work package, "getexam" (which starts
+// its download) and "isresource" (which digests and unpacks it), when they
+// name their callback (a request without one gets no answer and does
+// nothing). They touch none of the page host's fields.
+bool IsPackageRequest(const CString& param) {
+  Json::Value request;
+  std::string method, callBack;
+  return JsonParse(text::Utf8FromUtf16(param.Str()), request) && MemberText(request, "method", method) &&
+         MemberText(request, "callBack", callBack) && (method == "getexam" || method == "isresource");
+}
+
 }  // namespace
 
 void ZWebPage::OnProxyRequest(const CString& param) {
+  if (IsPackageRequest(param)) {
+    m_packageWorker.Post([this, param] {
+      int result = 0;
+      DoProxyMethod(this, param, result, 0);
+    });
+    return;
+  }
   int result = 0;
   ZExecutor<ZWebPage*, CString, int&, int> task;
   task.Run(&ZWebPage::DoProxyMethod, this, param, result, 0);
@@ -89,6 +108,7 @@ int ZWebPage::DoProxyMethod(ZWebPage* page, CString param, int& result, int) {
 }
 
 CString ZWebPage::CheckResource() {
+  std::lock_guard lock(PackageLock());
   Json::Value answer(Json::objectValue);
   answer["isComplete"] = 0;
   answer["moduleId"] = 15;

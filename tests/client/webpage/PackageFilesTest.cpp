@@ -3,16 +3,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "client/record/WorkRecord.h"
 #include "client/session/SessionPaths.h"
 #include "client/webpage/FileInUse.h"
+#include "client/webpage/PackageDigest.h"
 #include "client/webpage/PackageFiles.h"
 #include "client/webpage/PageReplyText.h"
 #include "client/webpage/SubmitCacheFile.h"
 #include "client/webpage/WorkProgress.h"
 #include "client/webpage/WgetLauncher.h"
+#include "foundation/md5/Md5.h"
 #include "platform/text/TextCodec.h"
 #include "tests/support/TempDir.h"
 
@@ -131,6 +138,43 @@ TEST(PackageFilesTest, AFileHeldOpenCannotBeRenamedAndIsRenamedOnceClosed) {
   WriteBytes(dir / "empty", "");
   EXPECT_FALSE(FileHasContent(Wide((dir / "empty").string())));
   EXPECT_FALSE(FileHasContent(Wide(dir.Path().string())));
+}
+
+// Each package digest is remembered by the file's identity; whatever makes
+// the file another one must be digested anew, never answered from memory.
+TEST(PackageFilesTest, APackageDigestFollowsEveryChangeOfTheFile) {
+  TempDir dir;
+  const std::filesystem::path package = dir / "exam.zip";
+  const CString path = Wide(package.string());
+  // Lets the file system's clock move on, so that a change shows in the
+  // file's times even when it keeps its size.
+  auto tick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    std::string content;
+  } changes[] = {
+      {"first digest", [&] { WriteBytes(package, "PK first package"); }, "PK first package"},
+      {"asked again", [] {}, "PK first package"},
+      {"rewritten in place, same size", [&] { WriteBytes(package, "PK other package"); }, "PK other package"},
+      {"grown", [&] { std::ofstream(package, std::ios::app) << " and more"; }, "PK other package and more"},
+      {"replaced by a finished download",
+       [&] {
+         WriteBytes(dir / "exam.zip.temp", "PK a new download!");
+         std::filesystem::rename(dir / "exam.zip.temp", package);
+       },
+       "PK a new download!"},
+      {"deleted", [&] { std::filesystem::remove(package); }, ""},
+      {"downloaded again", [&] { WriteBytes(package, "PK first package"); }, "PK first package"},
+  };
+  for (const auto& change : changes) {
+    tick();
+    change.apply();
+    const std::string expected = change.content.empty() ? std::string()
+                                                        : Md5HexOfBuffer(change.content.data(),
+                                                                         static_cast<int>(change.content.size()));
+    EXPECT_EQ(PackageMd5Hex(path), expected) << change.change;
+  }
 }
 
 }  // namespace

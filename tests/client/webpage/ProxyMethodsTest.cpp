@@ -68,7 +68,8 @@ class ProxyMethodsTest : public PageHostFixture {
     SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
     ASSERT_TRUE(WaitForDownload());
     SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
-    ASSERT_TRUE(std::filesystem::exists(PackageFile()));
+    // Answered by the package worker once it has renamed the download.
+    ASSERT_TRUE(ProcessEventsUntil([] { return std::filesystem::exists(PackageFile()); }, 15000));
   }
 };
 
@@ -128,6 +129,7 @@ TEST_F(ProxyMethodsTest, GetExamDownloadsWithWgetRenamesOnTheNextRequestAndRepor
   EXPECT_FALSE(std::filesystem::exists(PackageFile()));
 
   SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  ASSERT_EQ(Calls(2).size(), 2u);
   ASSERT_TRUE(std::filesystem::exists(PackageFile()));
   EXPECT_FALSE(std::filesystem::exists(DownloadFile()));
   const std::string md5 = first[0].value["examData"]["md5"].asString();
@@ -135,10 +137,10 @@ TEST_F(ProxyMethodsTest, GetExamDownloadsWithWgetRenamesOnTheNextRequestAndRepor
 
   SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
   SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  EXPECT_EQ(Calls(4).size(), 4u);
   EXPECT_EQ(CountIsDownload("301"), 1);
   EXPECT_EQ(TheUser().GetPackageReadyFlag(), 1);
   EXPECT_EQ(RequestsTo("/proxy/package/downloadFile").size(), 1u);
-  EXPECT_EQ(Calls(4).size(), 4u);
 }
 
 TEST_F(ProxyMethodsTest, ADownloadFileStillBeingWrittenIsNeitherRenamedNorDownloadedAgain) {
@@ -148,12 +150,14 @@ TEST_F(ProxyMethodsTest, ADownloadFileStillBeingWrittenIsNeitherRenamedNorDownlo
   const int writer = open(DownloadFile().c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(writer, 0);
   SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  ASSERT_EQ(Calls(1).size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(DownloadFile()));
   EXPECT_FALSE(std::filesystem::exists(PackageFile()));
   EXPECT_TRUE(RequestsTo("/proxy/package/downloadFile").empty()) << "no second Wget";
   close(writer);
 
   SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  ASSERT_EQ(Calls(2).size(), 2u);
   EXPECT_TRUE(std::filesystem::exists(PackageFile()));
   EXPECT_FALSE(std::filesystem::exists(DownloadFile()));
 }
@@ -173,6 +177,7 @@ TEST_F(ProxyMethodsTest, APackageNameWithBlanksReachesWgetAsOneArgument) {
 TEST_F(ProxyMethodsTest, IsResourceWithoutExamDataAnswersNotComplete) {
   Sim().SetFault(R"({"path":"/proxy/user/getUserWorks","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"workId\":\"W1\"}}"})");
   SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
+  ASSERT_EQ(Calls(1).size(), 1u);  // answered by the package worker
   Sim().SetFault(R"({"path":"/proxy/user/getUserWorks","mode":"fail"})");
   SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
   const std::vector<PageCall> calls = Calls(2);
@@ -189,6 +194,7 @@ TEST_F(ProxyMethodsTest, IsResourceDeletesAPackageWithTheWrongMd5AndUnpacksTheRi
   std::filesystem::create_directories(ExamDataDir());
   testing_support::WriteBytes(PackageFile(), "not the package");
   SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
+  ASSERT_EQ(Calls(1).size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(PackageFile()));
   EXPECT_TRUE(LogContains("EXE-MD5比较不相符，删除:"));
   EXPECT_EQ(Narrow(TheUser().GetWorkId()), "W1001");
@@ -202,6 +208,28 @@ TEST_F(ProxyMethodsTest, IsResourceDeletesAPackageWithTheWrongMd5AndUnpacksTheRi
   EXPECT_EQ(calls.back().value["moduleId"].asInt(), 15);
   EXPECT_TRUE(std::filesystem::exists(StudentDataDir() / "exam_1001/main.json"));
   EXPECT_TRUE(std::filesystem::exists(StudentDataDir() / "exam_1001/media/question1.mp3"));
+}
+
+// The requests about the package ask the invigilator machine, start Wget,
+// digest and unpack hundreds of megabytes: the window handles the page's
+// further messages meanwhile, and they answer, in order, when they are done.
+TEST_F(ProxyMethodsTest, PackageRequestsAnswerWhenDoneWhileTheWindowGoesOn) {
+  Sim().SetFault(R"({"path":"/proxy/user/getUserWorks","mode":"stall","seconds":3,"count":1})");
+  SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
+  SendFromPage(400, R"({"method":"heartbeat","callBack":"hb"})");
+  const std::vector<PageCall> calls = Calls(3);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].function, "hb") << "the heartbeat waited for the package requests";
+  EXPECT_EQ(calls[1].function, "getexamCb");
+  EXPECT_EQ(calls[1].value["examData"]["downLoadUrl"].asString(), "exam_1001.zip");
+  EXPECT_EQ(calls[2].function, "cb");
+  EXPECT_EQ(calls[2].n, 0);
+  EXPECT_EQ(calls[2].value["isComplete"].asInt(), 0);
+  EXPECT_EQ(calls[2].value["moduleId"].asInt(), 15);
+  // Nothing of this test's Wget outlives it (the check may have renamed the
+  // download already).
+  ASSERT_TRUE(ProcessEventsUntil([] { return std::filesystem::exists(PackageFile()); }, 100) || WaitForDownload());
 }
 
 TEST_F(ProxyMethodsTest, CatalogueLoadFillsTheWorkRecordAndReadsTheSavedProgress) {
@@ -276,6 +304,7 @@ TEST_F(ProxyMethodsTest, AStalledDownloadIsNotJoinedByASecondWget) {
   SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
   ASSERT_TRUE(ProcessEventsUntil([] { return !RequestsTo("/proxy/package/downloadFile").empty(); }, 30000));
   for (int i = 0; i < 3; ++i) SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  ASSERT_EQ(Calls(4).size(), 4u);
   ProcessEventsFor(1000);
   EXPECT_EQ(RequestsTo("/proxy/package/downloadFile").size(), 1u);
   EXPECT_EQ(WgetsWriting(DownloadFile()).size(), 1u);
@@ -292,7 +321,7 @@ TEST_F(ProxyMethodsTest, APackageIsUsedOnlyWhenItsMd5MatchesInAnyCaseAndItsEntri
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   Sim().SetFault(WorksWithMd5(" " + upper + " "));
   SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
-  ASSERT_EQ(Calls(2).back().value["isComplete"].asInt(), 1) << "the same digest in capitals";
+  ASSERT_EQ(Calls(3).back().value["isComplete"].asInt(), 1) << "the same digest in capitals";
   EXPECT_TRUE(std::filesystem::exists(PackageFile()));
 
   // A hostile archive with the right MD5: deleted, reported missing, and
@@ -305,6 +334,7 @@ TEST_F(ProxyMethodsTest, APackageIsUsedOnlyWhenItsMd5MatchesInAnyCaseAndItsEntri
   TheUser().SetPackageReadyFlag(0);
   const int ready = CountIsDownload("301");
   SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
+  ASSERT_EQ(Calls(4).size(), 4u);
   EXPECT_FALSE(std::filesystem::exists(ExamDataDir() / "exam_1001.zip")) << "the refused package is gone";
   EXPECT_EQ(CountIsDownload("301"), ready);
   EXPECT_GE(CountIsDownload("302"), 1);

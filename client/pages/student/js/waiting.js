@@ -5,6 +5,10 @@
   'use strict';
 
   var POLL_MS = 3000;
+  // While the package downloads the page looks more often, so that the exam
+  // opens soon after the download ends: the client checks the package
+  // without holding up its window and digests each package file once.
+  var DOWNLOAD_POLL_MS = 500;
 
   function show(step, name) {
     document.getElementById('step').textContent = step;
@@ -18,7 +22,7 @@
     return data && typeof data === 'object' ? data : null;
   }
 
-  function later(fn) { setTimeout(fn, POLL_MS); }
+  function later(fn, ms) { setTimeout(fn, ms || POLL_MS); }
 
   function poll() {
     LumovaHost.proxy('getexam', 120000).then(function (reply) {
@@ -42,7 +46,7 @@
   function checkPackage() {
     LumovaHost.proxy('isresource', 120000).then(function (reply) {
       var answer = reply && typeof reply.text === 'object' ? reply.text : null;
-      if (!answer || answer.isComplete !== 1) return later(poll);
+      if (!answer || answer.isComplete !== 1) return later(poll, DOWNLOAD_POLL_MS);
       show('试卷已下载，正在打开……');
       return LumovaHost.loadCatalogue(120000).then(function (loaded) {
         if (!loaded) {

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "foundation/task/SerialWorker.h"
+
+namespace {
+
+// Waits (bounded) until `done` is true.
+template <class Done>
+bool WaitFor(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+TEST(SerialWorkerTest, RunsJobsInOrderOnOneThreadOfItsOwnWithoutHoldingUpThePoster) {
+  SerialWorker worker;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex lock;
+  std::vector<int> order;
+  std::vector<std::thread::id> threads;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(worker.Post([&, i] {
+      if (i == 0) released.wait();  // the poster goes on while this job runs
+      std::lock_guard guard(lock);
+      order.push_back(i);
+      threads.push_back(std::this_thread::get_id());
+    }));
+  }
+  release.set_value();
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard guard(lock);
+    return order.size() == 5;
+  }));
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+  for (const std::thread::id id : threads) {
+    EXPECT_EQ(id, threads[0]);
+    EXPECT_NE(id, std::this_thread::get_id());
+  }
+}
+
+TEST(SerialWorkerTest, StopWaitsForTheRunningJobAndDropsTheWaitingOnes) {
+  SerialWorker worker;
+  std::atomic<bool> running{false}, finished{false}, stopped{false};
+  std::atomic<int> later{0};
+  std::promise<void> release;
+  ASSERT_TRUE(worker.Post([&] {
+    running = true;
+    release.get_future().wait();
+    finished = true;
+  }));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(worker.Post([&] { ++later; }));
+  ASSERT_TRUE(WaitFor([&] { return running.load(); }));
+  std::thread stopper([&] {
+    worker.Stop();
+    stopped = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(stopped) << "Stop returned while a job still ran";
+  release.set_value();
+  stopper.join();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(later, 0);
+  EXPECT_FALSE(worker.Post([&] { ++later; }));
+  worker.Stop();
+  EXPECT_EQ(later, 0);
+}
+
+TEST(SerialWorkerTest, AJobThatThrowsDoesNotEndTheWorker) {
+  SerialWorker worker;
+  std::atomic<bool> ran{false};
+  ASSERT_TRUE(worker.Post([] { throw std::runtime_error("bad package"); }));
+  ASSERT_TRUE(worker.Post([] { throw 7; }));
+  ASSERT_TRUE(worker.Post([&] { ran = true; }));
+  EXPECT_TRUE(WaitFor([&] { return ran.load(); }));
+}
+
+TEST(SerialWorkerTest, AWorkerNeverUsedStopsAtOnce) {
+  SerialWorker worker;
+  worker.Stop();
+  worker.Stop();
+  EXPECT_FALSE(worker.Post([] {}));
+}
+
+}  // namespace
