@@ -19,8 +19,8 @@ std::vector<std::string> SimulatorCommand(const std::vector<std::string>& extraA
 
 }  // namespace
 
-InvigilatorSim::InvigilatorSim(const std::vector<std::string>& extraArgs)
-    : m_process(SimulatorCommand(extraArgs)) {
+InvigilatorSim::InvigilatorSim(const std::vector<std::string>& extraArgs, std::chrono::milliseconds startDeadline)
+    : m_process(SimulatorCommand(extraArgs), startDeadline) {
   m_port = m_process.IntField("port");
   if (m_port <= 0) throw std::runtime_error("the invigilator simulator gave no port");
 }

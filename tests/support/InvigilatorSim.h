@@ -6,6 +6,7 @@
 
 #include "tests/support/PeerProcess.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@ namespace testing_support {
 class InvigilatorSim {
  public:
   // Starts the simulator with `extraArgs` added to its command line; throws
-  // std::runtime_error when it does not come up.
-  explicit InvigilatorSim(const std::vector<std::string>& extraArgs = {});
+  // std::runtime_error when it does not come up within `startDeadline` (it
+  // builds its package before it listens: long for a large one).
+  explicit InvigilatorSim(const std::vector<std::string>& extraArgs = {},
+                          std::chrono::milliseconds startDeadline = std::chrono::seconds(15));
 
   int Port() const { return m_port; }
   std::string PortText() const { return std::to_string(m_port); }
