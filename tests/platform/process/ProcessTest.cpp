@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/process/CompactHeap.h"
 #include "platform/process/NamedMutex.h"
 #include "platform/process/Process.h"
 #include "platform/process/ProcessTermination.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
 #include <signal.h>
@@ -226,3 +228,15 @@ TEST(NamedMutex, WithinOneProcessAndProbesLeaveNothingBehind) {
 }
 
 }  // namespace
+
+// The browser's helper processes are started by the program, not by us: they
+// take the compact heap from the environment; a value set from outside
+// stays.
+TEST(Process, ProgramsStartedAfterTheCompactHeapUseItToo) {
+  testing_support::ScopedVariable arenas("MALLOC_ARENA_MAX", std::nullopt);
+  testing_support::ScopedVariable mapping("MALLOC_MMAP_THRESHOLD_", std::nullopt);
+  testing_support::ScopedVariable trim("MALLOC_TRIM_THRESHOLD_", "65536");
+  process::UseCompactHeap();
+  EXPECT_EQ(testing_support::RunShell("echo $MALLOC_ARENA_MAX $MALLOC_MMAP_THRESHOLD_ $MALLOC_TRIM_THRESHOLD_"),
+            "2 131072 65536\n");
+}

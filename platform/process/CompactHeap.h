@@ -1,0 +1,20 @@
+#pragma once
+
+// Keeps a long-running program's memory close to what it uses. The C
+// library's defaults favour speed over memory: every thread that allocates
+// may get an allocation arena of its own (up to eight per core), and a large
+// buffer, once freed, raises the size from which buffers are mapped apart,
+// so that later recordings, MP3s and page data are taken from the heap and
+// stay with the process after they are freed. On a classroom PC with 4 GB
+// that holds the exam beside its desktop, the exam client and the browser's
+// helper processes use two arenas and give buffers of 128 KiB or more back
+// to the system when they are freed.
+
+namespace process {
+
+// Applies the settings to this process, and to the processes it starts
+// from now on (through the environment, where a value set from outside
+// stays). Call first thing in main, before any thread starts.
+void UseCompactHeap();
+
+}  // namespace process
