@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Joined.h"
 #include "client/record/AnswerAudio.h"
 #include "client/session/SessionLogin.h"
 #include "client/session/ZUser.h"
@@ -130,16 +131,6 @@ double TimeFloor(const fs::path& wav, const fs::path& mp3, const std::string& po
   return seconds;
 }
 
-std::string Joined(const std::vector<double>& values) {
-  std::string text;
-  for (double value : values) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%s%.3f", text.empty() ? "" : " ", value);
-    text += number;
-  }
-  return text;
-}
-
 }  // namespace
 
 int main() {
@@ -170,8 +161,8 @@ int main() {
       floor.push_back(TimeFloor(kept, work / "floor.mp3", simulator.PortText(), uuid));
     }
   }
-  std::printf("ours, end of recording to acknowledged upload (s): %s\n", Joined(ours).c_str());
-  std::printf("floor, lame then curl -F (s):                      %s\n", Joined(floor).c_str());
+  std::printf("ours, end of recording to acknowledged upload (s): %s\n", bench::Joined(ours).c_str());
+  std::printf("floor, lame then curl -F (s):                      %s\n", bench::Joined(floor).c_str());
   const double best = *std::min_element(ours.begin(), ours.end());
   const double bestFloor = *std::min_element(floor.begin(), floor.end());
   std::printf("best: ours %.3f s, floor %.3f s; ratio (ours / floor): %.3f  (goal <= 1.1)\n", best, bestFloor,

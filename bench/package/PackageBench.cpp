@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Joined.h"
 #include "client/common/ClientMessages.h"
 #include "client/proxy/ZProxyProtocol.h"
-#include "client/session/SessionIdentity.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/ZWebPage.h"
 #include "dui/window/CPaintManagerUI.h"
@@ -47,6 +47,7 @@
 #include "platform/window/QtWindow.h"
 #include "platform/window/Window.h"
 #include "tests/browser/page/PageHost.h"
+#include "tests/client/SimulatorStudent.h"
 #include "tests/support/ExamClientDriver.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
@@ -207,16 +208,6 @@ double TimeFloor(const std::string& url, const fs::path& folder, std::vector<dou
   return steps[0] + steps[1] + steps[2];
 }
 
-std::string Joined(const std::vector<double>& values, double scale = 1, const char* format = "%.3f") {
-  std::string text;
-  for (double value : values) {
-    char number[32];
-    std::snprintf(number, sizeof number, format, value * scale);
-    text += (text.empty() ? "" : " ") + std::string(number);
-  }
-  return text;
-}
-
 }  // namespace
 
 int main() {
@@ -228,13 +219,7 @@ int main() {
   testing_support::WriteBytes(ProgramDir() / "ProxyConfigInfo.json",
                               R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" + simulator.PortText() + "\"}");
   ZProxyProtocol::DeleteInstance();
-  sUserDetail user;
-  user.userId = 1001;
-  user.userIdText = u"1001";
-  user.studentNo = u"20230101";
-  user.realName = u"张小明";
-  user.brandId = u"570678343";
-  TheSessionIdentity().SetLoggedInUser(user);
+  testing_support::LogInSimulatorStudent();
 
   const std::string url =
       "http://127.0.0.1:" + simulator.PortText() + "/proxy/package/downloadFile?filename=exam_1001.zip";
@@ -257,10 +242,10 @@ int main() {
   }
   const std::uintmax_t packageBytes = fs::file_size(work / "floor/package.zip");
   std::printf("package: %ju bytes\n", packageBytes);
-  std::printf("ours, first getexam to catalogue loaded (s): %s\n", Joined(ours).c_str());
-  std::printf("floor, wget + md5sum + unzip (s):            %s\n", Joined(floor).c_str());
+  std::printf("ours, first getexam to catalogue loaded (s): %s\n", bench::Joined(ours).c_str());
+  std::printf("floor, wget + md5sum + unzip (s):            %s\n", bench::Joined(floor).c_str());
   std::printf("longest page request on the way (ms):        %s  (goal <= 16)\n",
-              Joined(longest, 1000, "%.1f").c_str());
+              bench::Joined(longest, 1000, "%.1f").c_str());
   const double best = *std::min_element(ours.begin(), ours.end());
   const double bestFloor = *std::min_element(floor.begin(), floor.end());
   std::printf("best: ours %.3f s, floor %.3f s; longest page request %.1f ms; ratio (ours / floor): %.3f  (goal <= 1.0)\n",

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/Joined.h"
 #include "bench/support/ProcessTree.h"
 #include "bench/support/ScreenProbe.h"
 #include "platform/process/Process.h"
@@ -147,16 +148,6 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-std::string Joined(const std::vector<double>& values) {
-  std::string text;
-  for (double value : values) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%s%.3f", text.empty() ? "" : " ", value);
-    text += number;
-  }
-  return text;
-}
-
 double Required(std::optional<double> seconds, const char* what) {
   if (!seconds) {
     std::fprintf(stderr, "%s: not painted within %d s\n", what, kTimeoutMs / 1000);
@@ -198,9 +189,9 @@ int main(int argc, char** argv) {
     floor.push_back(Required(TimeUntilShown(floorProgram, floorArgs, kStartPageProbe, ShowsStartPage), "floor"));
     Pause(500);
   }
-  std::printf("ours, exec to login window painted (s):        %s\n", Joined(login).c_str());
-  std::printf("ours, exec with a student to start page (s):   %s\n", Joined(startPage).c_str());
-  std::printf("floor, exec to the same start page (s):        %s\n", Joined(floor).c_str());
+  std::printf("ours, exec to login window painted (s):        %s\n", bench::Joined(login).c_str());
+  std::printf("ours, exec with a student to start page (s):   %s\n", bench::Joined(startPage).c_str());
+  std::printf("floor, exec to the same start page (s):        %s\n", bench::Joined(floor).c_str());
   const double ours = Median(login) + Median(startPage);
   std::printf("medians: login %.3f s + start page %.3f s = %.3f s; floor %.3f s; ratio (ours / floor): %.3f  (goal <= 1.2)\n",
               Median(login), Median(startPage), ours, Median(floor), ours / Median(floor));
