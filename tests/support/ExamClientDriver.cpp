@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <queue>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,18 +73,23 @@ void ClickScreen(int x, int y) {
   RunShell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
-void ParkMouse() { RunShell("xdotool mousemove --sync 1 1"); }
+// A synchronous move waits until the pointer moves: it first goes elsewhere.
+void ParkMouse() { RunShell("xdotool mousemove 0 0 mousemove --sync 1 1"); }
 
 void PressKey(const std::string& key) { RunShell("xdotool key " + key); }
 
 void TypeText(const std::string& text) { RunShell("xdotool type --delay 30 '" + text + "'"); }
 
-std::vector<QRect> FindColourBoxes(const QImage& image, QColor colour, QRect region, int minPixels, int tolerance) {
+std::vector<QRect> FindColourBoxes(const QImage& picture, QColor colour, QRect region, int minPixels, int tolerance) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
   region = region.intersected(image.rect());
   const int w = region.width();
   const int h = region.height();
   std::vector<char> seen(static_cast<std::size_t>(w) * h, 0);
-  auto at = [&](int x, int y) { return Near(image.pixel(region.left() + x, region.top() + y), colour, tolerance); };
+  auto at = [&](int x, int y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(region.top() + y));
+    return Near(line[region.left() + x], colour, tolerance);
+  };
   std::vector<QRect> boxes;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -118,10 +124,12 @@ std::vector<QRect> FindColourBoxes(const QImage& image, QColor colour, QRect reg
 }
 
 int CountColour(const QImage& image, QColor colour, QRect region, int tolerance) {
-  region = region.intersected(image.rect());
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  region = region.intersected(rgb.rect());
   int count = 0;
   for (int y = region.top(); y <= region.bottom(); ++y) {
-    for (int x = region.left(); x <= region.right(); ++x) count += Near(image.pixel(x, y), colour, tolerance);
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = region.left(); x <= region.right(); ++x) count += Near(line[x], colour, tolerance);
   }
   return count;
 }
@@ -169,25 +177,53 @@ QRect PageArea() { return QRect(180, 50, kScreenWidth - 180, kScreenHeight - 50)
 
 }  // namespace client_places
 
+namespace {
+
+QRect PagePrimaryButtonNow() {
+  const std::vector<QRect> boxes = FindColourBoxes(TakeScreen(), kPagePrimaryButton, client_places::PageArea(), 2000);
+  return boxes.empty() ? QRect() : boxes.front();
+}
+
+}  // namespace
+
 QRect WaitForPagePrimaryButton(int timeoutMs) {
+  // The page moves its buttons when the client shows or hides its volume
+  // rows below it: a button counts once it stays where it is.
   QRect found;
   ProcessEventsUntil(
       [&] {
         ParkMouse();
-        const std::vector<QRect> boxes =
-            FindColourBoxes(TakeScreen(), kPagePrimaryButton, client_places::PageArea(), 2000);
-        if (!boxes.empty()) found = boxes.front();
-        return !found.isEmpty();
+        const QRect first = PagePrimaryButtonNow();
+        if (first.isEmpty()) return false;
+        ProcessEventsFor(300);
+        found = PagePrimaryButtonNow();
+        return found == first;
       },
       timeoutMs);
   return found;
 }
 
 bool ClickPagePrimaryButton(int timeoutMs) {
-  const QRect button = WaitForPagePrimaryButton(timeoutMs);
-  if (button.isEmpty()) return false;
-  ClickScreen(button.center().x(), button.center().y());
-  return true;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const QRect button = WaitForPagePrimaryButton(timeoutMs);
+    if (button.isEmpty()) return false;
+    const QImage before = TakeScreen().copy(button);
+    ClickScreen(button.center().x(), button.center().y());
+    // The page answers a click by taking the button away or putting another
+    // one (another text) in its place.
+    if (ProcessEventsUntil(
+            [&] {
+              ParkMouse();
+              const QImage screen = TakeScreen();
+              const std::vector<QRect> boxes =
+                  FindColourBoxes(screen, kPagePrimaryButton, client_places::PageArea(), 2000);
+              return boxes.empty() || boxes.front() != button || screen.copy(button) != before;
+            },
+            3000)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 MicrophoneSpeech::MicrophoneSpeech(const std::string& text) {
@@ -199,9 +235,8 @@ MicrophoneSpeech::MicrophoneSpeech(const std::string& text) {
   m_thread = std::thread([this] {
     const char* fifo = std::getenv("LUMOVA_TEST_MIC_FIFO");
     if (fifo == nullptr) return;
-    // Never blocking: the sound server reads the pipe only while something
-    // records, and a microphone goes on speaking meanwhile (what nobody
-    // takes is lost), so the object can always go.
+    // Never blocks: what the sound server does not take while no one
+    // records is dropped, as a real microphone's sound would be.
     int fd = ::open(fifo, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
     // 100 ms of 16 kHz mono 16-bit samples at a time, at the pace of time.
@@ -211,7 +246,15 @@ MicrophoneSpeech::MicrophoneSpeech(const std::string& text) {
     while (!m_stop) {
       if (offset >= m_samples.size()) offset = 0;
       const std::size_t n = std::min(kChunk, m_samples.size() - offset);
-      if (::write(fd, m_samples.data() + offset, n) < 0 && errno != EAGAIN) break;
+      // Sound that no one took is not kept for later (the sound server
+      // reads the pipe only while someone records): a recording hears what
+      // is said while it runs, not a backlog.
+      int queued = 0;
+      if (::ioctl(fd, FIONREAD, &queued) == 0 && queued > static_cast<int>(kChunk)) {
+        // skip this chunk
+      } else if (::write(fd, m_samples.data() + offset, n) < 0 && errno != EAGAIN) {
+        break;
+      }
       offset += n;
       next += std::chrono::milliseconds(100);
       std::this_thread::sleep_until(next);

@@ -11,8 +11,8 @@
   var work = null;       // the client's work data
   var exam = null;       // the exam description from the package
   var entries = [];      // every item: {module, moduleIndex, item, itemIndex, index}
-  var answers = {};      // item id -> {uuid, state: 'recorded' | 'uploaded'}
-  var uploadOrder = [];  // ids of answers whose upload has not been reported, oldest first
+  var answers = {};      // item id -> {uuid, state: 'recorded' | 'uploaded' | 'answered' (before a restart)}
+  var uploadOrder = [];  // ids of this start's answers whose upload has not been reported, oldest first
   var sessionId = '';    // the id of this work's submission
   var dataFolder = '';   // the unpacked work, relative to this page
   var current = -1;      // index of the item on screen
@@ -44,7 +44,11 @@
   // when either changed (the time spent travels with it).
   function saveProgress(index) {
     var entry = entries[Math.min(index, entries.length - 1)];
-    var answerJson = JSON.stringify(answers);
+    // Which answers were recorded, by their ids; whether their uploads are
+    // done is the client's to know after a restart.
+    var recorded = {};
+    Object.keys(answers).forEach(function (id) { recorded[id] = {uuid: answers[id].uuid}; });
+    var answerJson = JSON.stringify(recorded);
     var key = index + '|' + answerJson;
     if (key === lastProgress) return;
     lastProgress = key;
@@ -71,15 +75,16 @@
     entries.forEach(function (entry) {
       var answer = saved[entry.item.id];
       if (!answer || typeof answer.uuid !== 'string') return;
-      answers[entry.item.id] = {uuid: answer.uuid, state: answer.state === 'uploaded' ? 'uploaded' : 'recorded'};
-      if (answers[entry.item.id].state === 'recorded') uploadOrder.push(entry.item.id);
+      // Answered before the client started again; the client sends on its
+      // own what it had not sent yet.
+      answers[entry.item.id] = {uuid: answer.uuid, state: 'answered'};
     });
   }
 
   // ---- Uploads ----------------------------------------------------------
 
   function uploadStatus() {
-    var recorded = Object.keys(answers).length;
+    var recorded = Object.keys(answers).filter(function (id) { return answers[id].state !== 'answered'; }).length;
     var uploaded = recorded - uploadOrder.length;
     view.setStatus('uploads', recorded === 0 ? '' : '录音上传 ' + uploaded + ' / ' + recorded);
   }

@@ -4,7 +4,7 @@
 (function () {
   'use strict';
 
-  var STATE_TEXT = {'': '未作答', recorded: '上传中', uploaded: '已上传'};
+  var STATE_TEXT = {'': '未作答', recorded: '上传中', uploaded: '已上传', answered: '已作答'};
 
   function element(tag, className, text) {
     var node = document.createElement(tag);

@@ -12,7 +12,21 @@
     element.hidden = text === '';
   }
 
+  // The pages follow one another in one tab; the interval runs across them.
+  function lastBeat() {
+    try {
+      return Number(window.sessionStorage.getItem('lumovaLastBeat')) || 0;
+    } catch (e) {
+      return 0;
+    }
+  }
+
   function beat() {
+    try {
+      window.sessionStorage.setItem('lumovaLastBeat', String(Date.now()));
+    } catch (e) {
+      // Without storage each page beats at once.
+    }
     LumovaHost.proxy('heartbeat', 30000).then(function (reply) {
       if (reply && reply.text === 'success') banner('');
       else banner('与监考机的连接中断，正在重新连接……请不要关闭考试程序，已作答的内容不会丢失。');
@@ -20,5 +34,10 @@
     });
   }
 
-  window.LumovaHeartbeat = {start: beat};
+  function start() {
+    var wait = Math.max(0, Math.min(INTERVAL_MS, lastBeat() + INTERVAL_MS - Date.now()));
+    setTimeout(beat, wait);
+  }
+
+  window.LumovaHeartbeat = {start: start};
 })();

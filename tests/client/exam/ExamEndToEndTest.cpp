@@ -1,0 +1,272 @@
+// A student takes the whole sample exam with the built client: the Lumova
+// program from its program folder, the invigilator simulator, the private
+// PulseAudio whose microphone hears spoken English, and the real mouse and
+// keyboard on the real windows and pages. The simulator's record must then
+// hold each answer once, as an MP3 of about the recorded length, one
+// submission, and no request sent twice.
+
+#include <gtest/gtest.h>
+
+#include <json/value.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "foundation/json/Json.h"
+#include "tests/support/ExamClientDriver.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/InvigilatorSim.h"
+#include "tests/support/TempDir.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The sample exam (tools/invigilator/sample/exam_1001): five items and the
+// seconds each answer is recorded for.
+const std::map<std::string, int> kAnswerSeconds = {{"A1", 5}, {"A2", 5}, {"B1", 15}, {"C1", 6}, {"C2", 6}};
+
+Json::Value Requests(const InvigilatorSim& sim) {
+  Json::Value requests;
+  JsonParse(sim.RequestsJson(), requests);
+  return requests;
+}
+
+std::vector<Json::Value> RequestsTo(const InvigilatorSim& sim, const std::string& path) {
+  std::vector<Json::Value> found;
+  for (const Json::Value& request : Requests(sim)) {
+    if (request["path"].asString() == path) found.push_back(request);
+  }
+  return found;
+}
+
+std::size_t CountTo(const InvigilatorSim& sim, const std::string& path) { return RequestsTo(sim, path).size(); }
+
+std::size_t CountMatching(const InvigilatorSim& sim, const std::string& path, const std::string& query) {
+  std::size_t count = 0;
+  for (const Json::Value& request : RequestsTo(sim, path)) {
+    count += request["query"].asString().find(query) != std::string::npos;
+  }
+  return count;
+}
+
+bool WaitForRequests(const InvigilatorSim& sim, const std::string& path, std::size_t count, int timeoutMs) {
+  return ProcessEventsUntil([&] { return CountTo(sim, path) >= count; }, timeoutMs);
+}
+
+// Seconds of audio in an MP3 file, as the real decoder counts them.
+double Mp3Seconds(const fs::path& file) {
+  const std::string out = RunShell("mpg123 -q -s '" + file.string() + "' | wc -c");
+  return std::stod(out) / (16000.0 * 2);
+}
+
+// The image buttons of the device test, found by the colour of their skin
+// picture's normal state (or, with `disabled`, of its disabled state): step 1
+// shows one ("能听到，下一步"), step 2 "开始录音" and "测试完成，继续>>",
+// which stays unusable until the test recording has played back.
+std::vector<QRect> DeviceTestButtons(const QImage& screen, bool disabled = false) {
+  QImage skin(QString::fromStdString((ClientProgramFolder() / "skin/Images1/player/BtnBk.png").string()));
+  if (skin.isNull()) return {};
+  const QColor colour = skin.pixelColor(8, disabled ? 112 : 16);
+  std::vector<QRect> boxes = FindColourBoxes(screen, colour, client_places::PageArea(), 3000, 6);
+  std::erase_if(boxes, [](const QRect& box) { return box.height() < 30 || box.height() > 60; });
+  return boxes;
+}
+
+class ExamEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GuiTestApp();
+    // Chromium refuses its sandbox to root; the tests may run as root.
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  }
+
+  // Login window, step 1 (number and confirm) and step 2 (number again).
+  void LogIn(const InvigilatorSim& sim) {
+    ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(m_client.Pid()); }, 30000)) << "no login window";
+    ProcessEventsFor(1500);
+    TakeScreen("e2e_01_login");
+    ClickScreen(client_places::LoginNumberEdit().x(), client_places::LoginNumberEdit().y());
+    TypeText("20230101");
+    ClickScreen(client_places::LoginConfirm().x(), client_places::LoginConfirm().y());
+    ASSERT_TRUE(WaitForRequests(sim, "/proxy/user/status", 1, 15000)) << "the student was not looked up";
+    ProcessEventsFor(1000);
+    TakeScreen("e2e_02_login_confirm");
+    ClickScreen(client_places::LoginStep2NumberEdit().x(), client_places::LoginStep2NumberEdit().y());
+    TypeText("20230101");
+    ProcessEventsFor(300);
+    PressKey("Return");
+    ASSERT_TRUE(WaitForRequests(sim, "/proxy/user/getUserWorks", 1, 20000)) << "no main window";
+  }
+
+  // The device test's usable buttons once `count` of them show (and, with
+  // `disabledCount`, that many unusable ones), after the window has finished
+  // what it does on its own.
+  std::vector<QRect> WaitForDeviceTestButtons(std::size_t count, std::size_t disabledCount,
+                                              const std::string& artifact, int timeoutMs = 30000) {
+    std::vector<QRect> buttons;
+    ProcessEventsUntil(
+        [&] {
+          const QImage screen = TakeScreen();
+          buttons = DeviceTestButtons(screen);
+          return buttons.size() == count && DeviceTestButtons(screen, true).size() == disabledCount;
+        },
+        timeoutMs);
+    TakeScreen(artifact);
+    return buttons;
+  }
+
+  // Headphones, then an eight-second test recording played back, then on.
+  void PassDeviceTest(const InvigilatorSim& sim) {
+    std::vector<QRect> buttons = WaitForDeviceTestButtons(1, 0, "e2e_03_device_headphones");
+    ASSERT_EQ(buttons.size(), 1u) << "\"能听到，下一步\" alone";
+    ClickScreen(buttons[0].center().x(), buttons[0].center().y());
+    buttons = WaitForDeviceTestButtons(1, 1, "e2e_04_device_microphone");
+    ASSERT_EQ(buttons.size(), 1u) << "\"开始录音\", and \"测试完成，继续>>\" not yet usable";
+    ClickScreen(buttons[0].center().x(), buttons[0].center().y());
+    ProcessEventsFor(4000);
+    TakeScreen("e2e_05_device_recording");
+    EXPECT_EQ(sim.RequestsJson().find("statusCode=701"), std::string::npos);
+    buttons = WaitForDeviceTestButtons(2, 0, "e2e_06_device_played_back", 40000);
+    ASSERT_EQ(buttons.size(), 2u) << "\"测试完成，继续>>\" usable after the playback";
+    ClickScreen(buttons[1].center().x(), buttons[1].center().y());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return sim.RequestsJson().find("statusCode=701") != std::string::npos; },
+                                   20000));
+  }
+
+  ExamClientProcess m_client;
+};
+
+TEST_F(ExamEndToEndTest, AStudentTakesTheWholeSampleExam) {
+  TempDir uploads;
+  // What the simulator received stays beside the screenshots.
+  const fs::path record = BuildPath("test-artifacts") / "e2e_requests.jsonl";
+  fs::create_directories(record.parent_path());
+  fs::remove(record);
+  InvigilatorSim sim({"--upload-dir", uploads.Path().string(), "--record", record.string()});
+  PrepareClientProgramFolder(sim.Port());
+  MicrophoneSpeech voice("Good morning. I like reading books at weekends. Last Saturday Lucy went to the park.");
+  ASSERT_TRUE(m_client.Start());
+  ASSERT_NO_FATAL_FAILURE(LogIn(sim));
+  ASSERT_NO_FATAL_FAILURE(PassDeviceTest(sim));
+
+  // The start page waits for the package, then the exam page opens.
+  ASSERT_FALSE(WaitForPagePrimaryButton(60000).isEmpty()) << "the exam page never offered \"开始考试\"";
+  QImage intro = TakeScreen("e2e_07_exam_intro");
+  EXPECT_GE(CountTo(sim, "/proxy/package/downloadFile"), 1u);
+  ASSERT_TRUE(ClickPagePrimaryButton());
+
+  // Part one: listen and repeat. The instruction is left with the keyboard.
+  ASSERT_FALSE(WaitForPagePrimaryButton(10000).isEmpty());
+  TakeScreen("e2e_08_part1_instruction");
+  PressKey("Return");
+  ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 1, 40000)) << "the first answer never arrived";
+  TakeScreen("e2e_09_item1_done");
+  ASSERT_TRUE(ClickPagePrimaryButton());  // 下一题
+  // The second sentence: the student starts before the preparation ends.
+  ASSERT_TRUE(ClickPagePrimaryButton(30000));  // 开始录音
+  ProcessEventsFor(2000);
+  TakeScreen("e2e_10_item2_recording");
+  EXPECT_TRUE(FindColourBoxes(TakeScreen(), kPagePrimaryButton, client_places::PageArea(), 2000).empty())
+      << "no primary action while recording";
+  ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 2, 30000));
+  ASSERT_TRUE(ClickPagePrimaryButton());  // 进入下一部分
+
+  // Part two: reading aloud, started early, left with the keyboard.
+  ASSERT_TRUE(ClickPagePrimaryButton());  // 开始本部分
+  ProcessEventsFor(1500);
+  TakeScreen("e2e_11_read_aloud");
+  ASSERT_TRUE(ClickPagePrimaryButton());  // 开始录音
+  ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 3, 40000));
+  ASSERT_FALSE(WaitForPagePrimaryButton(10000).isEmpty());
+  PressKey("Return");  // 进入下一部分
+
+  // Part three: a picture and a passage, then two questions.
+  ASSERT_TRUE(ClickPagePrimaryButton());  // 开始本部分
+  ProcessEventsFor(3000);
+  QImage picture = TakeScreen("e2e_12_listen_answer");
+  EXPECT_GT(CountColour(picture, QColor(0xE8, 0x41, 0x3C), client_places::PageArea(), 8), 400)
+      << "the kite of the picture is visible";
+  ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 4, 90000));
+  ASSERT_TRUE(ClickPagePrimaryButton());  // 下一题
+  ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 5, 60000));
+  TakeScreen("e2e_13_last_item_done");
+  ASSERT_TRUE(ClickPagePrimaryButton());  // 完成作答
+
+  // Submission, confirmed with the keyboard.
+  ASSERT_TRUE(ClickPagePrimaryButton());  // 提交试卷
+  ProcessEventsFor(1000);
+  TakeScreen("e2e_14_confirm_submission");
+  PressKey("Return");  // 确定提交
+  ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenspeak/submit", 1, 60000)) << "no submission";
+  ProcessEventsFor(3000);
+  QImage completion = TakeScreen("e2e_15_completion_page");
+  EXPECT_TRUE(FindColourBoxes(completion, kPagePrimaryButton, client_places::PageArea(), 2000).empty())
+      << "the exam pages gave way to the completion page";
+
+  // The student leaves with his own password.
+  ClickScreen(client_places::MainWindowClose().x(), client_places::MainWindowClose().y());
+  ProcessEventsFor(1500);
+  TakeScreen("e2e_16_exit_dialog");
+  ClickScreen(client_places::ExitPasswordEdit().x(), client_places::ExitPasswordEdit().y());
+  TypeText("zx0101");
+  ProcessEventsFor(300);
+  PressKey("Return");
+  EXPECT_EQ(m_client.WaitForExit(20000), 0) << "the exit password ends the client";
+
+  // What the invigilator machine received.
+  const std::vector<Json::Value> answerUploads = RequestsTo(sim, "/proxy/listenfile/correct");
+  ASSERT_EQ(answerUploads.size(), kAnswerSeconds.size()) << sim.RequestsJson();
+  std::set<std::string> sessions;
+  for (const Json::Value& upload : answerUploads) {
+    const Json::Value& form = upload["form"];
+    sessions.insert(form["fields"]["sessionId"].asString());
+    ASSERT_EQ(form["files"].size(), 1u);
+    const std::string name = form["files"][0]["filename"].asString();
+    EXPECT_EQ(fs::path(name).extension(), ".mp3") << name;
+    const fs::path saved = uploads.Path() / fs::path(name).filename();
+    ASSERT_TRUE(fs::exists(saved)) << name;
+    const std::string refAnswer = form["fields"]["refAnswer"].asString();
+    double seconds = Mp3Seconds(saved);
+    bool matched = false;
+    for (const auto& [item, expected] : kAnswerSeconds) {
+      if (std::abs(seconds - (expected + 0.5)) < 1.2) matched = true;
+    }
+    EXPECT_TRUE(matched) << name << " lasts " << seconds << " s";
+  }
+  EXPECT_EQ(sessions.size(), kAnswerSeconds.size()) << "each answer once";
+
+  const std::vector<Json::Value> submissions = RequestsTo(sim, "/proxy/listenspeak/submit");
+  ASSERT_EQ(submissions.size(), 1u);
+  Json::Value body;
+  ASSERT_TRUE(JsonParse(submissions[0]["body"].asString(), body));
+  ASSERT_EQ(body["answers"].size(), kAnswerSeconds.size());
+  for (const Json::Value& answer : body["answers"]) {
+    EXPECT_EQ(sessions.count(answer["sessionId"].asString()), 1u) << "submitted answer was uploaded: " << answer;
+  }
+
+  // Nothing went out twice: one device report, one finish report, progress
+  // only when it changed, heartbeats seconds apart.
+  EXPECT_EQ(CountMatching(sim, "/proxy/user/update/statusCode", "statusCode=701"), 1u);
+  EXPECT_EQ(CountTo(sim, "/proxy/user/update/isFinish"), 1u);
+  const std::vector<Json::Value> progress = RequestsTo(sim, "/proxy/user/update/progress");
+  EXPECT_GE(progress.size(), kAnswerSeconds.size());
+  for (std::size_t i = 1; i < progress.size(); ++i) {
+    EXPECT_NE(progress[i]["query"], progress[i - 1]["query"]) << "progress sent twice: " << progress[i]["query"];
+  }
+  const std::vector<Json::Value> heartbeats = RequestsTo(sim, "/proxy/user/status");
+  EXPECT_GE(heartbeats.size(), 3u) << "the pages tell the invigilator machine that the student is there";
+  for (std::size_t i = 1; i < heartbeats.size(); ++i) {
+    EXPECT_GT(heartbeats[i]["time"].asDouble() - heartbeats[i - 1]["time"].asDouble(), 5.0) << "heartbeat twice";
+  }
+}
+
+}  // namespace
