@@ -50,13 +50,15 @@ void PrepareClientProgramFolder(int port) {
       << R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" << port << R"("})";
 }
 
-bool HasVisibleWindow(pid_t pid) {
-  bool found = false;
+bool HasVisibleWindow(pid_t pid) { return CountVisibleWindows(pid) > 0; }
+
+int CountVisibleWindows(pid_t pid) {
+  int count = 0;
   EnumWindows([&](HWND hwnd) {
-    if (GetWindowProcessId(hwnd) == static_cast<DWORD>(pid) && IsWindowVisible(hwnd)) found = true;
-    return !found;
+    if (GetWindowProcessId(hwnd) == static_cast<DWORD>(pid) && IsWindowVisible(hwnd)) ++count;
+    return true;
   });
-  return found;
+  return count;
 }
 
 QImage TakeScreen(const std::string& name) {
@@ -224,6 +226,20 @@ bool ClickPagePrimaryButton(int timeoutMs) {
     }
   }
   return false;
+}
+
+bool LeaveWithExitPassword(pid_t pid, const std::string& password, const std::string& artifact) {
+  const int windows = CountVisibleWindows(pid);
+  ClickScreen(client_places::MainWindowClose().x(), client_places::MainWindowClose().y());
+  if (!ProcessEventsUntil([&] { return CountVisibleWindows(pid) > windows; }, 15000)) return false;
+  // The dialog takes the keyboard once it is painted.
+  ProcessEventsFor(500);
+  TakeScreen(artifact);
+  ClickScreen(client_places::ExitPasswordEdit().x(), client_places::ExitPasswordEdit().y());
+  TypeText(password);
+  ProcessEventsFor(300);
+  PressKey("Return");
+  return true;
 }
 
 MicrophoneSpeech::MicrophoneSpeech(const std::string& text) {

@@ -31,8 +31,9 @@ std::filesystem::path ClientProgramFolder();
 // invigilator simulator on `port`.
 void PrepareClientProgramFolder(int port);
 
-// Whether the process shows a top-level window.
+// Whether the process shows a top-level window, and how many it shows.
 bool HasVisibleWindow(pid_t pid);
+int CountVisibleWindows(pid_t pid);
 
 // The whole screen, kept as the test artifact `name` when it is not empty.
 QImage TakeScreen(const std::string& name = "");
@@ -94,6 +95,11 @@ inline const QColor kPagePrimaryButton(0x17, 0x69, 0xE0);
 QRect WaitForPagePrimaryButton(int timeoutMs);
 // Clicks the primary button of the exam pages once it shows.
 bool ClickPagePrimaryButton(int timeoutMs = 30000);
+
+// The student leaves: the main window's close button, then, once the
+// exit-password dialog has opened (kept as the artifact `artifact`),
+// `password` typed into it and Return. False when no dialog opened.
+bool LeaveWithExitPassword(pid_t pid, const std::string& password, const std::string& artifact);
 
 // Speech of `text` fed into the test microphone at the pace it is spoken,
 // over and over, until the object goes away.

@@ -171,7 +171,7 @@ TEST_F(ExamEndToEndTest, AStudentTakesTheWholeSampleExam) {
   ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 1, 40000)) << "the first answer never arrived";
   TakeScreen("e2e_09_item1_done");
   ASSERT_TRUE(ClickPagePrimaryButton());  // 下一题
-  // The second sentence: the student starts before the preparation ends.
+  // The second sentence: the student starts before its preparation ends.
   ASSERT_TRUE(ClickPagePrimaryButton(30000));  // 开始录音
   ProcessEventsFor(2000);
   TakeScreen("e2e_10_item2_recording");
@@ -213,13 +213,7 @@ TEST_F(ExamEndToEndTest, AStudentTakesTheWholeSampleExam) {
       << "the exam pages gave way to the completion page";
 
   // The student leaves with his own password.
-  ClickScreen(client_places::MainWindowClose().x(), client_places::MainWindowClose().y());
-  ProcessEventsFor(1500);
-  TakeScreen("e2e_16_exit_dialog");
-  ClickScreen(client_places::ExitPasswordEdit().x(), client_places::ExitPasswordEdit().y());
-  TypeText("zx0101");
-  ProcessEventsFor(300);
-  PressKey("Return");
+  ASSERT_TRUE(LeaveWithExitPassword(m_client.Pid(), "zx0101", "e2e_16_exit_dialog")) << "no exit-password dialog";
   EXPECT_EQ(m_client.WaitForExit(20000), 0) << "the exit password ends the client";
 
   // What the invigilator machine received.

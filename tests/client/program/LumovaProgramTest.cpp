@@ -128,17 +128,7 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnl
   EXPECT_EQ(screen.pixelColor(screen.width() / 3, 10), QColor(0x51, 0xCC, 0x8C)) << "the title bar";
 
   // The close button in the top right corner opens the exit-password dialog.
-  RunShell("xdotool mousemove 0 0");
-  RunShell("xdotool mousemove --sync " + std::to_string(screen.width() - 27) + " 26 click 1");
-  ProcessEventsFor(1500);
-  TakeScreen("program_exit_dialog");
-  int dialogX = (screen.width() - 350) / 2;
-  int dialogY = (screen.height() - 250) / 2;
-  RunShell("xdotool mousemove --sync " + std::to_string(dialogX + 240) + " " + std::to_string(dialogY + 80) +
-           " click 1");
-  RunShell("xdotool type --delay 30 zx0101");
-  ProcessEventsFor(300);
-  RunShell("xdotool key Return");
+  ASSERT_TRUE(testing_support::LeaveWithExitPassword(pid, "zx0101", "program_exit_dialog")) << "no exit-password dialog";
   EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the right exit password ends the client";
   ProcessEventsFor(3000);
   std::vector<HWND> windows;
