@@ -282,6 +282,16 @@ MicrophoneSpeech::MicrophoneSpeech(const std::string& text) {
 MicrophoneSpeech::~MicrophoneSpeech() {
   m_stop = true;
   if (m_thread.joinable()) m_thread.join();
+  // What no one took is taken away, so that the next test's recording does
+  // not hear the end of this speech.
+  const char* fifo = std::getenv("LUMOVA_TEST_MIC_FIFO");
+  if (fifo == nullptr) return;
+  int fd = ::open(fifo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  char buffer[4096];
+  while (::read(fd, buffer, sizeof buffer) > 0) {
+  }
+  ::close(fd);
 }
 
 }  // namespace testing_support
