@@ -11,6 +11,7 @@
 #include "client/session/ZUser.h"
 #include "client/webpage/PackageAcceptance.h"
 #include "client/webpage/PackageFiles.h"
+#include "client/webpage/PackageUnpack.h"
 #include "client/webpage/PageJson.h"
 #include "client/webpage/WorkProgress.h"
 #include "client/webpage/WgetLauncher.h"
@@ -39,7 +40,7 @@ bool LocateOrUnpack(sWorkPackage& package, const CString& packageFile, const CSt
   contentFolder = JoinPath(baseFolder, GetZipRootFolderName(packageFile));
   if (package.Locate(contentFolder)) return true;
   if (!AcceptPackage(packageFile, md5)) return false;
-  ExtractZipToFolder(packageFile, baseFolder);
+  UnpackPackageWhole(packageFile, baseFolder);
   contentFolder = JoinPath(baseFolder, GetZipRootFolderName(packageFile));
   return package.Locate(contentFolder);
 }

@@ -15,6 +15,7 @@
 #include "client/webpage/FileInUse.h"
 #include "client/webpage/PackageDigest.h"
 #include "client/webpage/PackageFiles.h"
+#include "client/webpage/PackageUnpack.h"
 #include "client/webpage/PageReplyText.h"
 #include "client/webpage/SubmitCacheFile.h"
 #include "client/webpage/WorkProgress.h"
@@ -175,6 +176,43 @@ TEST(PackageFilesTest, APackageDigestFollowsEveryChangeOfTheFile) {
                                                                          static_cast<int>(change.content.size()));
     EXPECT_EQ(PackageMd5Hex(path), expected) << change.change;
   }
+}
+
+// What a kill in the middle of an unpacking leaves (a staging folder) is
+// replaced by the whole package, and a package folder that an older run
+// left incomplete is filled in; a broken archive leaves nothing behind.
+TEST(PackageFilesTest, APackageFolderAppearsOnlyWhole) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path zip = dir / "exam.zip";
+  testing_support::RunShell("cd '" + dir.Path().string() +
+                            "' && python3 -c \"import zipfile; z = zipfile.ZipFile('exam.zip', 'w'); "
+                            "[z.writestr(n, n * 3) for n in ('exam_1/main.json', 'exam_1/resource/resource.json', "
+                            "'exam_1/media/a.mp3', 'readme.txt')]\"");
+  const fs::path base = dir / "base";
+  fs::create_directories(base / ".unpacking" / "exam_1");
+  WriteBytes(base / ".unpacking" / "exam_1" / "main.json", "cut");
+  WriteBytes(base / "readme.txt", "kept");
+
+  ASSERT_TRUE(UnpackPackageWhole(Wide(zip.string()), Wide(base.string())));
+  EXPECT_FALSE(fs::exists(base / ".unpacking"));
+  EXPECT_EQ(testing_support::ReadBytes(base / "readme.txt"), "kept") << "what stands beside the package stays";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(testing_support::ReadBytes(base / "exam_1" / "main.json"),
+              "exam_1/main.jsonexam_1/main.jsonexam_1/main.json");
+    EXPECT_EQ(fs::file_size(base / "exam_1" / "resource" / "resource.json"), 3 * 29u);
+    EXPECT_EQ(fs::file_size(base / "exam_1" / "media" / "a.mp3"), 3 * 18u);
+    // Left incomplete by an older run.
+    fs::remove_all(base / "exam_1" / "resource");
+    fs::remove(base / "exam_1" / "media" / "a.mp3");
+    ASSERT_TRUE(UnpackPackageWhole(Wide(zip.string()), Wide(base.string())));
+  }
+
+  const fs::path other = dir / "other";
+  WriteBytes(dir / "broken.zip", "PK not an archive");
+  EXPECT_FALSE(UnpackPackageWhole(Wide((dir / "broken.zip").string()), Wide(other.string())));
+  EXPECT_TRUE(!fs::exists(other) || fs::is_empty(other));
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#include "client/webpage/PackageUnpack.h"
+
+#include "client/webpage/PackageFiles.h"
+#include "foundation/disk/CDiskObject.h"
+#include "foundation/log/CLogFile.h"
+#include "foundation/util/FolderCopy.h"
+#include "foundation/zip/ZipExtract.h"
+#include "platform/file/FileSystem.h"
+#include "platform/text/TextCodec.h"
+
+#include <vector>
+
+namespace {
+
+// Inside the base folder; no package's top folder starts with a dot.
+constexpr char16_t kStagingName[] = u".unpacking";
+
+void RemoveTreeIfPresent(const CString& folder) {
+  if (CDiskObject::DirectoryExists(folder)) CDiskObject().EmptyDirectory(folder);
+}
+
+}  // namespace
+
+bool UnpackPackageWhole(const CString& packageFile, const CString& baseFolder) {
+  const CString root = GetZipRootFolderName(packageFile);
+  if (root.IsEmpty() || root[0] == u'.') return false;
+  const CString staging = JoinPath(baseFolder, kStagingName);
+  RemoveTreeIfPresent(staging);
+  const CString packageFolder = JoinPath(baseFolder, root);
+  if (CDiskObject::DirectoryExists(packageFolder)) {
+    // A folder the caller found incomplete (left by an older unpacking, or
+    // damaged): what is missing is filled in where it stands.
+    return ExtractZipToFolder(packageFile, baseFolder);
+  }
+  if (!ExtractZipToFolder(packageFile, staging)) {
+    TheLogFile().WriteLine(u"资源包解压失败:" + packageFile);
+    RemoveTreeIfPresent(staging);
+    return false;
+  }
+  std::vector<file::DirEntry> entries;
+  file::ListDirectory(text::Utf8FromUtf16(staging.Str()), entries);
+  // Whatever the archive holds beside its top folder, where nothing of that
+  // name is yet (the package's own folders are all inside the top folder).
+  for (const file::DirEntry& entry : entries) {
+    const CString name(text::Utf16FromUtf8(entry.name));
+    const CString target = JoinPath(baseFolder, name);
+    if (name != root && !CDiskObject::FileExists(target) && !CDiskObject::DirectoryExists(target)) {
+      ReplaceFile(JoinPath(staging, name), target);
+    }
+  }
+  const bool moved = ReplaceFile(JoinPath(staging, root), packageFolder);
+  RemoveTreeIfPresent(staging);
+  if (!moved) TheLogFile().WriteLine(u"资源包解压后无法移入:" + packageFolder);
+  return moved;
+}
