@@ -18,6 +18,7 @@
 #include "platform/window/WindowEnum.h"
 #include "platform/window/WindowPlacement.h"
 #include "tests/support/ExamClientDriver.h"
+#include "tests/support/WindowManagerClose.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
 #include "tests/support/TempDir.h"
@@ -48,6 +49,25 @@ HWND MainWindowOf(pid_t pid) {
     if (GetWindowProcessId(window) == static_cast<DWORD>(pid)) return window;
   }
   return nullptr;
+}
+
+// The largest visible top-level window of the process (its main window
+// once the exam shows).
+HWND LargestVisibleWindowOf(pid_t pid) {
+  HWND largest = nullptr;
+  long largestArea = 0;
+  EnumWindows([&](HWND hwnd) {
+    RECT rect{};
+    if (GetWindowProcessId(hwnd) == static_cast<DWORD>(pid) && IsWindowVisible(hwnd) && GetWindowRect(hwnd, &rect)) {
+      const long area = static_cast<long>(rect.right - rect.left) * (rect.bottom - rect.top);
+      if (area > largestArea) {
+        largest = hwnd;
+        largestArea = area;
+      }
+    }
+    return true;
+  });
+  return largest;
 }
 
 // The exit status of a child that has ended, -1 while it still runs after
@@ -146,6 +166,62 @@ TEST_F(LumovaProgramTest, ASecondStartEndsTheFirstAndTakesItsPlace) {
   EXPECT_EQ(ExitStatusOf(second, 10000), 189);
 }
 
+// Two clients started at the same moment: their starts take turns, the later
+// ends the earlier, and exactly one remains with its window.
+TEST_F(LumovaProgramTest, OfTwoClientsStartedTogetherExactlyOneRemains) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t a = Start({});
+    const pid_t b = Start({});
+    int statusA = -1, statusB = -1;
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+          if (statusA == -1) statusA = ExitStatusOf(a, 0);
+          if (statusB == -1) statusB = ExitStatusOf(b, 0);
+          const bool oneLeft = (statusA == -1) != (statusB == -1);
+          return oneLeft && HasVisibleWindow(statusA == -1 ? a : b);
+        },
+        60000))
+        << "statuses " << statusA << " " << statusB;
+    ProcessEventsFor(3000);  // and it stays
+    if (statusA == -1) statusA = ExitStatusOf(a, 0);
+    if (statusB == -1) statusB = ExitStatusOf(b, 0);
+    EXPECT_EQ((statusA == -1) + (statusB == -1), 1);
+    const pid_t survivor = statusA == -1 ? a : b;
+    kill(survivor, SIGKILL);
+    ExitStatusOf(survivor, 10000);
+  }
+}
+
+// The window manager asks the main window to close again and again while
+// the exit-password dialog is open: the main window stays, and only the
+// password ends the client.
+TEST_F(LumovaProgramTest, TheWindowManagerCannotCloseTheMainWindowPastTheExitDialog) {
+  pid_t pid = Start({"20230101"});
+  ASSERT_TRUE(WaitForMainWindow(pid)) << "no main window";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sim->RequestsJson().find("statusCode=701") != std::string::npos; },
+                                 20000))
+      << "the device test was not left";
+  ProcessEventsFor(1500);
+  HWND main = LargestVisibleWindowOf(pid);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(testing_support::SendWindowManagerClose(main));
+  ProcessEventsFor(1500);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(testing_support::SendWindowManagerClose(main));
+    ProcessEventsFor(700);
+  }
+  EXPECT_EQ(ExitStatusOf(pid, 0), -1) << "the client still runs";
+  EXPECT_EQ(LargestVisibleWindowOf(pid), main) << "its main window is still there";
+  TakeScreen("program_exit_dialog_after_closes");
+  ClickScreen(testing_support::client_places::ExitPasswordEdit().x(),
+              testing_support::client_places::ExitPasswordEdit().y());
+  RunShell("xdotool type --delay 30 zx0101");
+  ProcessEventsFor(300);
+  RunShell("xdotool key Return");
+  EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the right exit password ends the client";
+}
+
 TEST_F(LumovaProgramTest, WithoutAStudentNumberTheLoginWindowOpens) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"12"}}) {
     sim->Reset();
@@ -184,10 +260,8 @@ TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
       [&] { return sim->RequestsJson().find("/proxy/user/getUserWorks") != std::string::npos; }, 15000));
   ProcessEventsFor(1500);
   QImage main = TakeScreen("program_device_test");
-  // Between the first and the second picture of the device test's picture
-  // row (student column 180, the panel's side padding, picture 5 + 260).
-  int gap = 180 + (main.width() - 1020) / 2 + 275;
-  EXPECT_EQ(main.pixelColor(gap, top + 240), QColor(0xEF, 0xF4, 0xF2)) << "the device test's picture row";
+  EXPECT_EQ(main.pixelColor(main.width() / 2, top + 344), QColor(0xEF, 0xF4, 0xF2)) << "the device test's picture row";
+  EXPECT_EQ(main.pixelColor(main.width() / 2, top + 240), QColor(Qt::white)) << "its middle picture";
   EXPECT_EQ(sim->RequestsJson().find("statusCode=701"), std::string::npos) << "the device test is not over yet";
   kill(pid, SIGTERM);
   EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
