@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QOpenGLWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "tests/support/TempDir.h"
 
 using testing_support::GuiTestApp;
+using testing_support::ProcessEventsUntil;
 using testing_support::LinePeer;
 using testing_support::RunShell;
 
@@ -94,6 +97,33 @@ TEST_F(CrossProcessTest, OurOwnHiddenWindowCarriesItsPropertyOnTheDisplay) {
   std::string xprop = RunShell("xprop -id " + std::to_string(NativeWindowId(hwnd, false)) + " " +
                                PropertyName() + "_own");
   EXPECT_NE(xprop.find("= 42"), std::string::npos) << xprop;
+  EXPECT_TRUE(RemoveProp(hwnd, name));
+  EXPECT_EQ(GetProp(hwnd, name), 0);
+  DestroyWindow(hwnd);
+}
+
+TEST_F(CrossProcessTest, APropertyStaysWhenAnOpenGLViewMakesTheWindowNew) {
+  // The exam client's main window is marked while it is shown, before its
+  // browser view (drawn with OpenGL) joins it; Qt then makes the window's
+  // native window again.
+  auto* widget = new QWidget;
+  widget->resize(200, 150);
+  widget->show();
+  HWND hwnd = HwndFromWidget(widget);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return IsWindowVisible(hwnd); }));
+  CString name(text::Utf16FromUtf8(PropertyName() + "_gl"));
+  ASSERT_TRUE(SetProp(hwnd, name, 1065));
+  const std::uint32_t before = NativeWindowId(hwnd, false);
+  auto* layout = new QVBoxLayout(widget);
+  layout->addWidget(new QOpenGLWidget);
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    const std::uint32_t now = NativeWindowId(hwnd, false);
+    return now != 0 && now != before && IsWindowVisible(hwnd);
+  })) << "the window was not made again";
+  EXPECT_EQ(GetProp(hwnd, name), 1065);
+  std::vector<HWND> found = WindowsWithProperty(name);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], hwnd);
   EXPECT_TRUE(RemoveProp(hwnd, name));
   EXPECT_EQ(GetProp(hwnd, name), 0);
   DestroyWindow(hwnd);
