@@ -51,25 +51,6 @@ HWND MainWindowOf(pid_t pid) {
   return nullptr;
 }
 
-// The largest visible top-level window of the process (its main window
-// once the exam shows).
-HWND LargestVisibleWindowOf(pid_t pid) {
-  HWND largest = nullptr;
-  long largestArea = 0;
-  EnumWindows([&](HWND hwnd) {
-    RECT rect{};
-    if (GetWindowProcessId(hwnd) == static_cast<DWORD>(pid) && IsWindowVisible(hwnd) && GetWindowRect(hwnd, &rect)) {
-      const long area = static_cast<long>(rect.right - rect.left) * (rect.bottom - rect.top);
-      if (area > largestArea) {
-        largest = hwnd;
-        largestArea = area;
-      }
-    }
-    return true;
-  });
-  return largest;
-}
-
 // The exit status of a child that has ended, -1 while it still runs after
 // `timeoutMs`.
 int ExitStatusOf(pid_t pid, int timeoutMs) {
@@ -203,7 +184,9 @@ TEST_F(LumovaProgramTest, TheWindowManagerCannotCloseTheMainWindowPastTheExitDia
                                  20000))
       << "the device test was not left";
   ProcessEventsFor(1500);
-  HWND main = LargestVisibleWindowOf(pid);
+  // Found by its mark, as a second start finds it, also once the browser's
+  // view has joined it.
+  HWND main = MainWindowOf(pid);
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(testing_support::SendWindowManagerClose(main));
   ProcessEventsFor(1500);
@@ -212,7 +195,7 @@ TEST_F(LumovaProgramTest, TheWindowManagerCannotCloseTheMainWindowPastTheExitDia
     ProcessEventsFor(700);
   }
   EXPECT_EQ(ExitStatusOf(pid, 0), -1) << "the client still runs";
-  EXPECT_EQ(LargestVisibleWindowOf(pid), main) << "its main window is still there";
+  EXPECT_EQ(MainWindowOf(pid), main) << "its main window is still there";
   TakeScreen("program_exit_dialog_after_closes");
   ClickScreen(testing_support::client_places::ExitPasswordEdit().x(),
               testing_support::client_places::ExitPasswordEdit().y());
