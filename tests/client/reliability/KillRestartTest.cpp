@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -252,6 +253,26 @@ class KillRestartTest : public ::testing::Test {
     return answers;
   }
 
+  // Answers whose record a kill left with no sound beside it: the client
+  // went down before the recording began, so there is nothing to send, and
+  // the restarted client lets the student record that item again.
+  static std::set<std::string> AnswersWithoutSound() {
+    std::set<std::string> silent;
+    for (const auto& entry : fs::directory_iterator(AudioFolder())) {
+      const std::string answer = AnswerOfRecord(entry.path().filename().string());
+      if (answer.empty()) continue;
+      Json::Value record;
+      const std::string bytes = testing_support::RunShell("iconv -f gbk -t utf-8 '" + entry.path().string() + "'");
+      if (!JsonParse(bytes, record) || !record.isObject() || !record["AudioFile"].isString()) continue;
+      fs::path mp3 = record["AudioFile"].asString();
+      if (mp3.is_relative()) mp3 = AudioFolder() / mp3;
+      fs::path wav = mp3;
+      wav.replace_extension(".wav");
+      if (!fs::exists(mp3) && !fs::exists(wav)) silent.insert(answer);
+    }
+    return silent;
+  }
+
   // Every settings file and record beside the client parses as a JSON
   // object: a kill leaves no half-written one behind.
   static void ExpectWholeJsonFiles() {
@@ -311,7 +332,9 @@ class KillRestartTest : public ::testing::Test {
       EXPECT_TRUE(testing_support::ProcessEventsUntil([] { return PackageDownloads().empty(); }, 10000));
     }
     const Held beforeRestart = HeldBy(*s_sim);
-    const std::vector<std::string> firstRunAnswers = AnswersSeen(audio);
+    const std::set<std::string> silent = AnswersWithoutSound();
+    std::vector<std::string> firstRunAnswers = AnswersSeen(audio);
+    std::erase_if(firstRunAnswers, [&](const std::string& answer) { return silent.count(answer) != 0; });
     s_sim->SetFault(R"({"path":"*","mode":"none"})");
     if (!FaultPath(stage.fault).empty()) {
       s_sim->SetFault(R"({"path":")" + FaultPath(stage.fault) + R"(","mode":"none"})");
@@ -347,7 +370,7 @@ class KillRestartTest : public ::testing::Test {
     std::map<std::string, int> expected;
     auto expectAnswersSeen = [&] {
       for (const std::string& answer : AnswersSeen(audio)) {
-        if (expected.count(answer) != 0) continue;
+        if (expected.count(answer) != 0 || silent.count(answer) != 0) continue;
         const bool firstRun = std::find(firstRunAnswers.begin(), firstRunAnswers.end(), answer) != firstRunAnswers.end();
         expected[answer] = 1 + (firstRun && repliesLost && beforeRestart.uploads.count(answer) != 0 ? 1 : 0);
       }
