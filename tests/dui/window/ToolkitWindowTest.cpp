@@ -35,6 +35,7 @@ class SampleWindow : public WindowImplBase {
   CSliderUI* slider = nullptr;
   CTabLayoutUI* tabs = nullptr;
   UINT closeWith = 7;
+  bool closeOnClick = true;
   bool refuseCloseZero = false;
 
  protected:
@@ -110,7 +111,7 @@ class SampleWindow : public WindowImplBase {
     CString entry = msg.sType;
     if (msg.pSender != nullptr && !msg.pSender->GetName().IsEmpty()) entry += u":" + msg.pSender->GetName();
     notifications.push_back(entry);
-    if (msg.sType == u"click" && msg.pSender == button) Close(closeWith);
+    if (msg.sType == u"click" && msg.pSender == button && closeOnClick) Close(closeWith);
   }
 };
 
@@ -240,9 +241,11 @@ TEST_F(ToolkitWindowTest, DraggingTheSliderChangesItsValueAndTabsSwitchPages) {
 
 TEST_F(ToolkitWindowTest, DraggingTheCaptionMovesTheWindowButNotFromAButton) {
   SampleWindow window;
+  window.closeOnClick = false;  // a press and release read as a click leaves the window open
   QWidget* widget = CreateShown(window);
   QPoint before = widget->pos();
   Drag(widget, QPoint(20, 20), 40, 30);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return widget->pos() == before + QPoint(40, 30); }));
   EXPECT_EQ(widget->pos(), before + QPoint(40, 30));
   RECT button = window.button->GetPos();
   before = widget->pos();

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/process/Process.h"
 #include "platform/process/ProcessTermination.h"
@@ -29,9 +32,24 @@ class ClientTerminatorTest : public testing::Test {
     if (!fs::exists(copy)) fs::copy_file(TERMINATOR_TEST_HELPER, copy);
     auto pid = process::Spawn(copy.string(), {"wait"});
     EXPECT_TRUE(pid.has_value());
-    // Wait until its executable can be read under the new name.
-    for (int i = 0; i < 100 && process::ExecutableNameOf(*pid) != name; ++i) usleep(20000);
+    // Wait until it runs under the new name and answers SIGTERM as the
+    // system's programs do: a signal sent before it has set up its handler
+    // would find the default action.
+    for (int i = 0; i < 250 && !(process::ExecutableNameOf(*pid) == name && CatchesTermination(*pid)); ++i) {
+      usleep(20000);
+    }
     return pid.value_or(-1);
+  }
+
+  // Whether the process has its own handler for SIGTERM (the mask of caught
+  // signals in its status).
+  static bool CatchesTermination(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
   }
 
   // Runs the terminator, itself carrying `ownName`, for the client `client`;
