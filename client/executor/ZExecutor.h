@@ -11,14 +11,13 @@
 // the call. An exception thrown by the called function is caught on the
 // task's thread and logged; the results stay as the function left them.
 
-#include <exception>
 #include <functional>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
 
-#include "foundation/log/CLogFile.h"
+#include "foundation/task/LoggedCall.h"
 #include "foundation/task/ZWaitableObj.h"
 
 namespace executor_detail {
@@ -28,17 +27,6 @@ namespace executor_detail {
 template <class T>
 using Stored = std::conditional_t<std::is_reference_v<T>, std::reference_wrapper<std::remove_reference_t<T>>,
                                   std::decay_t<T>>;
-
-template <class Callable>
-void RunGuarded(Callable& call) {
-  try {
-    call();
-  } catch (const std::exception& error) {
-    TheLogFile().WriteLineA(std::string("ZExecutor: the task ended with an exception: ") + error.what());
-  } catch (...) {
-    TheLogFile().WriteLineA("ZExecutor: the task ended with an unknown exception");
-  }
-}
 
 }  // namespace executor_detail
 
@@ -92,7 +80,7 @@ class ZExecutor : public ZWaitableObj {
     if (m_started || function == nullptr) return;
     m_started = StartThread([function, arguments = std::move(arguments)]() mutable {
       auto call = [&] { std::apply([&](auto&... values) { function(Unwrap(values)...); }, arguments); };
-      executor_detail::RunGuarded(call);
+      CallLoggingExceptions("ZExecutor", call);
     });
   }
 

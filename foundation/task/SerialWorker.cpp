@@ -1,10 +1,8 @@
 #include "foundation/task/SerialWorker.h"
 
-#include <exception>
-#include <string>
 #include <system_error>
 
-#include "foundation/log/CLogFile.h"
+#include "foundation/task/LoggedCall.h"
 
 SerialWorker::~SerialWorker() { Stop(); }
 
@@ -45,12 +43,6 @@ void SerialWorker::Loop() {
       job = std::move(m_jobs.front());
       m_jobs.pop_front();
     }
-    try {
-      job();
-    } catch (const std::exception& error) {
-      TheLogFile().WriteLineA(std::string("SerialWorker: a job ended with an exception: ") + error.what());
-    } catch (...) {
-      TheLogFile().WriteLineA("SerialWorker: a job ended with an unknown exception");
-    }
+    CallLoggingExceptions("SerialWorker", job);
   }
 }
