@@ -3,6 +3,7 @@
 #include "platform/audio/PlaybackStream.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace audio {
@@ -35,7 +36,9 @@ bool FilePlayer::Play(bool loop) {
   m_lengthFrames = output ? m_decoder->LengthFrames() : 0;
   if (!output) return false;
   m_stop = false;
-  m_thread = std::thread([this, loop, out = std::move(output)]() mutable {
+  PlaybackStream* out = output.get();
+  m_output = std::move(output);
+  m_thread = std::thread([this, loop, out] {
     while (PlayPass(*out, loop) && loop && !m_stop) {
       if (!m_decoder->Rewind()) break;
     }
@@ -43,6 +46,9 @@ bool FilePlayer::Play(bool loop) {
     // than it announced, an output that went away - the playback is over:
     // the position reaches the length.
     if (!m_stop) m_positionFrames = std::max(m_positionFrames.load(), m_lengthFrames);
+    // The device is let go as soon as the playback is over.
+    std::lock_guard guard(m_outputLock);
+    m_output.reset();
   });
   return true;
 }
@@ -70,6 +76,10 @@ bool FilePlayer::PlayPass(PlaybackStream& output, bool loop) {
 
 void FilePlayer::Stop() {
   m_stop = true;
+  {
+    std::lock_guard guard(m_outputLock);
+    if (m_output) m_output->Abort();
+  }
   if (m_thread.joinable()) m_thread.join();
 }
 

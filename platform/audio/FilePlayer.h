@@ -5,10 +5,12 @@
 // owner's thread; the position may be read from any thread.
 
 #include "platform/audio/AudioDecoder.h"
+#include "platform/audio/PlaybackStream.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace audio {
@@ -42,8 +44,7 @@ class FilePlayer {
   std::int64_t PositionFrames() const { return m_positionFrames.load(); }
 
  private:
-  void Run(bool loop);
-  bool PlayPass(class PlaybackStream& output, bool loop);
+  bool PlayPass(PlaybackStream& output, bool loop);
 
   std::unique_ptr<AudioDecoder> m_decoder;
   std::int64_t m_lengthFrames = 0;
@@ -51,6 +52,10 @@ class FilePlayer {
   int m_channels = 0;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
+  // The output of the playback thread while it plays, so that Stop can
+  // abort a write that waits for the device.
+  std::mutex m_outputLock;
+  std::unique_ptr<PlaybackStream> m_output;
   std::atomic<std::int64_t> m_positionFrames{0};
 };
 

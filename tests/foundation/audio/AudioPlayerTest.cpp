@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <future>
+#include <memory>
 #include <thread>
 
 using namespace testing_support;
@@ -174,4 +176,27 @@ TEST_F(AudioPlayer, AFileShorterThanItsHeaderSaysStillEnds) {
       EXPECT_TRUE(PlaysToTheEnd(player)) << player.GetPosition() << " of " << player.GetLength();
     }
   }
+}
+
+// A sink that takes nothing more (suspended here; a device with a long
+// buffer does the same for a while) leaves the player's writes waiting:
+// closing the player still returns at once and lets the device go.
+TEST_F(AudioPlayer, ClosingWhileTheDeviceTakesNothingReturnsAtOnce) {
+  struct SuspendedSink {
+    SuspendedSink() { RunShell("pactl suspend-sink lumova_null 1"); }
+    ~SuspendedSink() { RunShell("pactl suspend-sink lumova_null 0"); }
+  };
+  auto sink = std::make_unique<SuspendedSink>();
+  ZAudioPlayer player;
+  player.SetEnabled(1);
+  player.Open(Wide(m_wav));
+  ASSERT_TRUE(player.Play(true));
+  ASSERT_TRUE(WaitFor([] { return PlayingStreams() > 0; }, 5s));
+  std::this_thread::sleep_for(1s);  // the device's buffer is full by now
+  auto closing = std::async(std::launch::async, [&] { player.Close(); });
+  const bool returned = closing.wait_for(3s) == std::future_status::ready;
+  sink.reset();  // a close that waited for the device ends now
+  closing.wait();
+  EXPECT_TRUE(returned);
+  EXPECT_TRUE(WaitFor([] { return PlayingStreams() == 0; }, 5s));
 }
