@@ -3,6 +3,7 @@
 #include "browser/bridge/CallScript.h"
 #include "browser/common/BrowserLog.h"
 #include "browser/common/QtText.h"
+#include "browser/engine/BrowserEngine.h"
 #include "browser/engine/CefStartupSettings.h"
 #include "browser/engine/EngineStartup.h"
 #include "browser/facade/BrowserHolder.h"
@@ -58,5 +59,11 @@ void ICefBrower::SetFocus() {
 }
 
 int ICefBrower::InitCef(HINSTANCE instance) { return webvane::StartEngine(instance); }
+
+void ICefBrower::PrepareEngine() {
+  const webvane::CefStartupSettings* settings = webvane::CefStartupSettings::Existing();
+  if (settings == nullptr || settings->cachePath.IsEmpty()) return;
+  webvane::BrowserEngine::Instance().Profile();
+}
 
 void ICefBrower::ReleaseCef() { webvane::ShutDownEngineAndExit(); }

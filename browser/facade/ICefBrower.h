@@ -65,6 +65,12 @@ class WEBVANE_API ICefBrower {
   // started as an engine helper.
   static int InitCef(HINSTANCE instance);
 
+  // Starts the engine's browser side and its profile ahead of the first
+  // browser, so that the first BindWnd does not wait for them: the caller
+  // picks a moment when nobody waits (a window shown and idle). Nothing
+  // before InitCef configured this process as the browser. GUI thread.
+  static void PrepareEngine();
+
   // Shuts the engine down and ends the processes as the last destructor
   // does. Does not return once the engine was started. GUI thread.
   static void ReleaseCef();

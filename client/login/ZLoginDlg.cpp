@@ -1,6 +1,8 @@
 #include "client/login/ZLoginDlg.h"
 
+#include "browser/facade/ICefBrower.h"
 #include "client/common/ClientMessageBox.h"
+#include "client/common/ClientMessages.h"
 #include "client/common/SkinImage.h"
 #include "client/exitdlg/ZCloseDlg.h"
 #include "client/executor/ZExecutor.h"
@@ -120,6 +122,7 @@ void ZLoginDlg::Notify(TNotifyUI& msg) {
     return;
   }
   if (IsNotification(msg, DUI_MSGTYPE_KILLFOCUS)) return;
+  if (IsNotification(msg, DUI_MSGTYPE_WINDOWINIT)) PostMessage(WM_PREPARE_BROWSER, 0, 0);
   ZBaseDialog::Notify(msg);
 }
 
@@ -130,6 +133,10 @@ LRESULT ZLoginDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   }
   if (uMsg == WM_HOTKEY) {
     OnHotKey(lParam);
+    return 0;
+  }
+  if (uMsg == WM_PREPARE_BROWSER) {
+    ICefBrower::PrepareEngine();
     return 0;
   }
   return ZBaseDialog::HandleMessage(uMsg, wParam, lParam);
