@@ -179,6 +179,26 @@ QRect PageArea() { return QRect(180, 50, kScreenWidth - 180, kScreenHeight - 50)
 
 }  // namespace client_places
 
+void EnterLoginNumber(const std::string& number) {
+  ClickScreen(client_places::LoginNumberEdit().x(), client_places::LoginNumberEdit().y());
+  TypeText(number);
+  ClickScreen(client_places::LoginConfirm().x(), client_places::LoginConfirm().y());
+}
+
+void RepeatLoginNumber(const std::string& number) {
+  ClickScreen(client_places::LoginStep2NumberEdit().x(), client_places::LoginStep2NumberEdit().y());
+  TypeText(number);
+}
+
+std::vector<QRect> DeviceTestButtons(const QImage& screen, bool disabled) {
+  static const QImage skin(QString::fromStdString((ClientProgramFolder() / "skin/Images1/player/BtnBk.png").string()));
+  if (skin.isNull()) return {};
+  const QColor colour = skin.pixelColor(8, disabled ? 112 : 16);
+  std::vector<QRect> boxes = FindColourBoxes(screen, colour, client_places::PageArea(), 3000, 6);
+  std::erase_if(boxes, [](const QRect& box) { return box.height() < 30 || box.height() > 60; });
+  return boxes;
+}
+
 namespace {
 
 QRect PagePrimaryButtonNow() {

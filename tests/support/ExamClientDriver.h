@@ -87,6 +87,18 @@ QPoint ExitPasswordEdit();
 QRect PageArea();
 }  // namespace client_places
 
+// Login window, step 1: `number` typed into its edit and confirmed.
+void EnterLoginNumber(const std::string& number);
+// Step 2, once it shows: `number` typed again; Return then logs in.
+void RepeatLoginNumber(const std::string& number);
+
+// The image buttons of the device test on `screen`, found by the colour of
+// their skin picture's normal state (or, with `disabled`, of its disabled
+// state): step 1 shows one ("能听到，下一步"), step 2 "开始录音" and
+// "测试完成，继续>>", which stays unusable until the test recording has
+// played back.
+std::vector<QRect> DeviceTestButtons(const QImage& screen, bool disabled = false);
+
 // The exam pages' primary button colour (used by nothing else on them).
 inline const QColor kPagePrimaryButton(0x17, 0x69, 0xE0);
 

@@ -68,19 +68,6 @@ double Mp3Seconds(const fs::path& file) {
   return std::stod(out) / (16000.0 * 2);
 }
 
-// The image buttons of the device test, found by the colour of their skin
-// picture's normal state (or, with `disabled`, of its disabled state): step 1
-// shows one ("能听到，下一步"), step 2 "开始录音" and "测试完成，继续>>",
-// which stays unusable until the test recording has played back.
-std::vector<QRect> DeviceTestButtons(const QImage& screen, bool disabled = false) {
-  QImage skin(QString::fromStdString((ClientProgramFolder() / "skin/Images1/player/BtnBk.png").string()));
-  if (skin.isNull()) return {};
-  const QColor colour = skin.pixelColor(8, disabled ? 112 : 16);
-  std::vector<QRect> boxes = FindColourBoxes(screen, colour, client_places::PageArea(), 3000, 6);
-  std::erase_if(boxes, [](const QRect& box) { return box.height() < 30 || box.height() > 60; });
-  return boxes;
-}
-
 class ExamEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,14 +81,11 @@ class ExamEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(m_client.Pid()); }, 30000)) << "no login window";
     ProcessEventsFor(1500);
     TakeScreen("e2e_01_login");
-    ClickScreen(client_places::LoginNumberEdit().x(), client_places::LoginNumberEdit().y());
-    TypeText("20230101");
-    ClickScreen(client_places::LoginConfirm().x(), client_places::LoginConfirm().y());
+    EnterLoginNumber("20230101");
     ASSERT_TRUE(WaitForRequests(sim, "/proxy/user/status", 1, 15000)) << "the student was not looked up";
     ProcessEventsFor(1000);
     TakeScreen("e2e_02_login_confirm");
-    ClickScreen(client_places::LoginStep2NumberEdit().x(), client_places::LoginStep2NumberEdit().y());
-    TypeText("20230101");
+    RepeatLoginNumber("20230101");
     ProcessEventsFor(300);
     PressKey("Return");
     ASSERT_TRUE(WaitForRequests(sim, "/proxy/user/getUserWorks", 1, 20000)) << "no main window";
