@@ -12,10 +12,8 @@
 // task's thread and logged; the results stay as the function left them.
 
 #include <functional>
-#include <string>
 #include <tuple>
 #include <type_traits>
-#include <typeinfo>
 
 #include "foundation/task/LoggedCall.h"
 #include "foundation/task/ZWaitableObj.h"
