@@ -9,12 +9,22 @@
 // that holds the exam beside its desktop, the exam client and the browser's
 // helper processes use two arenas and give buffers of 128 KiB or more back
 // to the system when they are freed.
+//
+// The exam client takes the second part only once it has started: while it
+// starts, the browser engine allocates and frees many window-sized buffers,
+// and a buffer mapped apart is cleared page by page by the system each time
+// again, which made the start noticeably slower.
 
 namespace process {
 
-// Applies the settings to this process, and to the processes it starts
-// from now on (through the environment, where a value set from outside
-// stays). Call first thing in main, before any thread starts.
+// Applies the two arenas to this process, and the whole compact heap to the
+// processes it starts from now on (through the environment, where a value
+// set from outside stays). Call first thing in main, before any thread
+// starts.
 void UseCompactHeap();
+
+// From now on this process, too, gives large buffers back when they are
+// freed; the free memory its heap holds now goes back at once.
+void CompactHeapFromNowOn();
 
 }  // namespace process
