@@ -88,16 +88,21 @@ int main(int argc, char** argv) {
   }
   bench::BecomeSubreaper();
   testing_support::GuiTestApp();
-  testing_support::InvigilatorSim simulator;
-  testing_support::PrepareClientProgramFolder(simulator.Port());
-  testing_support::MicrophoneSpeech speech("Good morning. My name is Tom.");
+  long ours = 0;
+  {
+    // The simulator ends with this block: the end of the run below skips
+    // destructors.
+    testing_support::InvigilatorSim simulator;
+    testing_support::PrepareClientProgramFolder(simulator.Port());
+    testing_support::MicrophoneSpeech speech("Good morning. My name is Tom.");
 
-  testing_support::ExamClientProcess client;
-  if (!client.Start({"20230101"})) Fail("the client did not start");
-  AnswerFirstItem(simulator);
-  ProcessEventsFor(kSettleMs);
-  const long ours = MedianPssKiB(client.Pid(), "ours");
-  bench::EndProcessTree(client.Pid());
+    testing_support::ExamClientProcess client;
+    if (!client.Start({"20230101"})) Fail("the client did not start");
+    AnswerFirstItem(simulator);
+    ProcessEventsFor(kSettleMs);
+    ours = MedianPssKiB(client.Pid(), "ours");
+    bench::EndProcessTree(client.Pid());
+  }
 
   const std::string page = (testing_support::ClientProgramFolder() / "Html/student/exam.html").string();
   const std::optional<pid_t> floor =
