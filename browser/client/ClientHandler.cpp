@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include "browser/client/BrowserSlot.h"
 #include "browser/client/WebPage.h"
 #include "browser/common/GuiThread.h"
 #include "browser/engine/BrowserEngine.h"
@@ -16,18 +17,22 @@ bool ClientHandler::CreateBrowser(HWND parent, const RECT& rc) {
   QWidget* host = WidgetFromHwnd(parent);
   if (!host || m_view) return false;
   auto& engine = webvane::BrowserEngine::Instance();
-  auto* view = new QWebEngineView(host);
+  WebPage* page = nullptr;
+  auto* slot = new BrowserSlot(host, [&](QWebEngineView* view) {
+    page = new WebPage(engine.Profile(), view);
+    page->SetHostWnd(parent);
+    return page;
+  });
+  QWebEngineView* view = slot->View();
   view->setContextMenuPolicy(Qt::NoContextMenu);
-  auto* page = new WebPage(engine.Profile(), view);
-  page->SetHostWnd(parent);
-  view->setPage(page);
-  view->setGeometry(rc.left, rc.top, RectWidth(rc), RectHeight(rc));
-  view->show();
-  engine.TrackBrowserWindow(view);
+  slot->setGeometry(rc.left, rc.top, RectWidth(rc), RectHeight(rc));
+  slot->show();
+  engine.TrackBrowserWindow(slot);
 
+  m_slot = slot;
   m_view = view;
   m_page = page;
-  const HWND browserWnd = HwndFromWidget(view);
+  const HWND browserWnd = HwndFromWidget(slot);
   std::lock_guard lock(m_lock);
   m_browserWnd = browserWnd;
   return true;
@@ -54,7 +59,10 @@ void ClientHandler::RunScript(const QString& script) {
 }
 
 void ClientHandler::Focus() {
-  WithView([](QWebEngineView& view, WebPage&) { view.setFocus(); });
+  webvane::RunOnGuiThread([self = weak_from_this()] {
+    const std::shared_ptr<ClientHandler> client = self.lock();
+    if (client && client->m_slot) client->m_slot->FocusView();
+  });
 }
 
 void ClientHandler::CloseBrowser() {
@@ -62,7 +70,8 @@ void ClientHandler::CloseBrowser() {
     std::lock_guard lock(m_lock);
     m_browserWnd = nullptr;
   }
-  if (m_view) m_view->deleteLater();
+  if (m_slot) m_slot->deleteLater();
+  m_slot = nullptr;
   m_view = nullptr;
   m_page = nullptr;
 }

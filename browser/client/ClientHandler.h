@@ -21,6 +21,7 @@ class QWebEngineView;
 
 namespace client {
 
+class BrowserSlot;
 class WebPage;
 
 class ClientHandler : public std::enable_shared_from_this<ClientHandler> {
@@ -58,6 +59,7 @@ class ClientHandler : public std::enable_shared_from_this<ClientHandler> {
   HWND m_browserWnd = nullptr;
 
   // GUI thread.
+  QPointer<BrowserSlot> m_slot;
   QPointer<QWebEngineView> m_view;
   QPointer<WebPage> m_page;
 };

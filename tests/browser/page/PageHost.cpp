@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "browser/client/BrowserSlot.h"
 #include "browser/facade/ICefBrower.h"
 #include "platform/process/Process.h"
 #include "platform/window/Messages.h"
@@ -91,8 +92,22 @@ PageHost::~PageHost() {
   std::filesystem::remove_all(m_ownFolder);
 }
 
+QWebEngineView* BrowserViewIn(const QWidget* host) {
+  const auto* slot = host ? host->findChild<client::BrowserSlot*>() : nullptr;
+  return slot ? slot->View() : nullptr;
+}
+
+bool PageHasFocus(const QWidget* host) {
+  const auto* slot = host ? host->findChild<client::BrowserSlot*>() : nullptr;
+  QWebEngineView* view = BrowserViewIn(host);
+  if (slot == nullptr || view == nullptr) return false;
+  const QWidget* hostFocus = host->focusWidget();
+  const QWidget* viewFocus = view->window()->focusWidget();
+  return hostFocus && slot->isAncestorOf(hostFocus) && viewFocus && (viewFocus == view || view->isAncestorOf(viewFocus));
+}
+
 QWebEnginePage* PageHost::Page() const {
-  auto* view = qobject_cast<QWebEngineView*>(WidgetFromHwnd(m_browser->GetWebWnd()));
+  QWebEngineView* view = BrowserViewIn(m_window);
   return view ? view->page() : nullptr;
 }
 

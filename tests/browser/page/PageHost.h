@@ -20,8 +20,16 @@
 class ICefBrower;
 class QWidget;
 class QWebEnginePage;
+class QWebEngineView;
 
 namespace testing_support {
+
+// The web view of the browser placed in `host` (its own window embedded
+// there), or null when `host` holds none.
+QWebEngineView* BrowserViewIn(const QWidget* host);
+// Whether the keys that `host` gets go to the page: the host's focus is on
+// the browser's place and the view's window's focus on the view.
+bool PageHasFocus(const QWidget* host);
 
 // InitCef and the application object, in that order; the sandbox is off
 // when running as root (the engine refuses it there). Call before anything

@@ -181,7 +181,7 @@ void PageHostFixture::SetUp() {
 }
 
 QWebEnginePage* PageHostFixture::WebPage() {
-  auto* view = s_window ? s_window->findChild<QWebEngineView*>() : nullptr;
+  auto* view = testing_support::BrowserViewIn(s_window);
   return view ? view->page() : nullptr;
 }
 

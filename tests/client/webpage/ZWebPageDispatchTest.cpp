@@ -3,7 +3,6 @@
 
 #include <QLineEdit>
 #include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWidget>
 
 #include "client/common/ClientMessages.h"
@@ -12,6 +11,7 @@
 #include "platform/text/TextCodec.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
+#include "tests/browser/page/PageHost.h"
 #include "tests/client/webpage/PageHostFixture.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/TempDir.h"
@@ -112,11 +112,7 @@ TEST_F(ZWebPageDispatchTest, OnlyAnActivationGivesThePageTheFocus) {
   other->show();
   other->setFocus();
   ASSERT_TRUE(ProcessEventsUntil([&] { return Window()->focusWidget() == other; }));
-  const auto pageHasFocus = [] {
-    QWidget* focus = Window()->focusWidget();
-    auto* view = Window()->findChild<QWebEngineView*>();
-    return focus != nullptr && view != nullptr && (focus == view || view->isAncestorOf(focus));
-  };
+  const auto pageHasFocus = [] { return testing_support::PageHasFocus(Window()); };
   SendMessage(Hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
   ProcessEventsFor(200);
   EXPECT_EQ(Window()->focusWidget(), other);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QScreen>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -10,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "browser/client/BrowserSlot.h"
 #include "dui/window/CPaintManagerUI.h"
 #include "foundation/browserhost/ZCefBrowerUI.h"
 #include "platform/window/Messages.h"
@@ -46,10 +51,10 @@ class ZCefBrowerUITest : public ::testing::Test {
     m_manager->AttachDialog(m_control);
   }
 
-  // The browser window inside the host window, if it exists.
-  QWebEngineView* View() const {
-    return m_window ? m_window->findChild<QWebEngineView*>() : nullptr;
-  }
+  // The browser's view, if it exists.
+  QWebEngineView* View() const { return testing_support::BrowserViewIn(m_window); }
+  // Where the browser is placed inside the host window.
+  QWidget* Place() const { return m_window ? m_window->findChild<client::BrowserSlot*>() : nullptr; }
 
   QUrl WriteOwnPage(const std::string& name, const std::string& html) { return m_pages.WriteOwnPage(name, html); }
 
@@ -70,7 +75,7 @@ TEST_F(ZCefBrowerUITest, TheBrowserAppearsAtTheFirstLayoutAndAnEarlierLoadIsLost
   m_control->SetPos(RECT{10, 20, 410, 320});
   QWebEngineView* view = View();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->geometry(), QRect(10, 20, 400, 300));
+  EXPECT_EQ(Place()->geometry(), QRect(10, 20, 400, 300));
   ProcessEventsFor(500);
   EXPECT_TRUE(view->page()->url().isEmpty() || view->page()->url() == QUrl("about:blank"));
   EXPECT_TRUE(m_pageMessages.empty());
@@ -78,7 +83,7 @@ TEST_F(ZCefBrowerUITest, TheBrowserAppearsAtTheFirstLayoutAndAnEarlierLoadIsLost
   // A second layout moves the same browser.
   m_control->SetPos(RECT{0, 0, 800, 600});
   EXPECT_EQ(View(), view);
-  EXPECT_EQ(view->geometry(), QRect(0, 0, 800, 600));
+  EXPECT_EQ(Place()->geometry(), QRect(0, 0, 800, 600));
 }
 
 TEST_F(ZCefBrowerUITest, LayoutWhileTheHostIsMinimisedLeavesTheBrowserWhereItWas) {
@@ -87,12 +92,12 @@ TEST_F(ZCefBrowerUITest, LayoutWhileTheHostIsMinimisedLeavesTheBrowserWhereItWas
   m_window->showMinimized();
   ASSERT_TRUE(ProcessEventsUntil([&] { return m_window->isMinimized(); }));
   m_control->SetPos(RECT{50, 50, 650, 450});
-  EXPECT_EQ(View()->geometry(), QRect(0, 0, 400, 300));
+  EXPECT_EQ(Place()->geometry(), QRect(0, 0, 400, 300));
 
   m_window->showNormal();
   ASSERT_TRUE(ProcessEventsUntil([&] { return !m_window->isMinimized(); }));
   m_control->SetPos(RECT{50, 50, 650, 450});
-  EXPECT_EQ(View()->geometry(), QRect(50, 50, 600, 400));
+  EXPECT_EQ(Place()->geometry(), QRect(50, 50, 600, 400));
 }
 
 TEST_F(ZCefBrowerUITest, HidingTheControlHidesTheBrowserAndShowingItShowsItAgain) {
@@ -107,6 +112,28 @@ TEST_F(ZCefBrowerUITest, HidingTheControlHidesTheBrowserAndShowingItShowsItAgain
   EXPECT_FALSE(View()->isVisible());
   m_control->SetInternVisible(true);
   EXPECT_TRUE(View()->isVisible());
+}
+
+// What the screen shows: the browser's page in its own window embedded in
+// the host, also once it was hidden and shown again.
+TEST_F(ZCefBrowerUITest, ThePageShowsInItsPlaceOnTheScreenAlsoAfterAHide) {
+  m_control->SetPos(RECT{100, 50, 500, 350});
+  m_control->OpenURL(CString(
+      WriteOwnPage("blue.html", "<html><body style='margin:0;background:#3366cc'></body></html>").toString().toStdU16String()));
+  const QRect place(m_window->mapToGlobal(QPoint(100, 50)), QSize(400, 300));
+  // The page's colour at the middle and at both far corners of its place.
+  const auto pageShows = [&] {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    for (const QPoint& point : {place.center(), place.topLeft() + QPoint(2, 2), place.bottomRight() - QPoint(2, 2)}) {
+      if (screen.pixel(point) != qRgb(0x33, 0x66, 0xcc)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(ProcessEventsUntil(pageShows, 15000));
+  m_control->SetVisible(false);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !pageShows(); }));
+  m_control->SetVisible(true);
+  EXPECT_TRUE(ProcessEventsUntil(pageShows, 15000));
 }
 
 TEST_F(ZCefBrowerUITest, PageCallsRunWhileTheHostExistsAndNotAfterItIsGone) {
@@ -131,16 +158,27 @@ TEST_F(ZCefBrowerUITest, PageCallsRunWhileTheHostExistsAndNotAfterItIsGone) {
   EXPECT_EQ(m_pageMessages.size(), 2u);
 }
 
+// As a click into any control of the host window gives that control the
+// keys, a click into the page gives them to the page.
+TEST_F(ZCefBrowerUITest, AClickIntoThePageGivesItTheKeyboard) {
+  auto* other = new QLineEdit(m_window);
+  other->setGeometry(0, 0, 100, 30);
+  other->show();
+  m_control->SetPos(RECT{100, 50, 500, 350});
+  m_control->OpenURL(CString(WriteOwnPage("plain.html", "<html><body>page</body></html>").toString().toStdU16String()));
+  ASSERT_NE(View(), nullptr);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return View()->page()->url().fileName() == "plain.html"; }, 15000));
+  testing_support::ClickAt(other, 10, 10);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return m_window->focusWidget() == other; }));
+  testing_support::ClickAt(m_window, 300, 200);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return testing_support::PageHasFocus(m_window); }));
+}
+
 TEST_F(ZCefBrowerUITest, SetFocusGivesThePageTheKeyboard) {
   m_control->SetPos(RECT{0, 0, 400, 300});
   ASSERT_NE(View(), nullptr);
   m_control->SetFocus();
-  // The window's focus widget: the one that gets the keys once the window is
-  // active (the test display has no window manager to activate it).
-  ASSERT_TRUE(ProcessEventsUntil([&] {
-    QWidget* focus = m_window->focusWidget();
-    return focus && (focus == View() || View()->isAncestorOf(focus));
-  }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::PageHasFocus(m_window); }));
 }
 
 }  // namespace
