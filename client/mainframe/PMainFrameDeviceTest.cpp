@@ -6,9 +6,11 @@
 #include "client/completion/CompletePage.h"
 #include "client/executor/ZExecutor.h"
 #include "client/proxy/ZProxyProtocol.h"
+#include "client/webpage/ZWebPage.h"
 #include "dui/UIlib.h"
 #include "foundation/audio/AudioVolume.h"
 #include "foundation/audio/MixerVolume.h"
+#include "foundation/browserhost/ZCefBrowerUI.h"
 #include "foundation/controls/ZBoxes.h"
 #include "foundation/controls/ZSlider.h"
 #include "foundation/dialogs/ZWaitDlg.h"
@@ -50,7 +52,12 @@ void PMainFrame::InitWinControl() {
   m_pageRequest = false;
   TheLogFile().WriteLine(u"InitWinControl finish...");
   AddCompletePage();
-  if (m_commandLineStudent) LeaveDeviceTest();
+  if (m_commandLineStudent) {
+    LeaveDeviceTest();
+  } else if (m_pWebPage != nullptr) {
+    // The exam pages' browser starts while the student does the test.
+    m_pWebPage->GetBrowser()->MakeBrowserAfterPaint();
+  }
 }
 
 void PMainFrame::GoToMicrophoneStep() {

@@ -5,7 +5,10 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowPlacement.h"
 
-void ZCefBrowerUI::OpenURL(const CString& url) { m_browser.OpenURL(url.GetString()); }
+void ZCefBrowerUI::OpenURL(const CString& url) {
+  MakeBrowser();
+  m_browser.OpenURL(url.GetString());
+}
 
 CString ZCefBrowerUI::CallJSFunc(const CString& func, int n, const CString& text, int raw) {
   CPaintManagerUI* manager = GetManager();
@@ -15,13 +18,25 @@ CString ZCefBrowerUI::CallJSFunc(const CString& func, int n, const CString& text
 
 void ZCefBrowerUI::SetPos(RECT rc, bool needInvalidate) {
   CControlUI::SetPos(rc, needInvalidate);
+  if (RectWidth(rc) > 1 && RectHeight(rc) > 1) MakeBrowser();
   CPaintManagerUI* manager = GetManager();
-  if (!manager) return;
-  const HWND paintWindow = manager->GetPaintWindow();
-  m_browser.BindWnd(paintWindow, GetPos());
   const HWND web = m_browser.GetWebWnd();
-  if (!web || IsIconic(paintWindow)) return;
+  if (!manager || !web || IsIconic(manager->GetPaintWindow())) return;
   MoveWindow(web, rc.left, rc.top, RectWidth(rc), RectHeight(rc));
+}
+
+void ZCefBrowerUI::MakeBrowserAfterPaint() {
+  PostToGuiThreadAfterPaint([this, alive = std::weak_ptr<int>(m_lifetime)] {
+    if (!alive.expired()) MakeBrowser();
+  });
+}
+
+void ZCefBrowerUI::MakeBrowser() {
+  if (m_browser.GetWebWnd()) return;
+  CPaintManagerUI* manager = GetManager();
+  if (!manager || !IsWindow(manager->GetPaintWindow())) return;
+  m_browser.BindWnd(manager->GetPaintWindow(), GetPos());
+  ShowBrowserWindow();
 }
 
 void ZCefBrowerUI::SetVisible(bool visible) {

@@ -1,7 +1,9 @@
 #include "platform/window/Window.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 
@@ -34,6 +36,28 @@ void DeliverFinalMessages(HWND hwnd, const std::shared_ptr<MessageHandler>& hand
 // Whether the message being handled was posted; direct sends inside a
 // posted message's handling reset it for their own duration.
 thread_local bool t_handlingPosted = false;
+
+// Work queued behind the paints: Qt asks for a widget's repaint with an
+// event of low priority, so an event of lower priority still comes after it.
+class AfterPaintWork : public QEvent {
+ public:
+  explicit AfterPaintWork(std::function<void()> work) : QEvent(QEvent::User), m_work(std::move(work)) {}
+  std::function<void()> Take() { return std::move(m_work); }
+
+ private:
+  std::function<void()> m_work;
+};
+
+class AfterPaintRunner : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    DispatchGate::Run(static_cast<AfterPaintWork*>(event)->Take());
+    return true;
+  }
+};
+
+constexpr int kAfterPaintPriority = Qt::LowEventPriority - 1;
 
 class PostedFlagScope {
  public:
@@ -129,6 +153,19 @@ bool PostToGuiThread(std::function<void()> work) {
   if (app == nullptr) return false;
   QMetaObject::invokeMethod(
       app, [work = std::move(work)] { DispatchGate::Run(work); }, Qt::QueuedConnection);
+  return true;
+}
+
+bool PostToGuiThreadAfterPaint(std::function<void()> work) {
+  auto* app = QCoreApplication::instance();
+  if (app == nullptr) return false;
+  // Lives as long as the application does.
+  static QPointer<AfterPaintRunner> runner;
+  if (!runner) {
+    runner = new AfterPaintRunner;
+    runner->setParent(app);
+  }
+  QCoreApplication::postEvent(runner, new AfterPaintWork(std::move(work)), kAfterPaintPriority);
   return true;
 }
 

@@ -10,9 +10,11 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "browser/client/BrowserSlot.h"
 #include "dui/window/CPaintManagerUI.h"
@@ -66,9 +68,9 @@ class ZCefBrowerUITest : public ::testing::Test {
   std::vector<std::string> m_pageMessages;
 };
 
-TEST_F(ZCefBrowerUITest, TheBrowserAppearsAtTheFirstLayoutAndAnEarlierLoadIsLost) {
-  const QUrl page = WriteOwnPage("early.html", "<html><body><script>PostMessage(1, 'early');</script></body></html>");
-  m_control->OpenURL(CString(page.toString().toStdU16String()));
+TEST_F(ZCefBrowerUITest, TheBrowserAppearsAtTheFirstLayoutThatGivesItRoomAndMovesWithTheNext) {
+  // One pixel high: the place of a page to come.
+  m_control->SetPos(RECT{10, 20, 410, 21});
   ProcessEventsFor(200);
   EXPECT_EQ(View(), nullptr);
 
@@ -76,14 +78,58 @@ TEST_F(ZCefBrowerUITest, TheBrowserAppearsAtTheFirstLayoutAndAnEarlierLoadIsLost
   QWebEngineView* view = View();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(Place()->geometry(), QRect(10, 20, 400, 300));
-  ProcessEventsFor(500);
-  EXPECT_TRUE(view->page()->url().isEmpty() || view->page()->url() == QUrl("about:blank"));
-  EXPECT_TRUE(m_pageMessages.empty());
 
-  // A second layout moves the same browser.
   m_control->SetPos(RECT{0, 0, 800, 600});
   EXPECT_EQ(View(), view);
   EXPECT_EQ(Place()->geometry(), QRect(0, 0, 800, 600));
+}
+
+TEST_F(ZCefBrowerUITest, ALoadBeforeAnyRoomMakesTheBrowserAndThePageRuns) {
+  m_control->SetPos(RECT{10, 20, 410, 21});
+  const QUrl page = WriteOwnPage("early.html", "<html><body><script>PostMessage(1, 'early');</script></body></html>");
+  m_control->OpenURL(CString(page.toString().toStdU16String()));
+  ASSERT_NE(View(), nullptr);
+  EXPECT_EQ(Place()->geometry(), QRect(10, 20, 400, 1));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !m_pageMessages.empty(); }, 15000));
+  EXPECT_EQ(m_pageMessages[0], R"({"MessageParam":"early","MessageType":1})");
+}
+
+// Notes whether the browser existed at each paint of the host window.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(std::function<bool()> browserExists) : m_browserExists(std::move(browserExists)) {}
+  std::vector<bool> browserAtPaint;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) browserAtPaint.push_back(m_browserExists());
+    return false;
+  }
+
+ private:
+  std::function<bool()> m_browserExists;
+};
+
+TEST_F(ZCefBrowerUITest, ABrowserAskedForAfterThePaintComesOnceTheWindowIsPainted) {
+  m_control->SetPos(RECT{10, 20, 410, 21});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return m_window->isVisible(); }));
+  ProcessEventsFor(200);
+  PaintWatch watch([&] { return View() != nullptr; });
+  m_window->installEventFilter(&watch);
+  m_window->update();
+  m_control->MakeBrowserAfterPaint();
+  EXPECT_EQ(View(), nullptr);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return View() != nullptr; }, 15000));
+  ASSERT_FALSE(watch.browserAtPaint.empty());
+  EXPECT_FALSE(watch.browserAtPaint.front()) << "the window was painted first";
+  EXPECT_EQ(Place()->geometry(), QRect(10, 20, 400, 1));
+  m_window->removeEventFilter(&watch);
+
+  // A control deleted before its turn makes nothing and is not touched.
+  auto* gone = new ZCefBrowerUI;
+  gone->MakeBrowserAfterPaint();
+  delete gone;
+  ProcessEventsFor(300);
 }
 
 TEST_F(ZCefBrowerUITest, LayoutWhileTheHostIsMinimisedLeavesTheBrowserWhereItWas) {

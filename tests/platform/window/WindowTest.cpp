@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,6 +51,18 @@ class RecordingWindow {
   QPointer<QWidget> m_widget;
   HWND m_hwnd = nullptr;
   std::vector<Received> m_received;
+};
+
+// A window that notes each of its paints in a shared log.
+class PaintLoggingWidget : public QWidget {
+ public:
+  explicit PaintLoggingWidget(std::vector<std::string>& log) : m_log(log) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override { m_log.push_back("paint"); }
+
+ private:
+  std::vector<std::string>& m_log;
 };
 
 class WindowTest : public ::testing::Test {
@@ -167,6 +180,22 @@ TEST_F(WindowTest, PostedMessagesWaitWhileTheGateIsHeldAndThenRunInOrder) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return window.All().size() == 3; }));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(window.All()[i].wParam, i + 1);
   DestroyWindow(window.Hwnd());
+}
+
+TEST_F(WindowTest, WorkQueuedAfterThePaintRunsOnceTheRepaintAskedForIsDone) {
+  std::vector<std::string> log;
+  PaintLoggingWidget widget(log);
+  widget.resize(200, 100);
+  widget.show();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !log.empty(); }));
+  ProcessEventsFor(100);
+  log.clear();
+
+  widget.update();
+  PostToGuiThread([&] { log.push_back("posted"); });
+  PostToGuiThreadAfterPaint([&] { log.push_back("after paint"); });
+  ASSERT_TRUE(ProcessEventsUntil([&] { return log.size() >= 3; }));
+  EXPECT_EQ(log, (std::vector<std::string>{"posted", "paint", "after paint"}));
 }
 
 }  // namespace
