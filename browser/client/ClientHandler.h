@@ -1,7 +1,8 @@
 #pragma once
 
-// The browser of one ICefBrower: the web view placed as a child of the host
-// window, its page, and the host window that gets the page's messages.
+// The browser of one ICefBrower: the web view in its slot inside the host
+// window (see BrowserSlot), its page, and the host window that gets the
+// page's messages.
 //
 // Threads: created, given its browser and destroyed on the GUI thread. The
 // members marked "any thread" may be called from workers; they read the
