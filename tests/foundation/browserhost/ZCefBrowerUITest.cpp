@@ -84,6 +84,18 @@ TEST_F(ZCefBrowerUITest, TheBrowserAppearsAtTheFirstLayoutThatGivesItRoomAndMove
   EXPECT_EQ(Place()->geometry(), QRect(0, 0, 800, 600));
 }
 
+// The host window is shown before the browser joins it: it keeps its
+// native window (a new one would blink and lose what happens meanwhile).
+TEST_F(ZCefBrowerUITest, TheShownHostKeepsItsNativeWindowWhenTheBrowserJoins) {
+  ASSERT_TRUE(ProcessEventsUntil([&] { return m_window->isVisible(); }));
+  const WId before = m_window->winId();
+  m_control->SetPos(RECT{0, 0, 400, 300});
+  m_control->OpenURL(CString(WriteOwnPage("join.html", "<html><body>page</body></html>").toString().toStdU16String()));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return View() && View()->page()->url().fileName() == "join.html"; }, 15000));
+  ProcessEventsFor(300);
+  EXPECT_EQ(m_window->winId(), before);
+}
+
 TEST_F(ZCefBrowerUITest, ALoadBeforeAnyRoomMakesTheBrowserAndThePageRuns) {
   m_control->SetPos(RECT{10, 20, 410, 21});
   const QUrl page = WriteOwnPage("early.html", "<html><body><script>PostMessage(1, 'early');</script></body></html>");
