@@ -9,8 +9,9 @@
 // The browser is made by the first layout (SetPos) that gives the control
 // more than one pixel each way, by the first OpenURL once the control is in a
 // window, or by MakeBrowserAfterPaint; a control kept one pixel high only
-// holds the place of a page to come. Before that CallJSFunc runs nothing. Destroying the control
-// destroys its ICefBrower: as the program's last one, that ends the process.
+// holds the place of a page to come. Before that CallJSFunc runs nothing.
+// Destroying the control destroys its ICefBrower: as the program's last one,
+// that ends the process.
 // GUI thread, except CallJSFunc.
 
 #include <memory>
