@@ -15,7 +15,7 @@ ClientHandler::~ClientHandler() { CloseBrowser(); }
 
 bool ClientHandler::CreateBrowser(HWND parent, const RECT& rc) {
   QWidget* host = WidgetFromHwnd(parent);
-  if (!host || m_view) return false;
+  if (!host || m_slot) return false;
   auto& engine = webvane::BrowserEngine::Instance();
   WebPage* page = nullptr;
   auto* slot = new BrowserSlot(host, [&](QWebEngineView* view) {
@@ -30,7 +30,6 @@ bool ClientHandler::CreateBrowser(HWND parent, const RECT& rc) {
   engine.TrackBrowserWindow(slot);
 
   m_slot = slot;
-  m_view = view;
   m_page = page;
   const HWND browserWnd = HwndFromWidget(slot);
   std::lock_guard lock(m_lock);
@@ -38,10 +37,10 @@ bool ClientHandler::CreateBrowser(HWND parent, const RECT& rc) {
   return true;
 }
 
-void ClientHandler::WithView(std::function<void(QWebEngineView& view, WebPage& page)> work) {
+void ClientHandler::WithBrowser(std::function<void(BrowserSlot& slot, WebPage& page)> work) {
   webvane::RunOnGuiThread([self = weak_from_this(), work = std::move(work)] {
     const std::shared_ptr<ClientHandler> client = self.lock();
-    if (client && client->m_view && client->m_page) work(*client->m_view, *client->m_page);
+    if (client && client->m_slot && client->m_page) work(*client->m_slot, *client->m_page);
   });
 }
 
@@ -51,18 +50,15 @@ HWND ClientHandler::GetBrowserWnd() const {
 }
 
 void ClientHandler::LoadUrl(const QString& url) {
-  WithView([url](QWebEngineView&, WebPage& page) { page.load(QUrl::fromUserInput(url)); });
+  WithBrowser([url](BrowserSlot&, WebPage& page) { page.load(QUrl::fromUserInput(url)); });
 }
 
 void ClientHandler::RunScript(const QString& script) {
-  WithView([script](QWebEngineView&, WebPage& page) { page.runJavaScript(script); });
+  WithBrowser([script](BrowserSlot&, WebPage& page) { page.runJavaScript(script); });
 }
 
 void ClientHandler::Focus() {
-  webvane::RunOnGuiThread([self = weak_from_this()] {
-    const std::shared_ptr<ClientHandler> client = self.lock();
-    if (client && client->m_slot) client->m_slot->FocusView();
-  });
+  WithBrowser([](BrowserSlot& slot, WebPage&) { slot.FocusView(); });
 }
 
 void ClientHandler::CloseBrowser() {
@@ -72,7 +68,6 @@ void ClientHandler::CloseBrowser() {
   }
   if (m_slot) m_slot->deleteLater();
   m_slot = nullptr;
-  m_view = nullptr;
   m_page = nullptr;
 }
 

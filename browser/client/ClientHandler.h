@@ -18,8 +18,6 @@
 
 #include "platform/types.h"
 
-class QWebEngineView;
-
 namespace client {
 
 class BrowserSlot;
@@ -52,16 +50,15 @@ class ClientHandler : public std::enable_shared_from_this<ClientHandler> {
   void CloseBrowser();
 
  private:
-  // Runs `work` on the GUI thread with the view, if this client and its
-  // view still exist by then.
-  void WithView(std::function<void(QWebEngineView& view, WebPage& page)> work);
+  // Runs `work` on the GUI thread with the browser's slot and page, if this
+  // client and its browser still exist by then.
+  void WithBrowser(std::function<void(BrowserSlot& slot, WebPage& page)> work);
 
   mutable std::mutex m_lock;  // guards m_browserWnd
   HWND m_browserWnd = nullptr;
 
   // GUI thread.
   QPointer<BrowserSlot> m_slot;
-  QPointer<QWebEngineView> m_view;
   QPointer<WebPage> m_page;
 };
 
