@@ -5,9 +5,10 @@ include(LumovaResources)
 # lumova_add_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>]
 #                 [TIMEOUT <seconds>] [RESOURCE_LOCK <names...>] [ENVIRONMENT <k=v...>]
 #                 [SCREENS <width>x<height>...])
-# One test executable, run as one CTest test with GoogleTest's main, on a
-# private X display of 1920x1080. With SCREENS it runs once on a display of
-# each size, as the tests <name>_<width>x<height>.
+# One test executable, run as one CTest test with GoogleTest's main, in
+# private PID and network namespaces on a private X display of 1920x1080
+# (tests/support/own-display). With SCREENS it runs once on a display of each
+# size, as the tests <name>_<width>x<height>.
 function(lumova_add_test name)
   # LABEL takes several values, so that a list such as "foundation;audio" stays whole.
   cmake_parse_arguments(T "" "TIMEOUT" "LABEL;SOURCES;LIBS;RESOURCE_LOCK;ENVIRONMENT;SCREENS" ${ARGN})
@@ -15,8 +16,10 @@ function(lumova_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   lumova_add_version_note(${name})
-  # Each test runs on an X display of its own, so that window tests can run
-  # in parallel without sharing pointer, focus or key grabs.
+  # Each test runs in namespaces of its own, so that the programs it starts
+  # can neither end nor be ended by those of another test or test run, and on
+  # an X display of its own, so that window tests can run in parallel without
+  # sharing pointer, focus or key grabs.
   set(tests "")
   if(T_SCREENS)
     foreach(screen IN LISTS T_SCREENS)

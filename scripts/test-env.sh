@@ -48,11 +48,16 @@ lumova_start_test_env() {
 }
 
 lumova_stop_test_env() {
+  # This run's server only: other runs on the machine keep theirs.
+  local pulse_pid
+  pulse_pid=$(cat "${PULSE_RUNTIME_PATH:-/nonexistent}/pid" 2>/dev/null || true)
   pulseaudio --kill >/dev/null 2>&1 || true
   [ -n "${LUMOVA_XVFB_PID:-}" ] && kill "$LUMOVA_XVFB_PID" 2>/dev/null || true
   [ -n "${LUMOVA_DBUS_PID:-}" ] && kill "$LUMOVA_DBUS_PID" 2>/dev/null || true
   # PulseAudio may still be writing its files while it goes.
-  for _ in $(seq 40); do pgrep -x pulseaudio >/dev/null || break; sleep 0.05; done
+  if [ -n "$pulse_pid" ]; then
+    for _ in $(seq 40); do kill -0 "$pulse_pid" 2>/dev/null || break; sleep 0.05; done
+  fi
   [ -n "${LUMOVA_TEST_RUNTIME:-}" ] && rm -rf "$LUMOVA_TEST_RUNTIME" 2>/dev/null || true
   return 0
 }
