@@ -18,6 +18,7 @@ Paths:
   /echo                     200 with the request as JSON
   /multipart                200 with the multipart body parsed by Python's email parser
   /upload                   200 "ok" after reading the body (for benchmarks)
+  /fail-once/<key>/<path>   the first request with <key>: 500 "status 500"; every later one: <path>
   /_control/log             the recorded requests (everything but /_control) as JSON
   /_control/clear           forget the recorded requests and the close count
   /_control/closecount      how many connections the close port accepted
@@ -42,6 +43,7 @@ ALPHABET = b"abcdefghijklmnopqrstuvwxyz"
 lock = threading.Lock()
 recorded = []
 close_count = 0
+failed_once = set()
 
 
 def pattern(n):
@@ -114,6 +116,15 @@ class Handler(BaseHTTPRequestHandler):
         parts = path.strip("/").split("/")
         head = parts[0]
         arg = parts[1] if len(parts) > 1 else ""
+        if head == "fail-once" and len(parts) > 2:
+            with lock:
+                first = arg not in failed_once
+                failed_once.add(arg)
+            if first:
+                return self.reply(500, b"status 500")
+            parts = parts[2:]
+            head = parts[0]
+            arg = parts[1] if len(parts) > 1 else ""
         if head == "status":
             return self.reply(int(arg), ("status " + arg).encode())
         if head == "bytes":

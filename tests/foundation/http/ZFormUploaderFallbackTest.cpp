@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include "foundation/http/ZFormUploader.h"
 #include "foundation/util/TextConversion.h"
+#include "tests/foundation/http/UploadBodies.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempDir.h"
 
@@ -18,10 +20,19 @@ TEST(ZFormUploaderFallback, ASlowFailureSwitchesTheProcessToWinHttp) {
   EXPECT_EQ(slow.GetReplyText(), CString(u"网络异常,请检查网络设置. 500"));
   EXPECT_TRUE(ZFormUploader::IsUsingWinHttp());
 
+  // The next upload goes to WinHTTP alone, and the whole body arrives.
   server.ClearLog();
+  const std::string answer = BinaryBytes(5000);
+  testing_support::WriteBytes(dir / "b.mp3", answer);
   ZFormUploader next;
-  ASSERT_EQ(next.Post(CString(WStringFromUtf8(server.Url("/upload"))), file, u"", u""), 0);
-  EXPECT_EQ(next.GetReplyText(), CString(u"ok"));
+  next.AddTextField(u"userid", u"1001");
+  ASSERT_EQ(next.Post(CString(WStringFromUtf8(server.Url("/multipart"))),
+                      CString(WStringFromUtf8((dir / "b.mp3").string())), u"", u""),
+            0);
+  Json::Value parsed;
+  ASSERT_TRUE(Json::Reader().parse(Utf8FromWString(next.GetReplyText().Str()), parsed));
+  EXPECT_TRUE(Base64Decode(parsed["raw"].asString()) == ExpectedUploadBody({{"userid", "1001"}}, "b.mp3", answer))
+      << "the body differs";
   EXPECT_EQ(server.RequestCount(), 1);
   EXPECT_EQ(server.LastRequestHeader("User-Agent"), "LumoUpStudent-pc");
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <functional>
+
 #include "foundation/http/MultipartBody.h"
 #include "foundation/http/ZFormUploader.h"
 #include "tests/foundation/http/HttpTestText.h"
+#include "tests/foundation/http/UploadBodies.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempDir.h"
 
@@ -16,24 +19,6 @@ namespace {
 
 std::string Sha256(const std::filesystem::path& path) {
   return testing_support::RunShell("sha256sum '" + path.string() + "' | cut -d' ' -f1 | tr -d '\\n'");
-}
-
-std::string Base64Decode(const std::string& text) {
-  static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  int bits = 0;
-  unsigned value = 0;
-  for (char c : text) {
-    size_t index = kAlphabet.find(c);
-    if (index == std::string::npos) continue;
-    value = (value << 6) | static_cast<unsigned>(index);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((value >> bits) & 0xFF));
-    }
-  }
-  return out;
 }
 
 // Uploads `fileBytes` as `fileName` with the exam client's fields to the
@@ -82,6 +67,41 @@ TEST_F(ZFormUploaderTest, PythonsParserFindsEveryFieldAndTheFileUnchanged) {
   EXPECT_NE(raw.find("Content-Disposition: form-data; name=\"refScore\" \r\n\r\n85.50\r\n"), std::string::npos);
   EXPECT_NE(raw.find("filename=\"answer 1.mp3\"\r\nContent-Type:multipart/form-data\r\n\r\nID3"), std::string::npos);
   EXPECT_TRUE(raw.ends_with("\r\n--" + std::string(kDefaultFormBoundary) + "--\r\n"));
+}
+
+// The server receives the whole body, byte for byte, whichever path carries
+// it: WinINet, or WinHTTP after WinINet failed.
+TEST_F(ZFormUploaderTest, TheWholeBodyArrivesOnEitherPath) {
+  const std::vector<std::pair<std::string, std::string>> texts = {{"userid", "1001"}, {"sessionId", "a1b2"}};
+  struct Case {
+    const char* name;
+    std::function<std::string(size_t)> path;
+    int requests;
+    const char* lastAgent;
+  } const cases[] = {
+      {"WinINet", [](size_t) { return std::string("/multipart"); }, 1, "foundation_multipart_test"},
+      // A key per upload: its first post fails.
+      {"WinHTTP after a failed WinINet post",
+       [](size_t size) { return "/fail-once/" + std::to_string(size) + "/multipart"; }, 2, "LumoUpStudent-pc"},
+  };
+  for (const Case& c : cases) {
+    for (size_t size : {1u, 64u, 65u, 70000u}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size) + " bytes");
+      server.ClearLog();
+      const std::string file = BinaryBytes(size);
+      testing_support::WriteBytes(dir / "answer.mp3", file);
+      ZFormUploader uploader;
+      for (const auto& [name, value] : texts) uploader.AddTextField(Wide(name), Wide(value));
+      ASSERT_EQ(uploader.Post(Wide(server.Url(c.path(size))), Wide((dir / "answer.mp3").string()), u"", u""),
+                ZFormUploader::kPosted);
+      Json::Value parsed;
+      ASSERT_TRUE(Json::Reader().parse(Narrow(uploader.GetReplyText()), parsed)) << Narrow(uploader.GetReplyText());
+      EXPECT_TRUE(Base64Decode(parsed["raw"].asString()) == ExpectedUploadBody(texts, "answer.mp3", file))
+          << "the body differs";
+      EXPECT_EQ(server.RequestCount(), c.requests);
+      EXPECT_EQ(server.LastRequestHeader("User-Agent"), c.lastAgent);
+    }
+  }
 }
 
 TEST_F(ZFormUploaderTest, ABoundaryFoundInTheContentIsReplaced) {

@@ -2,11 +2,13 @@
 #include <json/json.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "foundation/http/WinHttpClient.h"
 #include "foundation/http/ZHttpObj.h"
 #include "foundation/http/ZWinHttpRequest.h"
 #include "tests/foundation/http/HttpTestText.h"
+#include "tests/foundation/http/UploadBodies.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempDir.h"
 
@@ -98,6 +100,36 @@ TEST_F(ZWinHttpRequestTest, AReplyThatBeganIsNeverSentAgainAndABrokenOneFails) {
   ZWinHttpRequest request;
   EXPECT_EQ(request.Post(Wide(server.Url("/cut-headers")), u"", "a", 1), "");
   EXPECT_EQ(Narrow(request.GetResultText()), "网络异常,请检查网络设置。12030");
+}
+
+// A POST delivers its whole body, byte for byte, over either request object.
+TEST_F(ZWinHttpRequestTest, PostBodiesArriveWholeOnBothPaths) {
+  struct Path {
+    const char* name;
+    std::function<std::string(const std::string& url, const std::string& body)> post;
+  } const paths[] = {
+      {"WinINet", [](const std::string& url, const std::string& body) {
+         ZHttpObj http;
+         return http.Post(Wide(url), u"Content-Type: application/octet-stream\r\n", body.data(),
+                          static_cast<DWORD>(body.size()));
+       }},
+      {"WinHTTP", [](const std::string& url, const std::string& body) {
+         ZWinHttpRequest request;
+         return request.Post(Wide(url), u"Content-Type: application/octet-stream\r\n", body.data(),
+                             static_cast<DWORD>(body.size()));
+       }},
+  };
+  for (const Path& path : paths) {
+    for (size_t size : {1u, 63u, 64u, 65u, 4097u, 300000u}) {
+      const std::string body = BinaryBytes(size);
+      Json::Value echo;
+      ASSERT_TRUE(Json::Reader().parse(path.post(server.Url("/echo"), body), echo)) << path.name << " " << size;
+      EXPECT_EQ(echo["method"].asString(), "POST") << path.name;
+      const std::string received = Base64Decode(echo["body"].asString());
+      EXPECT_EQ(received.size(), size) << path.name;
+      EXPECT_TRUE(received == body) << path.name << ": " << size << " bytes arrived changed";
+    }
+  }
 }
 
 TEST_F(ZWinHttpRequestTest, AgentAndDefaultHeaders) {
