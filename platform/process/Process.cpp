@@ -47,6 +47,31 @@ bool ParsePid(const char* text, pid_t& pid) {
   return value > 0;
 }
 
+// How many PID namespaces a process is seen in, from this one down to its
+// own: the numbers of its "NSpid:" status line (1 on kernels without it).
+std::size_t PidNamespaceDepth(const std::string& statusPath) {
+  std::string status;
+  if (!file::ReadWholeFile(statusPath, status)) return 0;
+  const std::size_t line = status.find("\nNSpid:");
+  if (line == std::string::npos) return 1;
+  std::size_t count = 0;
+  bool inNumber = false;
+  for (std::size_t i = line + 7; i < status.size() && status[i] != '\n'; ++i) {
+    const bool digit = status[i] >= '0' && status[i] <= '9';
+    if (digit && !inNumber) ++count;
+    inNumber = digit;
+  }
+  return count;
+}
+
+// True when the process lives in this process's own PID namespace, not in
+// one nested below it (a container's, a test's): processes there are the
+// business of that namespace's programs.
+bool InOwnPidNamespace(pid_t pid) {
+  static const std::size_t own = PidNamespaceDepth("/proc/self/status");
+  return PidNamespaceDepth("/proc/" + std::to_string(pid) + "/status") == own;
+}
+
 }  // namespace
 
 std::string OwnExecutablePath() { return ReadLink("/proc/self/exe"); }
@@ -117,6 +142,7 @@ std::vector<ProcessEntry> EnumerateProcesses() {
     if (!ParsePid(d->d_name, pid)) continue;
     std::string name = ExecutableNameOf(pid);
     if (name.empty()) continue;  // kernel thread, gone, or not ours to read
+    if (!InOwnPidNamespace(pid)) continue;
     list.push_back({pid, std::move(name)});
   }
   closedir(proc);

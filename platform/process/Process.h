@@ -31,8 +31,12 @@ struct ProcessEntry {
   std::string exeName;  // base name of /proc/<pid>/exe (not the command name)
 };
 
-// Every process whose executable can be read (others' processes need the
-// right to read their exe link), in /proc order.
+// Every process of this PID namespace whose executable can be read (others'
+// processes need the right to read their exe link), in /proc order. The
+// processes of PID namespaces nested below this one (a container's, a
+// test's) are not listed, though /proc shows them: what runs there is the
+// business of that namespace's programs, as the single-instance mutex
+// (NamedMutex.h) is one per network namespace.
 std::vector<ProcessEntry> EnumerateProcesses();
 
 // Base name of a process's executable; empty when it is gone or hidden.

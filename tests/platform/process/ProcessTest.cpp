@@ -131,6 +131,43 @@ TEST(Process, EndsEveryProcessOfTheNameIgnoringCaseAndNoOther) {
   KillAndReap(prefixed);
 }
 
+// A program in a PID namespace nested below this one (a container's, another
+// test's) is that namespace's business: it is not listed and not ended, though
+// /proc shows it here.
+TEST(Process, ProcessesOfANestedPidNamespaceAreNeitherListedNorEnded) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a PID namespace needs root (tests run as root in their own)";
+  TempDir dir;
+  const std::string program = CopyAs(dir, std::filesystem::canonical("/bin/sleep").string(), "lumonested");
+  const pid_t here = StartRaw(program, {"60"});
+  const pid_t unshare = StartRaw(std::filesystem::canonical("/usr/bin/unshare").string(),
+                                 {"--pid", "--fork", "--kill-child", program, "60"});
+  ASSERT_TRUE(WaitUntilRunning(here, "lumonested"));
+  // The nested one, found through /proc itself.
+  pid_t nested = 0;
+  for (int i = 0; i < 1000 && nested == 0; ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const pid_t pid = std::stoi(name);
+      if (pid != here && process::ExecutableNameOf(pid) == "lumonested") nested = pid;
+    }
+    if (nested == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(nested, 0) << "no program in the nested namespace";
+
+  bool listedHere = false, listedNested = false;
+  for (const auto& entry : process::EnumerateProcesses()) {
+    listedHere |= entry.pid == here;
+    listedNested |= entry.pid == nested;
+  }
+  EXPECT_TRUE(listedHere);
+  EXPECT_FALSE(listedNested);
+  EXPECT_EQ(process::EndProcessesByExeName(u"lumonested"), 1);
+  EXPECT_EQ(WTERMSIG(Reap(here)), SIGTERM);
+  EXPECT_EQ(process::ExecutableNameOf(nested), "lumonested") << "the nested one still runs";
+  KillAndReap(unshare);  // and its namespace with it
+}
+
 TEST(Process, OurProgramsExitWith1981AndStubbornOnesAreKilled) {
   TempDir dir;
   pid_t ours = StartRaw(CopyAs(dir, PeerPath(), "LumoPeer"));
