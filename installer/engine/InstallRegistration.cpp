@@ -15,7 +15,7 @@
 #include "platform/registry/RegistryKey.h"
 #include "platform/registry/RunKeyMirror.h"
 #include "platform/shell/DesktopEntry.h"
-#include "platform/shell/UserFolders.h"
+#include "platform/shell/UserFiles.h"
 #include "platform/text/TextCodec.h"
 
 namespace {
@@ -104,9 +104,11 @@ void RegisterInstallation(const ZInstallObj& engine) {
 void CopyLinkToQuickLaunch(const CString& linkPath, const CString& brandName) {
   CString quickLaunch;
   if (!FileExists(linkPath) || !IsPlainName(brandName) || !GetQuickLaunchFolder(quickLaunch)) return;
-  if (!CreateFolderTree(quickLaunch)) return;
-  std::string copy = Utf8(quickLaunch + u"/" + brandName + shell::kLinkSuffix);
-  if (file::CopyFile(Utf8(linkPath), copy)) shell::HandToActingUser(copy);
+  // The link is root's, in the installation; the copy, and the folders on
+  // its way, are the user's and made as the user.
+  std::string link;
+  if (!file::ReadWholeFile(Utf8(linkPath), link)) return;
+  shell::WriteUserFile(Utf8(quickLaunch + u"/" + brandName + shell::kLinkSuffix), link, shell::kDesktopEntryMode, true);
 }
 
 void PinToTaskbar(const CString& linkPath) { RunShellVerb(u"taskbarpin", linkPath); }

@@ -6,9 +6,9 @@
 #include "installer/registry/RegistryTree.h"
 #include "installer/registry/ShellLinks.h"
 #include "installer/registry/SpecialFolders.h"
-#include "platform/file/FileSystem.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/shell/DesktopEntry.h"
+#include "platform/shell/UserFiles.h"
 #include "platform/text/TextCodec.h"
 
 void RemovePreviousInstall(const SetupProductNames& names) {
@@ -23,9 +23,10 @@ void RemovePreviousInstall(const SetupProductNames& names) {
 
   RunShellVerb(u"startunpin", startMenuFolder);
   RunShellVerb(u"taskbarunpin", pinnedLink);
-  if (!folders.desktop.IsEmpty()) file::RemoveFile(text::Utf8FromUtf16(desktopLink.Str()));
+  // The desktop and the pinned link are the user's: removed as the user.
+  if (!folders.desktop.IsEmpty()) shell::RemoveUserFile(text::Utf8FromUtf16(desktopLink.Str()));
   if (!folders.programs.IsEmpty()) DeleteFolderTree(startMenuFolder, nullptr);
-  if (!folders.quickLaunch.IsEmpty()) file::RemoveFile(text::Utf8FromUtf16(pinnedLink.Str()));
+  if (!folders.quickLaunch.IsEmpty()) shell::RemoveUserFile(text::Utf8FromUtf16(pinnedLink.Str()));
 
   registry::RegistryKey uninstall;
   if (uninstall.Open(registry::Hive::LocalMachine, kUninstallKeyPath)) {

@@ -4,6 +4,7 @@
 #include "installer/registry/SpecialFolders.h"
 #include "platform/shell/DesktopEntry.h"
 #include "platform/shell/ShellExecute.h"
+#include "platform/shell/UserFiles.h"
 #include "platform/shell/UserFolders.h"
 #include "platform/text/TextCodec.h"
 
@@ -20,24 +21,28 @@ CString DisplayNameOf(const CString& linkName) {
   return linkName;
 }
 
+shell::DesktopEntry EntryOf(const CString& target, const CString& linkName, const CString& description) {
+  shell::DesktopEntry entry;
+  entry.name = Utf8(DisplayNameOf(linkName));
+  entry.program = Utf8(target);
+  entry.comment = Utf8(description);
+  return entry;
+}
+
 }  // namespace
 
 bool CreateShellLink(const CString& target, const CString& folder, const CString& linkName, const CString& description,
                      int showCommand, int hotKey) {
   if (folder.IsEmpty()) return false;
-  shell::DesktopEntry entry;
-  entry.name = Utf8(DisplayNameOf(linkName));
-  entry.program = Utf8(target);
-  entry.comment = Utf8(description);
-  return shell::WriteDesktopEntry(Utf8(folder + u"/" + linkName), entry).Ok();
+  return shell::WriteDesktopEntry(Utf8(folder + u"/" + linkName), EntryOf(target, linkName, description)).Ok();
 }
 
 bool CreateDesktopShortcut(const CString& target, const CString& linkName) {
   CString desktop;
   if (!GetDesktopFolder(desktop)) return false;
-  if (!CreateShellLink(target, desktop, linkName, CString(), SW_SHOWNORMAL, 0)) return false;
-  shell::HandToActingUser(Utf8(desktop + u"/" + linkName));
-  return true;
+  // The desktop is the user's: the link is written as the user.
+  const std::string text = shell::DesktopEntryText(EntryOf(target, linkName, CString()));
+  return shell::WriteUserFile(Utf8(desktop + u"/" + linkName), text, shell::kDesktopEntryMode, false).Ok();
 }
 
 bool RunShellVerb(const CString& verb, const CString& path) {

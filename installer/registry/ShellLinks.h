@@ -13,7 +13,7 @@
 bool CreateShellLink(const CString& target, const CString& folder, const CString& linkName, const CString& description,
                      int showCommand, int hotKey);
 
-// A link on the user's desktop, given to that user.
+// A link on the user's desktop, written as that user (UserFiles.h).
 bool CreateDesktopShortcut(const CString& target, const CString& linkName);
 
 // Runs a shell verb on a path. The pin verbs do nothing here and say so in

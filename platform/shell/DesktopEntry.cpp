@@ -53,7 +53,7 @@ std::string DesktopEntryText(const DesktopEntry& entry) {
 
 file::Status WriteDesktopEntry(const std::string& path, const DesktopEntry& entry) {
   file::Status status = file::WriteFileAtomically(path, DesktopEntryText(entry));
-  if (status && chmod(path.c_str(), 0755) != 0) status = file::Status::FromErrno();
+  if (status && chmod(path.c_str(), kDesktopEntryMode) != 0) status = file::Status::FromErrno();
   return status;
 }
 

@@ -29,8 +29,11 @@ std::string ExecLine(const std::string& program, const std::vector<std::string>&
 
 std::string DesktopEntryText(const DesktopEntry& entry);
 
+// The mode of a link file: executable, so that desktops trust it.
+inline constexpr unsigned kDesktopEntryMode = 0755;
+
 // Writes the entry to `path` atomically (an existing file is replaced) with
-// mode 0755.
+// mode kDesktopEntryMode.
 file::Status WriteDesktopEntry(const std::string& path, const DesktopEntry& entry);
 
 }  // namespace shell

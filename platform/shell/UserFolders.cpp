@@ -8,6 +8,7 @@
 
 #include "platform/file/FileSystem.h"
 #include "platform/process/UserAccount.h"
+#include "platform/shell/UserFiles.h"
 
 namespace shell {
 namespace {
@@ -28,12 +29,18 @@ std::string BaseFolder(const char* variable, const char* defaultUnderHome) {
   return user.home.empty() ? std::string() : user.home + "/" + defaultUnderHome;
 }
 
-// XDG_DESKTOP_DIR from user-dirs.dirs: "$HOME/..." or an absolute path.
+// XDG_DESKTOP_DIR from user-dirs.dirs: "$HOME/..." or an absolute path. The
+// file is the user's: read as the user (a link of theirs to a file of
+// root's, or a pipe, is not read by root).
 std::string DesktopFromUserDirs(const std::string& home) {
-  std::vector<std::string> lines;
-  file::ReadLines(BaseFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs", lines);
+  std::string text;
+  if (!ReadUserFile(BaseFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs", text)) return {};
   const std::string key = "XDG_DESKTOP_DIR=";
-  for (const std::string& line : lines) {
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
     if (line.compare(0, key.size(), key) != 0) continue;
     std::string value = line.substr(key.size());
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
@@ -85,13 +92,5 @@ std::string QuickLaunchFolder() {
 std::string ProgramsMenuFolder() { return SystemFolder("LUMOVA_APPLICATIONS_DIR", "/usr/share/applications"); }
 
 std::string AutostartFolder() { return SystemFolder("LUMOVA_AUTOSTART_DIR", "/etc/xdg/autostart"); }
-
-void HandToActingUser(const std::string& path) {
-  ActingUser user = GetActingUser();
-  if (user.isCaller) return;
-  // Failure leaves the file to root, which still works for the user's
-  // desktop; nothing else is at stake.
-  (void)!lchown(path.c_str(), user.uid, user.gid);
-}
 
 }  // namespace shell

@@ -21,8 +21,9 @@ struct ActingUser {
 
 ActingUser GetActingUser();
 
-// The acting user's XDG desktop folder (user-dirs.dirs, else ~/Desktop);
-// empty when the user has no home.
+// The acting user's XDG desktop folder (user-dirs.dirs, read as that user,
+// else ~/Desktop); empty when the user has no home. What goes into the
+// user's folders is written as the user (UserFiles.h).
 std::string DesktopFolder();
 // The acting user's XDG data folder (XDG_DATA_HOME, else ~/.local/share).
 std::string UserDataFolder();
@@ -32,10 +33,6 @@ std::string QuickLaunchFolder();
 std::string ProgramsMenuFolder();
 // System-wide autostart entries: LUMOVA_AUTOSTART_DIR, else /etc/xdg/autostart.
 std::string AutostartFolder();
-
-// Gives a file or folder made in the acting user's folders to that user when
-// root made it on their behalf, so that they can move or delete it.
-void HandToActingUser(const std::string& path);
 
 // The Windows major version the programs see: links are pinned as on
 // Windows 10 (which does nothing here).

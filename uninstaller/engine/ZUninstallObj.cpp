@@ -6,10 +6,10 @@
 #include "installer/registry/RegistryTree.h"
 #include "installer/registry/ShellLinks.h"
 #include "installer/registry/SpecialFolders.h"
-#include "platform/file/FileSystem.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/registry/RunKeyMirror.h"
 #include "platform/shell/DesktopEntry.h"
+#include "platform/shell/UserFiles.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
 #include "uninstaller/engine/CountFiles.h"
@@ -18,10 +18,10 @@
 
 namespace {
 
-// Deletes a link file (a link, never what it points to). A path made from
-// a missing folder is left alone.
+// Deletes a link file in the user's folders, as the user (a link, never
+// what it points to). A path made from a missing folder is left alone.
 void DeleteLinkFile(const CString& folder, const CString& path) {
-  if (!folder.IsEmpty()) file::RemoveFile(text::Utf8FromUtf16(path.Str()));
+  if (!folder.IsEmpty()) shell::RemoveUserFile(text::Utf8FromUtf16(path.Str()));
 }
 
 // The auto-start value named after the project; its autostart entry goes

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "foundation/handoff/TextHandoffTable.h"
 
 #include "installer/engine/InstallMessages.h"
@@ -12,6 +14,7 @@
 #include "platform/registry/RunKeyMirror.h"
 #include "platform/resource/Resources.h"
 #include "tests/installer/SetupTestFixture.h"
+#include "tests/support/TestAccount.h"
 
 using namespace setup_testing;
 using testing_support::PathText;
@@ -284,6 +287,66 @@ TEST_F(ZInstallObjTest, AReinstallationLeavesTheStudentsFilesAndTheirLinks) {
   Install(m_dir / "apps");
   EXPECT_EQ(ReadBytes(installed / "Audio/answer.wav"), "recorded");
   EXPECT_EQ(ModeOf(m_dir / "outside/keep.txt"), 0400) << "a link is never followed";
+}
+
+// Run through pkexec by a student, the installer puts the student's links
+// into the student's own folders as the student: a user-dirs.dirs naming a
+// folder of root's, or a desktop that links to one, gets nothing there, and
+// nothing of root's is made in the student's home.
+TEST_F(ZInstallObjTest, ForAStudentTheLinksAreWrittenAsTheStudentAndOnlyWhereTheyMayWrite) {
+  std::filesystem::permissions(m_dir.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+  testing_support::TestAccount student("inst", m_dir / "student-home");
+  if (!student.Made()) GTEST_SKIP() << "needs root to make a student account";
+  const std::filesystem::path home = student.Home();
+  std::filesystem::create_directories(m_dir / "rootonly");
+  std::filesystem::permissions(m_dir / "rootonly", std::filesystem::perms::owner_all);
+  std::filesystem::create_directories(m_dir / "system");
+  Set("PKEXEC_UID", std::to_string(student.Uid()));
+  auto asStudent = [&](const std::filesystem::path& path) { lchown(path.c_str(), student.Uid(), student.Gid()); };
+  struct Case {
+    const char* setup;
+    std::function<void()> prepare;
+    std::filesystem::path desktopLink;  // where the link must be; empty: nowhere
+  };
+  const Case cases[] = {
+      {"the desktop of the student's user-dirs.dirs",
+       [&] {
+         std::filesystem::create_directories(home / ".config");
+         std::filesystem::create_directories(home / "桌面");
+         testing_support::WriteBytes(home / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
+         for (const char* made : {".config", ".config/user-dirs.dirs", "桌面"}) asStudent(home / made);
+       },
+       home / "桌面/Lumo考试.desktop"},
+      {"user-dirs.dirs names a folder only root may enter",
+       [&] {
+         testing_support::WriteBytes(home / ".config/user-dirs.dirs",
+                                     "XDG_DESKTOP_DIR=\"" + (m_dir / "rootonly").string() + "\"\n");
+       },
+       {}},
+      {"the desktop links to a folder of root's",
+       [&] {
+         std::filesystem::remove(home / ".config/user-dirs.dirs");
+         std::filesystem::create_symlink(m_dir / "system", home / "Desktop");
+         asStudent(home / "Desktop");
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setup);
+    c.prepare();
+    Install(m_dir / "apps");
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir / "rootonly"));
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir / "system"));
+    if (!c.desktopLink.empty()) {
+      ASSERT_TRUE(std::filesystem::exists(c.desktopLink));
+      EXPECT_NE(ReadBytes(c.desktopLink).find("Exec=\"" + (m_dir / "apps/student/Lumova").string()), std::string::npos);
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+      struct stat st {};
+      ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, student.Uid()) << entry.path();
+    }
+  }
 }
 
 }  // namespace
