@@ -1,9 +1,8 @@
 #include "installer/engine/InstallPayload.h"
 
-#include <sys/stat.h>
-
 #include "foundation/zip/ZipExtract.h"
 #include "installer/engine/InstallMessages.h"
+#include "platform/file/FileSystem.h"
 #include "platform/resource/Resources.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
@@ -16,25 +15,14 @@ bool OpenPayload(HINSTANCE module, ZipReader& archive) {
   return bytes && archive.OpenMemory(bytes->data(), bytes->size());
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+// Folders the installer makes are readable by every user, whatever the
+// umask it runs with.
+constexpr unsigned kMadeFolderMode = 0755;
 
 }  // namespace
 
 bool CreateFolderTree(const CString& path) {
-  const std::string target = text::Utf8FromUtf16(path.Str());
-  if (target.empty()) return false;
-  for (std::size_t slash = target.find('/', 1);; slash = target.find('/', slash + 1)) {
-    const std::string part = target.substr(0, slash);
-    if (!part.empty() && !IsFolder(part)) {
-      if (mkdir(part.c_str(), 0755) != 0 && !IsFolder(part)) return false;
-      chmod(part.c_str(), 0755);
-    }
-    if (slash == std::string::npos) break;
-  }
-  return IsFolder(target);
+  return file::CreateDirectoryTree(text::Utf8FromUtf16(path.Str()), kMadeFolderMode).Ok();
 }
 
 bool ExtractPayload(HINSTANCE module, const CString& folder, HWND window, CString& failure) {

@@ -56,16 +56,36 @@ bool IsDirectory(const std::string& path) {
   return GetStatus(path, st) && st.kind == EntryKind::Directory;
 }
 
-Status CreateDirectoryTree(const std::string& path) {
+namespace {
+
+// Makes every prefix of `path` that ends before a '/', then the whole path,
+// with `make` (which accepts an existing folder).
+template <typename MakeFolder>
+Status CreateTree(const std::string& path, MakeFolder make) {
   if (path.empty()) return Status{EINVAL};
   if (IsDirectory(path)) return {};
-  // Create every prefix that ends before a '/', then the whole path.
   for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
-    std::string prefix = path.substr(0, pos);
-    if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return Status::FromErrno();
+    if (Status made = make(path.substr(0, pos)); !made) return made;
   }
-  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return Status::FromErrno();
+  if (Status made = make(path); !made) return made;
   return IsDirectory(path) ? Status{} : Status{ENOTDIR};
+}
+
+}  // namespace
+
+Status CreateDirectoryTree(const std::string& path) {
+  return CreateTree(path, [](const std::string& folder) {
+    return mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST ? Status{} : Status::FromErrno();
+  });
+}
+
+Status CreateDirectoryTree(const std::string& path, unsigned mode) {
+  return CreateTree(path, [mode](const std::string& folder) {
+    if (mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST ? Status{} : Status::FromErrno();
+    FileDescriptor made(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!made.Valid() || fchmod(made.Get(), static_cast<mode_t>(mode)) != 0) return Status::FromErrno();
+    return Status{};
+  });
 }
 
 Status ListDirectory(const std::string& path, std::vector<DirEntry>& entries) {

@@ -41,6 +41,11 @@ bool IsDirectory(const std::string& path);  // exists and is a folder
 // Creates the folder with every missing parent; success when it exists
 // afterwards (an existing folder included).
 Status CreateDirectoryTree(const std::string& path);
+// The same, each folder it makes with exactly `mode` whatever the umask (set
+// through a handle of the new folder, never through a link): for folders of
+// the system that others must read, such as the autostart folder made by a
+// setup program run with umask 077. Existing folders keep their mode.
+Status CreateDirectoryTree(const std::string& path, unsigned mode);
 
 struct DirEntry {
   std::string name;

@@ -31,9 +31,14 @@ file::Status FindChild(const std::string& folder, const std::string& name, std::
   return file::Status{ENOENT};
 }
 
-file::Status MakeFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return {};
-  return file::Status::FromErrno();
+// HKLM is the system's, read by every user: its folders are made 0755
+// whatever the umask of the root program that makes them. A user's own
+// keys follow that user's umask.
+constexpr unsigned kMachineFolderMode = 0755;
+
+file::Status MakeFolders(Hive hive, const std::string& path) {
+  return hive == Hive::LocalMachine ? file::CreateDirectoryTree(path, kMachineFolderMode)
+                                    : file::CreateDirectoryTree(path);
 }
 
 }  // namespace
@@ -78,14 +83,14 @@ file::Status FindKeyFolder(Hive hive, const std::vector<std::string>& parts, std
 
 file::Status CreateKeyFolder(Hive hive, const std::vector<std::string>& parts, std::string& folder) {
   std::string current = HiveFolder(hive);
-  file::Status status = file::CreateDirectoryTree(current);
+  file::Status status = MakeFolders(hive, current);
   if (!status) return status;
   for (const std::string& part : parts) {
     std::string child;
     status = FindChild(current, part, child);
     if (status.error == ENOENT) {
       child = current + "/" + part;
-      status = MakeFolder(child);
+      status = MakeFolders(hive, child);
     }
     if (!status) return status;
     current = child;

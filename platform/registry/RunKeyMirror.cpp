@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kPrefix[] = "lumova-run-";
 constexpr char kSuffix[] = ".desktop";
+constexpr unsigned kSystemFolderMode = 0755;
 
 bool IsMirrorFile(const std::string& name) {
   return name.compare(0, sizeof kPrefix - 1, kPrefix) == 0 && name.size() > sizeof kSuffix - 1 &&
@@ -85,7 +86,8 @@ void SyncRunKeyMirror() {
     if (entry.program.empty() || value.name.IsEmpty()) continue;
     entry.name = text::Utf8FromUtf16(value.name.Str());
     std::string name = AutostartFileName(value.name);
-    if (file::CreateDirectoryTree(folder) && shell::WriteDesktopEntry(folder + "/" + name, entry)) {
+    // The desktop session of every user reads the folder.
+    if (file::CreateDirectoryTree(folder, kSystemFolderMode) && shell::WriteDesktopEntry(folder + "/" + name, entry)) {
       current.insert(name);
     }
   }

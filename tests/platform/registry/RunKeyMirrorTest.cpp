@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/registry/RegistryKey.h"
 #include "platform/registry/RunKeyMirror.h"
 #include "tests/platform/registry/RegistryFixture.h"
@@ -51,6 +53,26 @@ TEST_F(RunKeyMirrorTest, OtherKeysAndForeignAutostartFilesAreLeftAlone) {
   ASSERT_TRUE(run.DeleteValue(u"a"));
   EXPECT_EQ(ReadBytes(m_dir / "autostart/other.desktop"), "x");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir / "autostart"), {}), 1);
+}
+
+// A setup program run by root with umask 077 makes the folders every user's
+// desktop session and client read: each one it makes is 0755.
+TEST_F(RunKeyMirrorTest, FoldersMadeUnderUmask077AreReadableByAll) {
+  setenv("LUMOVA_AUTOSTART_DIR", (m_dir / "etc/xdg/autostart").c_str(), 1);
+  const mode_t previous = umask(077);
+  RegistryKey run;
+  const bool created = run.Create(Hive::LocalMachine, kRunKeyPath).Ok() && run.SetString(u"student", u"/opt/x").Ok();
+  umask(previous);
+  ASSERT_TRUE(created);
+  auto modeOf = [](const std::filesystem::path& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  };
+  for (const char* folder : {"etc", "etc/xdg", "etc/xdg/autostart", "registry", "registry/HKLM",
+                             "registry/HKLM/Software/Microsoft/Windows/CurrentVersion/Run"}) {
+    EXPECT_EQ(modeOf(m_dir / folder), 0755u) << folder;
+  }
+  EXPECT_EQ(modeOf(m_dir / "etc/xdg/autostart/lumova-run-student.desktop"), 0755u);
 }
 
 TEST(RunCommandSplit, WindowsCommandLinesGiveProgramAndArguments) {
