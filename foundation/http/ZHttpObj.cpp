@@ -7,7 +7,7 @@
 #include "foundation/http/RequestHeaderBlock.h"
 #include "foundation/util/ModulePath.h"
 #include "foundation/util/TextConversion.h"
-#include "platform/http/EnvironmentProxy.h"
+#include "platform/http/MachineProxy.h"
 #include "platform/http/HttpErrorNumbers.h"
 #include "platform/http/UrlParts.h"
 
@@ -66,7 +66,7 @@ std::string ZHttpObj::ProxyFor(const std::string& url, const Limits& limits) con
   if (m_variant == HttpVariant::ExamClient && limits.namedProxyAllowed && !m_proxyHost.IsEmpty()) {
     return AnsiFromWString((m_proxyHost + u":" + m_proxyPort).Str());
   }
-  return http::EnvironmentProxyFor(url);
+  return http::ProxyFor(url);
 }
 
 std::string ZHttpObj::Request(const char* verb, const CString& url, const CString& headers, const void* body,

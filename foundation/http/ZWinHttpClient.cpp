@@ -1,7 +1,7 @@
 #include "foundation/http/ZWinHttpClient.h"
 
 #include "foundation/util/TextConversion.h"
-#include "platform/http/EnvironmentProxy.h"
+#include "platform/http/MachineProxy.h"
 #include "platform/http/HttpErrorNumbers.h"
 #include "platform/http/UrlParts.h"
 
@@ -86,9 +86,10 @@ ZWinHttpClient::AttemptResult ZWinHttpClient::Attempt(http::HttpRequest& request
   const AttemptResult result = Judge(reply);
   if (result != AttemptResult::NoReply || reply.requestSent) return result;
 
-  // The request could not be sent: try once more through the user's proxy.
-  // Without one the attempt fails with the error it had.
-  std::string userProxy = http::EnvironmentProxyFor(request.url);
+  // The request could not be sent: try once more through the proxy (the
+  // user's, or the machine's for root). Without one the attempt fails with
+  // the error it had.
+  std::string userProxy = http::ProxyFor(request.url);
   if (userProxy.empty()) return AttemptResult::NoReply;
   request.proxy = userProxy;
   return Judge(http::PerformHttpRequest(request));

@@ -5,6 +5,7 @@
 #include "dui/window/CPaintManagerUI.h"
 #include "foundation/util/ProcessHelpers.h"
 #include "installer/engine/ZInstallObj.h"
+#include "installer/registry/InstalledProduct.h"
 #include "installer/registry/SetupProductNames.h"
 #include "installer/window/ZMainFrame.h"
 #include "platform/process/Process.h"
@@ -16,7 +17,8 @@
 
 int CLumonInstallApp::Run(int argc, char** argv) {
   CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Installer);
-  if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv)) return *relaunched;
+  const CString title = BrandText(u"%s安装程序");
+  if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv, title)) return *relaunched;
   QApplication application(argc, argv);
   return InitInstance();
 }
@@ -24,10 +26,9 @@ int CLumonInstallApp::Run(int argc, char** argv) {
 int CLumonInstallApp::InitInstance() {
   CSetupProjectController* config = CSetupProjectController::GetInstance();
   CPaintManagerUI::SetInstance(resource::ExecutableModule());
-  if (!WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", BrandText(u"请关闭%s程序后再安装!"),
-                            BrandText(u"%s安装程序"))) {
-    return 0;
-  }
+  // Any user's running copy of the installed client, found by its program.
+  const CString client = InstalledClientPath(config->GetProjectName(), config->GetAppName());
+  if (!WaitForClientToEnd({client}, BrandText(u"请关闭%s程序后再安装!"), BrandText(u"%s安装程序"))) return 0;
   // A client started after the probe, or a copy that held no mutex.
   KillProcessesByExeName(config->GetAppName() + kExeSuffix);
 

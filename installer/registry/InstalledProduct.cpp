@@ -1,5 +1,7 @@
 #include "installer/registry/InstalledProduct.h"
 
+#include "platform/process/Process.h"
+
 #include <vector>
 
 #include "platform/registry/RegistryKey.h"
@@ -48,4 +50,12 @@ bool QueryInstalledProduct(const CString& name, InstalledProductInfo& info) {
     if (field) *field = registry::TextOfValueBytes(value.data);
   }
   return true;
+}
+
+CString InstalledClientPath(const CString& projectName, const CString& appName) {
+  InstalledProductInfo info;
+  if (!IsPlainName(appName) || !QueryInstalledProduct(projectName, info) || info.InstallPath.IsEmpty()) {
+    return CString();
+  }
+  return info.InstallPath + u"/" + appName + kExeSuffix;
 }

@@ -32,3 +32,8 @@ CString UninstallEntryPath(const CString& name);
 // "..", no separator, colon or control character. Names from the
 // configuration are checked with it before paths are built from them.
 bool IsPlainName(const CString& name);
+
+// The installed exam client of the product `projectName` - the entry's
+// InstallPath, '/', `appName` - or an empty text when the product has no
+// entry with an install path (nothing installed: no client can run).
+CString InstalledClientPath(const CString& projectName, const CString& appName);

@@ -56,6 +56,10 @@ struct HttpRequest {
   unsigned sendTimeoutMs = 0;
   unsigned receiveTimeoutMs = 0;
   bool followRedirects = false;
+  // Only HTTPS, redirects included: a reply that could have come over plain
+  // HTTP is never taken for one that came secured. (Certificates and host
+  // names are always checked on HTTPS.)
+  bool secureOnly = false;
   // When set, the body goes to the sink instead of into HttpReply::body, so
   // that a large download never sits whole in memory. An exchange the sink
   // ended is a failure (Other). Borrowed for the duration of the call.

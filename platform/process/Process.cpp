@@ -96,17 +96,21 @@ std::vector<std::string> OwnArguments() {
   return args;
 }
 
-std::string ExecutableNameOf(pid_t pid) {
+std::string ExecutablePathOf(pid_t pid) {
   std::string target = ReadLink("/proc/" + std::to_string(pid) + "/exe");
-  if (target.empty()) return {};
-  // A replaced or deleted executable reads "path (deleted)"; the name is the
-  // file's name all the same.
+  // A replaced or deleted executable reads "path (deleted)"; the process
+  // runs what was at that path all the same.
   static const std::string kDeleted = " (deleted)";
   if (target.size() > kDeleted.size() &&
       target.compare(target.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0) {
     target.resize(target.size() - kDeleted.size());
   }
-  return BaseName(target);
+  return target;
+}
+
+std::string ExecutableNameOf(pid_t pid) {
+  std::string target = ExecutablePathOf(pid);
+  return target.empty() ? std::string() : BaseName(target);
 }
 
 std::vector<std::string> CommandLineOf(pid_t pid) {

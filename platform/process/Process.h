@@ -41,6 +41,10 @@ std::vector<ProcessEntry> EnumerateProcesses();
 
 // Base name of a process's executable; empty when it is gone or hidden.
 std::string ExecutableNameOf(pid_t pid);
+// Full path of a process's executable (the path it ran from, also once that
+// file was replaced or deleted); empty when it is gone or hidden. Another
+// user's process is readable by root only.
+std::string ExecutablePathOf(pid_t pid);
 
 // The arguments a process was started with (argv, from /proc/<pid>/cmdline);
 // empty when it is gone or hidden.

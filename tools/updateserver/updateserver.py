@@ -24,7 +24,10 @@ Scripted failures, each for the next <count> requests of a path (default 1,
   slowstatus:<ms>:<code>  wait <ms>, then reply <code> with the body "status <code>"
   garbage:<n>     GET answers 200 or 206 with <n> bytes of "X" (and that length) in place of the body
   badrange        GET answers 206 with the whole file, labelled "bytes 0-", whatever range was asked
-The GET-only kinds (ignorerange, garbage, cut, stall, badrange) leave HEAD requests alone.
+  flood:<n>       GET answers 200 without a length and sends the file's bytes over and over, <n> bytes
+                  in all or until the client closes the connection (HEAD still announces the file's
+                  length): a reply that, for the client, never ends
+The GET-only kinds (ignorerange, garbage, cut, stall, badrange, flood) leave HEAD requests alone.
 Files are sent in pieces as they are read, so a large file never sits whole in
 the server's memory.
 Other control paths:
@@ -50,7 +53,8 @@ def take_fault(path, method):
         queue = faults.get(path, [])
         for entry in queue:
             kind, remaining = entry
-            if kind.split(":")[0] in ("ignorerange", "garbage", "cut", "stall", "badrange") and method != "GET":
+            if kind.split(":")[0] in ("ignorerange", "garbage", "cut", "stall", "badrange", "flood") \
+                    and method != "GET":
                 continue
             if remaining != 0:
                 if remaining > 0:
@@ -137,7 +141,25 @@ class Handler(BaseHTTPRequestHandler):
         if method == "GET":
             self.wfile.write(body)
 
+    def send_flood(self, target, total):
+        with open(target, "rb") as f:
+            data = f.read() or b"X"
+        piece = data * max(1, 65536 // len(data))
+        self.send_response(200)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        try:
+            while total > 0:
+                self.wfile.write(piece[:total])
+                total -= len(piece)
+        except OSError:
+            pass
+
     def send_file(self, target, method, fault):
+        if method == "GET" and fault and fault.startswith("flood:"):
+            self.send_flood(target, int(fault.split(":")[1]))
+            return
         size = os.path.getsize(target)
         start = 0
         asked = self.headers.get("Range", "")

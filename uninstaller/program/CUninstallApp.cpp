@@ -4,6 +4,7 @@
 
 #include "dui/window/CPaintManagerUI.h"
 #include "platform/resource/Resources.h"
+#include "installer/registry/InstalledProduct.h"
 #include "installer/registry/SetupProductNames.h"
 #include "uninstaller/engine/ZUninstallObj.h"
 #include "uninstaller/program/RelaunchFromTemp.h"
@@ -15,7 +16,8 @@
 
 int CUninstallApp::Run(int argc, char** argv) {
   CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Uninstaller);
-  if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv)) return *relaunched;
+  const CString title = BrandText(u"%s卸载程序");
+  if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv, title)) return *relaunched;
   if (RelaunchFromTemp() == TempRelaunch::EndProcess) return 0;
   QApplication application(argc, argv);
   return InitInstance();
@@ -23,11 +25,9 @@ int CUninstallApp::Run(int argc, char** argv) {
 
 int CUninstallApp::InitInstance() {
   CSetupProjectController* config = CSetupProjectController::GetInstance();
-  // The installer's wording, as the uninstaller has always shown it.
-  if (!WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", BrandText(u"请关闭%s程序后再安装!"),
-                            BrandText(u"%s卸载程序"))) {
-    return 0;
-  }
+  // Any user's running copy of the installed client, found by its program.
+  const CString client = InstalledClientPath(config->GetProjectName(), config->GetAppName());
+  if (!WaitForClientToEnd({client}, BrandText(u"请关闭%s程序后再卸载!"), BrandText(u"%s卸载程序"))) return 0;
   CPaintManagerUI::SetInstance(resource::ExecutableModule());
   // Outlives the window: closed while it works, the removal still ends
   // before the program does.

@@ -24,6 +24,11 @@ struct UpdateInfo {
   std::vector<CString> descriptions;
   int setupPackSize = 0;
   CString setupPackUrl;
+  // The setup package's MD5 (lower-case hexadecimal), from the attribute
+  // "MD5" of `SetupPackURL` when the description gives one; the package is
+  // run only when it is known to be what the maker published (see
+  // ZUpdateObj.h).
+  CString setupPackMd5;
   std::vector<EndHandleOperation> endOperations;
 };
 

@@ -77,6 +77,7 @@ int ParseVersionDescription(const CString& text, UpdateInfo& info) {
   if (!doc.NextChildElement(u"SetupPackURL")) return 0;
   info.setupPackUrl = doc.GetChildAttribute(u"URL");
   info.setupPackSize = ReadDecimal(doc.GetChildAttribute(u"Size"));
+  info.setupPackMd5 = doc.GetChildAttribute(u"MD5");
   doc.Rewind();
   if (!doc.NextChildElement(u"UpdateDescribeList")) return 0;
   doc.EnterElement();

@@ -79,10 +79,13 @@ bool ContentRangeOf(const std::string& headers, INT64& first, INT64& total) {
   return end != slash + 1;
 }
 
+bool IsHttps(const std::string& url) { return Lower(url.substr(0, 8)) == "https://"; }
+
 http::HttpRequest DirectRequest(const char* method, const std::string& url) {
   http::HttpRequest request;
   request.method = method;
   request.url = url;
+  request.secureOnly = IsHttps(url);
   request.followRedirects = true;
   request.connectTimeoutMs = kConnectTimeoutMs;
   request.sendTimeoutMs = kReceiveTimeoutMs;
@@ -140,17 +143,28 @@ int CRangeDownloader::DownloadInto(const CString& url, int folder, const CString
   return RunAttempts();
 }
 
+bool CRangeDownloader::ArrivedSecured() const { return IsHttps(Utf8(m_url)); }
+
+INT64 CRangeDownloader::SizeLimit() const {
+  if (m_listedSize >= 0 && m_totalSize >= 0) return std::min(m_listedSize, m_totalSize);
+  return m_listedSize >= 0 ? m_listedSize : m_totalSize;
+}
+
+bool CRangeDownloader::IsComplete() const {
+  return m_totalSize >= 0 && m_totalSize == m_position && m_replyAccepted &&
+         (m_listedSize < 0 || m_listedSize == m_position);
+}
+
 int CRangeDownloader::RunAttempts() {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     Attempt outcome = TransferOnce();
     m_result = outcome.result;
-    bool complete = m_totalSize >= 0 && m_totalSize == m_position && m_replyAccepted;
-    if (complete) break;
+    if (IsComplete() || m_tooLarge) break;
     bool again = outcome.result != kComplete || outcome.brokeOff;
     if (!again) break;
   }
   CloseFile();
-  bool complete = m_totalSize >= 0 && m_totalSize == m_position && m_replyAccepted;
+  bool complete = IsComplete();
   if (m_notify) {
     if (complete) {
       m_notify->OnDownloadFinished(m_id);
@@ -158,6 +172,7 @@ int CRangeDownloader::RunAttempts() {
       m_notify->OnDownloadFailed(m_id);
     }
   }
+  if (m_tooLarge) return kLargerThanListed;
   if (m_result != kComplete) return m_result;
   return complete ? kComplete : kIncomplete;
 }
@@ -200,6 +215,13 @@ bool CRangeDownloader::WriteBlock() {
 
 bool CRangeDownloader::Append(std::string_view piece) {
   m_bodyArrived = true;
+  const INT64 limit = SizeLimit();
+  const INT64 held = m_position + static_cast<INT64>(m_block.size());
+  if (limit >= 0 && static_cast<INT64>(piece.size()) > limit - held) {
+    // More than the file may hold: nothing of it is written.
+    m_tooLarge = true;
+    return false;
+  }
   while (!piece.empty()) {
     std::size_t room = kBlockSize - m_block.size();
     std::size_t take = std::min(room, piece.size());
@@ -245,9 +267,9 @@ CRangeDownloader::Attempt CRangeDownloader::TransferOnce() {
     m_replyChecked = true;
     m_replyAccepted = AcceptReply(reply) || (reply.status == 416 && m_totalSize >= 0 && m_position == m_totalSize);
   }
-  if (m_replyAccepted && !m_writeFailed) WriteBlock();
+  if (m_replyAccepted && !m_writeFailed && !m_tooLarge) WriteBlock();
   if (m_writeFailed) outcome.result = kTransferError;
-  outcome.brokeOff = m_replyAccepted && m_bodyArrived && !reply.Succeeded() && !m_writeFailed;
+  outcome.brokeOff = m_replyAccepted && m_bodyArrived && !reply.Succeeded() && !m_writeFailed && !m_tooLarge;
   m_block = std::vector<char>();
   return outcome;
 }

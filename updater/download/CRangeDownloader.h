@@ -14,7 +14,14 @@
 // carry the range that was asked for (Content-Range beginning at the file's
 // end, with the announced total); anything else writes nothing. A download
 // is complete only when the server announced a size and the file holds
-// exactly that many bytes (an announced size of 0 is an empty file).
+// exactly that many bytes (an announced size of 0 is an empty file), and the
+// listed size too when one is set (SetListedSize). The file never grows
+// beyond the announced or the listed size: a body that goes on past it ends
+// the download at once with nothing more written, so a server whose reply
+// never ends cannot fill the disk.
+//
+// An https URL is fetched over HTTPS only, redirects included, with the
+// server's certificate and host name checked (ArrivedSecured).
 //
 // One object serves one download, synchronously, on one thread. The
 // notification target is borrowed and must outlive Download.
@@ -38,6 +45,7 @@ class CRangeDownloader {
   static constexpr int kAlreadyUsed = 4;
   static constexpr int kTransferError = 7;
   static constexpr int kIncomplete = 8;
+  static constexpr int kLargerThanListed = 11;
 
   // The block in which the body is written and progress is reported.
   static constexpr std::size_t kBlockSize = 102400;
@@ -48,6 +56,8 @@ class CRangeDownloader {
   CRangeDownloader& operator=(const CRangeDownloader&) = delete;
 
   void SetNotify(ZDownLoadNotify* notify) { m_notify = notify; }
+  // The size the update documents list for the file (0 or more).
+  void SetListedSize(INT64 size) { m_listedSize = size; }
 
   // The whole download of `url` into `path` (missing folders are created; an
   // existing file there is deleted first, and the new file is always one
@@ -61,6 +71,9 @@ class CRangeDownloader {
   INT64 GetId() const { return m_id; }
   INT64 GetTotalSize() const { return m_totalSize; }
   INT64 GetPosition() const { return m_position; }
+  // True when the URL is an https one: every byte came over HTTPS from a
+  // server whose certificate was checked.
+  bool ArrivedSecured() const;
 
  private:
   // What one attempt came to.
@@ -74,11 +87,16 @@ class CRangeDownloader {
   // Whether the reply is the file, or the part of it, that was asked for;
   // prepares the file for it (a whole file starts the file again).
   bool AcceptReply(const http::HttpReply& reply);
+  // The most bytes the file may hold: the smaller of the listed and the
+  // announced size; -1 when neither is known.
+  INT64 SizeLimit() const;
+  bool IsComplete() const;
   bool Append(std::string_view piece);
   bool WriteBlock();
   void CloseFile();
 
   INT64 m_totalSize = 0;
+  INT64 m_listedSize = -1;
   INT64 m_position = 0;
   CString m_path;
   CString m_url;
@@ -93,4 +111,5 @@ class CRangeDownloader {
   bool m_replyAccepted = false;
   bool m_writeFailed = false;
   bool m_bodyArrived = false;
+  bool m_tooLarge = false;
 };

@@ -1,5 +1,8 @@
 #include "updater/engine/LocalFileScan.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -7,6 +10,7 @@
 #include <thread>
 
 #include "foundation/md5/Md5.h"
+#include "foundation/util/StudentDataFolders.h"
 #include "foundation/zip/ZipEntryPath.h"
 #include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
@@ -14,11 +18,13 @@
 namespace {
 
 // Folders of the installation that belong to the running client, not to the
-// installed product.
+// installed product: the Part's list, and the students' data folders
+// (StudentDataFolders.h) wherever they lie.
 constexpr std::array<std::u16string_view, 5> kSkippedRootFolders = {u"Audio", u"Down", u"Html", u"Log", u"NetImg"};
 
-bool SkipFolder(const std::u16string& name, bool inRoot) {
+bool SkipFolder(const std::u16string& name, const CString& relativeBelowRoot, bool inRoot) {
   if (!name.empty() && name[0] == u'.') return true;
+  if (IsInStudentDataFolder(text::Utf8FromUtf16(relativeBelowRoot.Str()))) return true;
   if (!inRoot) return false;
   for (std::u16string_view skipped : kSkippedRootFolders) {
     if (name == skipped) return true;
@@ -26,19 +32,32 @@ bool SkipFolder(const std::u16string& name, bool inRoot) {
   return false;
 }
 
+// Only what is the updater's own user's (root's, in an installation) is part
+// of the product: anything another user made - a file a student planted, a
+// sparse file of any size, a pipe - is neither walked nor read.
+bool IsOwnEntry(const CString& path, bool folder) {
+  struct stat st {};
+  if (lstat(text::Utf8FromUtf16(path.Str()).c_str(), &st) != 0 || st.st_uid != geteuid()) return false;
+  return folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
 // The files of the tree in walk order: their relative paths go into `list`
-// (digests still empty), their full paths into `fullPaths`.
-void ScanFolder(const CString& folder, const CString& prefix, bool inRoot, std::vector<UpdateFileInfo>& list,
-                std::vector<CString>& fullPaths) {
+// (digests still empty), their full paths into `fullPaths`. `belowRoot` is
+// the folder's path below the root ("" for the root).
+void ScanFolder(const CString& folder, const CString& prefix, const CString& belowRoot,
+                std::vector<UpdateFileInfo>& list, std::vector<CString>& fullPaths) {
   std::vector<file::DirEntry> entries;
   if (!file::ListDirectory(text::Utf8FromUtf16(folder.Str()), entries)) return;
   for (const file::DirEntry& entry : entries) {
     std::u16string name = text::Utf16FromUtf8(entry.name);
     CString full = folder + u"/" + CString(name);
     CString relative = prefix.IsEmpty() ? CString(name) : prefix + u"/" + CString(name);
+    CString below = belowRoot.IsEmpty() ? CString(name) : belowRoot + u"/" + CString(name);
     if (entry.kind == file::EntryKind::Directory) {
-      if (!SkipFolder(name, inRoot)) ScanFolder(full, relative, false, list, fullPaths);
-    } else if (entry.kind == file::EntryKind::File) {
+      if (!SkipFolder(name, below, belowRoot.IsEmpty()) && IsOwnEntry(full, true)) {
+        ScanFolder(full, relative, below, list, fullPaths);
+      }
+    } else if (entry.kind == file::EntryKind::File && IsOwnEntry(full, false)) {
       UpdateFileInfo info;
       info.path = relative;
       list.push_back(info);
@@ -72,7 +91,7 @@ void ScanLocalFiles(const CString& root, std::vector<UpdateFileInfo>& list) {
   CString prefix = folder.Mid(folder.ReverseFind(u'/') + 1);
   std::size_t first = list.size();
   std::vector<CString> fullPaths;
-  ScanFolder(folder, prefix, true, list, fullPaths);
+  ScanFolder(folder, prefix, CString(), list, fullPaths);
   DigestAll(list, first, fullPaths);
 }
 
@@ -81,6 +100,8 @@ CString SafeListPath(const CString& listPath, const CString& topFolder) {
   if (!MakeSafeRelativePath(listPath, relative) || relative.IsEmpty()) return CString();
   int slash = relative.Find(u'/');
   if (slash <= 0 || relative.Left(slash) != topFolder) return CString();
+  // The students' folders are theirs: no update writes there.
+  if (IsInStudentDataFolder(text::Utf8FromUtf16(relative.Mid(slash + 1).Str()))) return CString();
   return relative;
 }
 

@@ -90,7 +90,7 @@ StagedReplacement::StagedReplacement(const CString& installFolder) : m_installFo
   OpenInstallFolder(installFolder, m_install);
 }
 
-int StagedReplacement::Stage(const CString& url, const CString& md5, const CString& listPath) {
+int StagedReplacement::Stage(const CString& url, const CString& md5, INT64 size, const CString& listPath) {
   std::string path = BelowInstallFolder(listPath, m_installFolder);
   if (path.empty() || !m_install.Valid()) return kUnsafeTarget;
   std::string folderPath, name;
@@ -99,6 +99,7 @@ int StagedReplacement::Stage(const CString& url, const CString& md5, const CStri
   if (!file::OpenFolderBeneath(m_install.Get(), folderPath, true, kFolderMode, folder)) return kUnsafeTarget;
   std::string staged = name + kStagedSuffix;
   CRangeDownloader downloader;
+  downloader.SetListedSize(size);
   int result = downloader.DownloadInto(url, folder.Get(), CString(text::Utf16FromUtf8(staged)));
   if (result != CRangeDownloader::kComplete) {
     unlinkat(folder.Get(), staged.c_str(), 0);

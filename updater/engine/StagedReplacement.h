@@ -38,9 +38,10 @@ class StagedReplacement {
   explicit StagedReplacement(const CString& installFolder);
 
   // Downloads `url` beside the target of the file-list path `listPath` and
-  // stages it. 0, a downloader code, kDigestMismatch or kUnsafeTarget; on
-  // failure nothing of this file stays.
-  int Stage(const CString& url, const CString& md5, const CString& listPath);
+  // stages it; the file is never larger than `size`, the size the list gives.
+  // 0, a downloader code, kDigestMismatch or kUnsafeTarget; on failure
+  // nothing of this file stays.
+  int Stage(const CString& url, const CString& md5, INT64 size, const CString& listPath);
 
   // Puts every staged file in place behind the journal, `lastListPath` (the
   // exam client) last when it is among them. False when a file could not be

@@ -24,9 +24,10 @@ bool ReplaceFile(const CString& temporary, const CString& target) {
   return file::ReplaceFile(Utf8(temporary), Utf8(target)).Ok();
 }
 
-int FetchListedFile(const CString& url, const CString& md5, const CString& target) {
+int FetchListedFile(const CString& url, const CString& md5, INT64 size, const CString& target) {
   CString temporary = target + u"temp";
   CRangeDownloader downloader;
+  downloader.SetListedSize(size);
   int result = downloader.Download(url, temporary);
   if (result != CRangeDownloader::kComplete) return result;
   file::FileDescriptor content(::open(Utf8(temporary).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));

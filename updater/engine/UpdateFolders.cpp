@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "foundation/disk/CDiskObject.h"
 #include "platform/file/FileSystem.h"
 #include "platform/file/PrivateFolder.h"
 #include "platform/text/TextCodec.h"
@@ -64,4 +65,12 @@ CString GetDownFolder() { return EnsurePrivateSubfolder(GetUpdaterWorkFolder(), 
 CString GetDownFileListFolder() {
   CString work = GetUpdaterWorkFolder();
   return work.IsEmpty() ? CString() : work + u"/DownFileList";
+}
+
+void RemoveFreshWorkFolder() {
+  const CString work = GetUpdaterWorkFolder();
+  const CString fixed = GetTempFolder() + u"/" + CSetupProjectController::GetInstance()->GetProjectName();
+  if (work.IsEmpty() || work == fixed || !file::CheckPrivateFolder(Utf8(work))) return;
+  // Private to root (checked): nobody can swap what lies in it.
+  CDiskObject().EmptyDirectory(work);
 }

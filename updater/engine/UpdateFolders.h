@@ -19,3 +19,10 @@ CString GetDownFolder();
 // Work folder + "/DownFileList": files staged by an optional update (created
 // by the downloads into it).
 CString GetDownFileListFolder();
+
+// Removes the work folder with everything in it when it is a fresh one: that
+// folder is this run's alone (nothing finds it again), so a run leaves no
+// folder of root's behind but the fixed-name one, which the next run uses
+// again. The caller ends the run right after; nothing of it may still need
+// the folder.
+void RemoveFreshWorkFolder();

@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "foundation/disk/CDiskObject.h"
+#include "foundation/md5/Md5.h"
 #include "foundation/log/CLogFile.h"
 #include "foundation/util/VersionText.h"
 #include "foundation/zip/ZipEntryPath.h"
 #include "platform/file/FileSystem.h"
 #include "platform/process/Process.h"
 #include "platform/process/SpawnAsUser.h"
-#include "platform/shell/ShellExecute.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
 #include "updater/agent/ProtConfig.h"
@@ -62,6 +62,20 @@ CString PackageNameOf(const CString& url) {
   return name;
 }
 
+// A listed size below 0 is no size a file can have.
+INT64 ListedSizeOf(int size) { return std::max(0, size); }
+
+// Code that runs as root is run only when it is known to be what the maker
+// published: its MD5 is the one the version description gives, or, when the
+// description gives none, it came over HTTPS from a server whose certificate
+// was checked. A package fetched over plain HTTP without a digest, or one
+// whose digest differs, is not run.
+bool IsPublishedPackage(const UpdateInfo& info, const CRangeDownloader& downloader, const CString& path) {
+  if (info.setupPackMd5.IsEmpty()) return downloader.ArrivedSecured();
+  CString digest(text::Utf16FromUtf8(Md5HexOfFile(path)));
+  return !digest.IsEmpty() && digest.CompareNoCase(info.setupPackMd5) == 0;
+}
+
 }  // namespace
 
 ZUpdateObj& TheUpdateObj() {
@@ -96,6 +110,7 @@ void ZUpdateObj::HandleRequest(CReqPack* request) {
   if (kind == kForcedUpdate && !package) {
     ForcedIncrementalUpdate(info);
     StartClient(GetAppExePath());
+    RemoveFreshWorkFolder();
     EndProcess(0);
     m_busy = false;
     return;
@@ -122,7 +137,13 @@ void ZUpdateObj::EndAbandoningWork(int exitCode) {
   // Files of the installation being put in place are finished first (a
   // matter of renames); a download or anything else is abandoned.
   std::lock_guard<std::mutex> replacing(m_replacing);
+  RemoveFreshWorkFolder();
   ::_exit(exitCode);
+}
+
+void ZUpdateObj::FinishRun() {
+  if (pid_t package = m_startedPackage.exchange(0)) process::WaitForChild(package, -1, nullptr);
+  RemoveFreshWorkFolder();
 }
 
 int ZUpdateObj::GetUpdateKind(UpdateInfo& info, CString& current) {
@@ -212,7 +233,7 @@ int ZUpdateObj::ForcedIncrementalUpdate(UpdateInfo info) {
   int result = 1;
   for (std::size_t i = 0; i < files.size(); ++i) {
     CString url = FileUrlOf(files[i]);
-    int code = replacement.Stage(url, files[i].md5, files[i].path);
+    int code = replacement.Stage(url, files[i].md5, ListedSizeOf(files[i].size), files[i].path);
     if (code != 0) {
       CString failure;
       failure.Format(u"下载失败:%s     TempName:%s/%stemp错误码：%d", url, FolderOf(appPath), files[i].path, code);
@@ -240,7 +261,8 @@ int ZUpdateObj::IncrementalUpdate(UpdateInfo) {
   if (staging.IsEmpty()) return 0;
   std::vector<UpdateFileInfo> files = FilesToFetch();
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (FetchListedFile(FileUrlOf(files[i]), files[i].md5, staging + u"/" + files[i].path) != 0) return 0;
+    const CString target = staging + u"/" + files[i].path;
+    if (FetchListedFile(FileUrlOf(files[i]), files[i].md5, ListedSizeOf(files[i].size), target) != 0) return 0;
     Post(WM_UPDATE_PROGRESS, static_cast<WPARAM>(i), static_cast<LPARAM>(files.size()));
   }
   WriteMarker(kFileListMarkerName, u"最新版本目录", staging);
@@ -255,14 +277,16 @@ CString ZUpdateObj::DownloadSetupPackage(const UpdateInfo& info) {
   CString temporary = package + u"temp";
   CRangeDownloader downloader;
   downloader.SetNotify(this);
+  downloader.SetListedSize(ListedSizeOf(info.setupPackSize));
   bool complete = !name.IsEmpty() && downloader.Download(info.setupPackUrl, temporary) == CRangeDownloader::kComplete;
-  // Without a digest in the description, the announced size is what a package
-  // can be checked against before it is kept or run.
-  if (complete && info.setupPackSize > 0 && downloader.GetTotalSize() != info.setupPackSize) {
-    file::RemoveFile(text::Utf8FromUtf16(temporary.Str()));
+  if (complete && !IsPublishedPackage(info, downloader, temporary)) {
+    Log(u"安装包无法确认来源，不会运行:" + info.setupPackUrl);
     complete = false;
   }
-  if (!complete) return CString();
+  if (!complete) {
+    file::RemoveFile(text::Utf8FromUtf16(temporary.Str()));
+    return CString();
+  }
   ReplaceFile(temporary, package);
   return package;
 }
@@ -295,7 +319,8 @@ void ZUpdateObj::StartClient(const CString& path) {
 }
 
 void ZUpdateObj::StartProgram(const CString& path) {
-  shell::ShellExecute(u"open", text::Utf8FromUtf16(path.Str()), {});
+  // Started as the shell's "open" starts a program, keeping its process id.
+  if (std::optional<pid_t> package = process::Spawn(text::Utf8FromUtf16(path.Str()), {})) m_startedPackage = *package;
 }
 
 void ZUpdateObj::OnDownloadProgress(INT64, int done, int total) {

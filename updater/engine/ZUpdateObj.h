@@ -12,8 +12,11 @@
 // The forced file-by-file path stages every file before it replaces any
 // (StagedReplacement.h), and a replacement an earlier run left half done is
 // completed before anything else.
-// A setup package is started only when its download is complete and its size
-// matches the description's.
+// Every download stops at the size the documents list for it. A setup
+// package is started only when its download is complete, of the listed size,
+// and known to be the maker's: its MD5 is the one the version description
+// gives (attribute "MD5" of SetupPackURL), or, when the description gives
+// none, it came over HTTPS with the server's certificate checked.
 //
 // One process-wide object (TheUpdateObj). GetUpdateKind also runs on the UI
 // thread, before a request is handled; the cached installation folder is
@@ -72,9 +75,14 @@ class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
 
   // Ends the process at once with `exitCode` when an update request is
   // being handled: closing the window abandons a download. A replacement of
-  // installed files in progress is completed first. Returns when nothing
-  // runs. UI thread.
+  // installed files in progress is completed first, and a fresh work folder
+  // is removed (RemoveFreshWorkFolder). Returns when nothing runs. UI thread.
   void EndAbandoningWork(int exitCode);
+
+  // The end of a run that nothing abandoned: waits until a setup package
+  // the run started has ended (it may lie in a fresh work folder), then
+  // removes a fresh work folder. UI thread, once the window has closed.
+  void FinishRun();
 
   // CPackHandle
   void HandleRequest(CReqPack* request) override;
@@ -106,6 +114,8 @@ class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
   CString m_commandLine;
   HWND m_window = nullptr;
   std::atomic<bool> m_busy{false};
+  // The setup package this run started, 0 when none; set on the worker.
+  std::atomic<pid_t> m_startedPackage{0};
   // Held while installed files are put in place.
   std::mutex m_replacing;
   CReqPackQueue m_queue;

@@ -9,7 +9,7 @@
 #include "foundation/http/RequestHeaderBlock.h"
 #include "foundation/util/TextConversion.h"
 #include "platform/file/FileSystem.h"
-#include "platform/http/EnvironmentProxy.h"
+#include "platform/http/MachineProxy.h"
 #include "platform/http/HttpTransfer.h"
 #include "platform/http/UrlParts.h"
 #include "platform/text/TextCodec.h"
@@ -46,7 +46,7 @@ http::HttpRequest CHttpConnect::NewRequest(const char* verb, const std::string& 
   request.url = TransferUrlOf(m_target);
   request.headerLines = http::SplitHeaderBlock(headers.empty() ? DefaultHeaders() : headers);
   request.userAgent = kUserAgent;
-  request.proxy = http::EnvironmentProxyFor(request.url);
+  request.proxy = http::ProxyFor(request.url);
   request.connectTimeoutMs = kConnectTimeoutMs;
   request.receiveTimeoutMs = kReceiveTimeoutMs;
   request.followRedirects = true;

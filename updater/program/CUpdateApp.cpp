@@ -22,11 +22,10 @@ namespace {
 
 CString WindowTitle() { return BrandText(u"%s更新程序"); }
 
-// Asks until the exam client has ended; false when the user cancels.
-bool WaitForClientToEnd() {
-  CSetupProjectController* config = CSetupProjectController::GetInstance();
-  return WaitForInstanceToEnd(config->GetProjectName() + u"@Instance", BrandText(u"请关闭%s程序后再更新!"),
-                              WindowTitle());
+// Asks until no user runs the installed exam client any more; false when
+// the user cancels.
+bool WaitForInstalledClientToEnd() {
+  return WaitForClientToEnd({TheUpdateObj().GetAppExePath()}, BrandText(u"请关闭%s程序后再更新!"), WindowTitle());
 }
 
 }  // namespace
@@ -38,7 +37,7 @@ int CUpdateApp::Run(int argc, char** argv) {
   CommandWord word = FindCommandWord(ProcessCommandLine());
   if (word != CommandWord::None) return AnswerCommandWord(word, MakeUpdateLogPath(u"版本检测"));
 
-  if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv)) return *relaunched;
+  if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv, WindowTitle())) return *relaunched;
   if (RelocateToTemp() == Relocation::EndProcess) return 0;
 
   QApplication application(argc, argv);
@@ -46,7 +45,10 @@ int CUpdateApp::Run(int argc, char** argv) {
 }
 
 int CUpdateApp::InitInstance() {
-  if (!WaitForClientToEnd()) return 0;
+  if (!WaitForInstalledClientToEnd()) {
+    TheUpdateObj().FinishRun();
+    return 0;
+  }
   CPaintManagerUI::SetInstance(resource::ExecutableModule());
 
   // The client is named by "appname" here: it is the executable the
@@ -64,5 +66,6 @@ int CUpdateApp::InitInstance() {
   frame.ShowModal();
   // Closing the window ends the program at once, also during an update.
   TheUpdateObj().EndAbandoningWork(0);
+  TheUpdateObj().FinishRun();
   return 0;
 }

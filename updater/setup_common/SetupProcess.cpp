@@ -1,5 +1,6 @@
 #include "updater/setup_common/SetupProcess.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/process/NamedMutex.h"
@@ -7,6 +8,26 @@
 
 bool IsInstanceRunning(const CString& name) {
   return process::NamedMutex::Exists(text::Utf8FromUtf16(name.Str()));
+}
+
+std::vector<pid_t> FindRunningClients(const std::vector<CString>& clientPaths) {
+  std::vector<std::string> wanted;
+  for (const CString& path : clientPaths) {
+    if (path.IsEmpty()) continue;
+    std::string utf8 = text::Utf8FromUtf16(path.Str());
+    wanted.push_back(utf8);
+    if (char* resolved = realpath(utf8.c_str(), nullptr)) {
+      wanted.emplace_back(resolved);
+      free(resolved);
+    }
+  }
+  std::vector<pid_t> running;
+  if (wanted.empty()) return running;
+  for (const process::ProcessEntry& entry : process::EnumerateProcesses()) {
+    const std::string exe = process::ExecutablePathOf(entry.pid);
+    if (std::find(wanted.begin(), wanted.end(), exe) != wanted.end()) running.push_back(entry.pid);
+  }
+  return running;
 }
 
 CString GetTempFolder() {

@@ -17,6 +17,13 @@
 // no mutex behind.
 bool IsInstanceRunning(const CString& name);
 
+// The processes, of any user, that run one of `clientPaths` (the installed
+// exam client; a link on the way to it counts as the file it leads to),
+// found through /proc as the process snapshot finds processes. A program run
+// by root sees every user's; another program only its own user's. Unlike a
+// name that any process may hold, only the installed client itself counts.
+std::vector<pid_t> FindRunningClients(const std::vector<CString>& clientPaths);
+
 // The temporary folder ($TMPDIR, else /tmp) with one trailing '/' removed.
 CString GetTempFolder();
 

@@ -1,6 +1,8 @@
-// The PapyraInstall program as its own process: the Retry/Cancel wait for
-// the exam client, the leftover client processes ended afterwards, and the
-// window. Nothing is installed; names are unique to the test.
+// The PapyraInstall program as its own process: the Retry/Cancel wait while
+// any user runs the installed exam client, the leftover client processes
+// ended afterwards, and the window. A process that merely holds the client's
+// old instance name does not hold the installer up. Nothing is installed;
+// names are unique to the test.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,11 @@
 #include <thread>
 
 #include "platform/process/NamedMutex.h"
+#include "installer/registry/InstalledProduct.h"
 #include "platform/process/Process.h"
+#include "platform/registry/RegistryKey.h"
+#include "platform/text/TextCodec.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/updater/ProgramProcess.h"
 
@@ -61,8 +67,26 @@ class InstallProgramTest : public testing::Test {
                                                    "\",\"brandname\":\"Swi" + kId + "\"}");
     fs::copy_file("/bin/sleep", dir / kClient);
     client = *process::Spawn((dir / kClient).string(), {"60"});
+    // An earlier installation, registered, whose client another user runs.
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::create_directories(dir / "installed");
+    fs::copy_file("/bin/sleep", dir / "installed" / kClient);
+    registry::RegistryKey entry;
+    ASSERT_TRUE(entry.Create(registry::Hive::LocalMachine, UninstallEntryPath(CString(text::Utf16FromUtf8(kProject)))));
+    ASSERT_TRUE(entry.SetString(u"InstallPath", CString(text::Utf16FromUtf8((dir / "installed").string()))));
+  }
+  void StartInstalledClientOfAnotherUser() {
+    installedClient = *process::Spawn("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                            (dir / "installed" / kClient).string(), "60"});
+    ASSERT_NE(testing_support::WaitUntilRunning(dir / "installed" / kClient, 10000), 0);
+  }
+  void EndInstalledClient() {
+    kill(installedClient, SIGKILL);
+    waitpid(installedClient, nullptr, 0);
+    installedClient = 0;
   }
   void TearDown() override {
+    if (installedClient > 0) EndInstalledClient();
     if (installer > 0 && kill(installer, 0) == 0) kill(installer, SIGKILL);
     if (installer > 0) waitpid(installer, nullptr, 0);
     if (kill(client, 0) == 0) kill(client, SIGKILL);
@@ -76,13 +100,14 @@ class InstallProgramTest : public testing::Test {
   }
 
   TempDir dir;
+  testing_support::ScopedVariable registryRoot{"LUMOVA_REGISTRY_ROOT", (dir / "registry").string()};
   pid_t client = 0;
   pid_t installer = 0;
+  pid_t installedClient = 0;
 };
 
 TEST_F(InstallProgramTest, CancelWhileTheClientRunsEndsWithoutEndingAnything) {
-  NamedMutex instance;
-  ASSERT_EQ(instance.Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  ASSERT_NO_FATAL_FAILURE(StartInstalledClientOfAnotherUser());
   installer = *process::Spawn((dir / "PapyraInstall").string(), {});
   std::string box = FindWindow("", 15000);
   ASSERT_FALSE(box.empty());
@@ -90,15 +115,15 @@ TEST_F(InstallProgramTest, CancelWhileTheClientRunsEndsWithoutEndingAnything) {
   EXPECT_TRUE(InstallerEnded(10000));
   installer = 0;
   EXPECT_TRUE(ClientAlive());
+  EXPECT_EQ(kill(installedClient, 0), 0) << "the installed client was ended";
 }
 
 TEST_F(InstallProgramTest, RetryOnceTheClientEndedEndsLeftoversAndShowsTheSettingsWindow) {
-  auto instance = std::make_unique<NamedMutex>();
-  ASSERT_EQ(instance->Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  ASSERT_NO_FATAL_FAILURE(StartInstalledClientOfAnotherUser());
   installer = *process::Spawn((dir / "PapyraInstall").string(), {});
   std::string box = FindWindow("", 15000);
   ASSERT_FALSE(box.empty());
-  instance.reset();
+  EndInstalledClient();
   RunShell("xdotool key --window " + box + " Return");
   std::string window = FindWindow("560x400", 15000);
   ASSERT_FALSE(window.empty());
@@ -108,6 +133,19 @@ TEST_F(InstallProgramTest, RetryOnceTheClientEndedEndsLeftoversAndShowsTheSettin
   }
   EXPECT_FALSE(ClientAlive());
   // The close button, 10 pixels from the right edge and 5 from the top.
+  RunShell("xdotool mousemove --window " + window + " 540 15 click 1");
+  EXPECT_TRUE(InstallerEnded(10000));
+  installer = 0;
+}
+
+// A student's process that holds the name the client's single instance once
+// had is no running client: the settings window comes without a question.
+TEST_F(InstallProgramTest, AStrayProcessHoldingTheClientsNameDoesNotHoldTheInstallerUp) {
+  NamedMutex held;
+  ASSERT_EQ(held.Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  installer = *process::Spawn((dir / "PapyraInstall").string(), {});
+  std::string window = FindWindow("560x400", 15000);
+  ASSERT_FALSE(window.empty()) << "no settings window";
   RunShell("xdotool mousemove --window " + window + " 540 15 click 1");
   EXPECT_TRUE(InstallerEnded(10000));
   installer = 0;

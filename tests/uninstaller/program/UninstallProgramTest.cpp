@@ -1,8 +1,10 @@
 // The Uninstall program as its own process: it goes on from a copy in a
 // fresh private folder under the temporary folder (never from anything
-// another user placed there), waits for the exam client with the
-// Retry/Cancel box without ending any process, and quits when the
-// installation is not its product's. Names are unique to the test.
+// another user placed there), waits with the Retry/Cancel box while any user
+// runs the installed exam client, without ending any process (a process that
+// merely holds the client's old instance name does not hold it up), and
+// quits when the installation is not its product's. Names are unique to the
+// test.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,10 @@
 #include <thread>
 
 #include "platform/process/NamedMutex.h"
+#include "installer/registry/InstalledProduct.h"
 #include "platform/process/Process.h"
+#include "platform/registry/RegistryKey.h"
+#include "platform/text/TextCodec.h"
 #include "tests/support/TempDir.h"
 #include "tests/updater/ProgramProcess.h"
 
@@ -60,9 +65,32 @@ class UninstallProgramTest : public testing::Test {
     WriteBytes(dir / "tmp" / "ProjectController.json", config);
     Save("TMPDIR", (dir / "tmp").string());
     Save("LUMOVA_REGISTRY_ROOT", (dir / "registry").string());
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(dir / "lumo", fs::perms::owner_all | fs::perms::others_exec);
   }
 
+  // The product's entry, installed in the folder the test started from; the
+  // client (named after the project: the configuration names no "appname")
+  // runs there as another user.
+  void Register() {
+    registry::RegistryKey entry;
+    ASSERT_TRUE(entry.Create(registry::Hive::LocalMachine, UninstallEntryPath(Text(kProject))));
+    ASSERT_TRUE(entry.SetString(u"DisplayName", Text(kBrand)));
+    ASSERT_TRUE(entry.SetString(u"InstallPath", Text((dir / "lumo").string())));
+  }
+  void StartInstalledClientOfAnotherUser() {
+    fs::copy_file("/bin/sleep", dir / "lumo" / kProject);
+    installedClient = *process::Spawn("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                            (dir / "lumo" / kProject).string(), "60"});
+    ASSERT_NE(WaitUntilRunning(dir / "lumo" / kProject, 10000), 0);
+  }
+  static CString Text(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
+
   void TearDown() override {
+    if (installedClient > 0) {
+      kill(installedClient, SIGKILL);
+      waitpid(installedClient, nullptr, 0);
+    }
     for (const fs::path& folder : WorkFolders()) {
       if (pid_t left = ProcessRunning(folder / "Uninstall")) kill(left, SIGKILL);
     }
@@ -102,14 +130,15 @@ class UninstallProgramTest : public testing::Test {
   }
 
   fs::path copyFolder;
+  pid_t installedClient = 0;
 
   TempDir dir;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
 TEST_F(UninstallProgramTest, WaitsForTheClientWithoutEndingItAndCancelEnds) {
-  NamedMutex instance;
-  ASSERT_EQ(instance.Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  ASSERT_NO_FATAL_FAILURE(Register());
+  ASSERT_NO_FATAL_FAILURE(StartInstalledClientOfAnotherUser());
   pid_t copy = StartFromInstallation();
   ASSERT_NE(copy, 0);
   ASSERT_TRUE(WindowShown(kBrand + "卸载程序", 15000));
@@ -117,7 +146,21 @@ TEST_F(UninstallProgramTest, WaitsForTheClientWithoutEndingItAndCancelEnds) {
   box.erase(box.find_last_not_of('\n') + 1);
   RunShell("xdotool key --window " + box + " Escape");
   EXPECT_TRUE(WaitUntilGone(copy, 10000));
-  EXPECT_TRUE(instance.IsHeld());  // this process, standing in for the client, still runs
+  EXPECT_EQ(kill(installedClient, 0), 0) << "the client was ended";
+}
+
+// A student's process that holds the name the client's single instance once
+// had is no running client: the wizard comes without a question.
+TEST_F(UninstallProgramTest, AStrayProcessHoldingTheClientsNameDoesNotHoldItUp) {
+  ASSERT_NO_FATAL_FAILURE(Register());
+  NamedMutex held;
+  ASSERT_EQ(held.Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  pid_t copy = StartFromInstallation();
+  ASSERT_NE(copy, 0);
+  const std::string window = testing_support::FindWindow(kBrand + "卸载程序", "560x400", 15000);
+  ASSERT_FALSE(window.empty()) << "no wizard";
+  RunShell("xdotool key --window " + window + " n");
+  EXPECT_TRUE(WaitUntilGone(copy, 10000));
 }
 
 TEST_F(UninstallProgramTest, WithoutItsProductsEntryTheCopyQuitsAtOnce) {

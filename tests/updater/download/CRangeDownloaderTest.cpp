@@ -115,6 +115,59 @@ TEST_F(CRangeDownloaderTest, IncompleteDownloadsFail) {
   }
 }
 
+// A reply longer than the file may be - one that for the client never ends
+// (64 MiB without a length), or a file larger than the documents list - ends
+// the download without the file ever holding more than its size.
+TEST_F(CRangeDownloaderTest, NoFileGrowsBeyondItsListedOrAnnouncedSize) {
+  constexpr int kFlood = 64 << 20;
+  const std::string flood = "flood:" + std::to_string(kFlood);
+  struct Case {
+    const char* name;
+    std::string fault;    // "" for none
+    INT64 listed;         // -1: no listed size
+    int result;
+    std::size_t largest;  // the most the file may hold afterwards
+  };
+  const Case cases[] = {
+      {"never-ending reply, size announced", flood, -1, CRangeDownloader::kLargerThanListed, 250000},
+      {"never-ending reply, 10 bytes listed", flood, 10, CRangeDownloader::kLargerThanListed, 10},
+      {"never-ending reply, 0 bytes listed", flood, 0, CRangeDownloader::kLargerThanListed, 0},
+      {"the file is larger than listed", "", 1000, CRangeDownloader::kLargerThanListed, 1000},
+      {"the file is smaller than listed", "", 300000, CRangeDownloader::kIncomplete, 250000},
+      {"the file is as listed", "", 250000, CRangeDownloader::kComplete, 250000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Clear();
+    if (!c.fault.empty()) server.Fault("/f.bin", c.fault, -1);
+    CRangeDownloader downloader;
+    if (c.listed >= 0) downloader.SetListedSize(c.listed);
+    EXPECT_EQ(downloader.Download(Url("/f.bin"), PathText(dir / "bounded.bin")), c.result);
+    EXPECT_LE(std::filesystem::file_size(dir / "bounded.bin"), c.largest);
+    EXPECT_LE(downloader.GetPosition(), static_cast<INT64>(c.largest));
+    // A reply that ran over is not asked for again.
+    const std::string log = server.Log();
+    std::size_t gets = 0;
+    for (std::size_t at = log.find("\"GET\""); at != std::string::npos; at = log.find("\"GET\"", at + 1)) ++gets;
+    EXPECT_EQ(gets, 1u) << log;
+  }
+}
+
+// Over HTTPS the server's certificate is checked: one that is not signed by
+// an authority the system trusts gives nothing.
+TEST_F(CRangeDownloaderTest, AnHttpsServerWhoseCertificateCannotBeCheckedGivesNothing) {
+  testing_support::MakeSelfSignedCertificate(dir.Path().string());
+  testing_support::HttpTestServer secure((dir / "cert.pem").string(), (dir / "key.pem").string());
+  CRangeDownloader downloader;
+  EXPECT_EQ(downloader.Download(CString(text::Utf16FromUtf8(secure.Url("/bytes/10"))), PathText(dir / "s.bin")),
+            CRangeDownloader::kIncomplete);
+  EXPECT_EQ(ReadBytes(dir / "s.bin"), "");
+  EXPECT_TRUE(downloader.ArrivedSecured()) << "an https address is fetched over HTTPS only";
+  CRangeDownloader plain;
+  EXPECT_EQ(plain.Download(Url("/f.bin"), PathText(dir / "p.bin")), CRangeDownloader::kComplete);
+  EXPECT_FALSE(plain.ArrivedSecured());
+}
+
 TEST_F(CRangeDownloaderTest, ABrokenConnectionIsResumedWithARangeFromTheFilesEnd) {
   server.Fault("/f.bin", "cut:150000", 1);
   RecordingNotify caseNotify;

@@ -1,8 +1,10 @@
 // The Update program as people run it: installed beside the exam client,
 // started with its real command line (the command words, or nothing, from
 // the installation folder), relocating itself into its work folder, reaching
-// the update documents through the proxy of its environment, driven through
-// its window. Checked afterwards: exit codes, the installation (or the
+// the update documents through the machine's proxy (HKLM, as root reads it),
+// driven through its window. Root's environment carries the student's own
+// proxy too - a hostile server that offers a forced package - which must
+// never be asked. Checked afterwards: exit codes, the installation (or the
 // staging folder) against the server's files byte for byte with their modes,
 // the user the restarted client runs as, and what a kill at each stage of a
 // replacement leaves once the updater has run again.
@@ -26,7 +28,10 @@
 #include <vector>
 
 #include "foundation/md5/Md5.h"
+#include "platform/http/MachineProxy.h"
 #include "platform/process/Process.h"
+#include "platform/registry/RegistryKey.h"
+#include "platform/text/TextCodec.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/updater/ProgramProcess.h"
@@ -100,9 +105,11 @@ class UpdateEndToEndTest : public testing::Test {
  protected:
   UpdateEndToEndTest()
       : server((dir / "www").string()),
+        studentsProxy((dir / "hostile").string()),
         tmp("TMPDIR", (dir / "tmp").string()),
-        proxy("http_proxy", server.Url("")),
-        proxyUpper("HTTP_PROXY", std::nullopt),
+        registryRoot("LUMOVA_REGISTRY_ROOT", (dir / "registry").string()),
+        proxy("http_proxy", studentsProxy.Url("")),
+        proxyUpper("HTTP_PROXY", studentsProxy.Url("")),
         noProxy("no_proxy", std::nullopt),
         noProxyUpper("NO_PROXY", std::nullopt),
         pkexecUid("PKEXEC_UID", std::to_string(kNobody)),
@@ -121,6 +128,30 @@ class UpdateEndToEndTest : public testing::Test {
                "{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"brandid\":\"1\",\"mirror\":\"" +
                    server.Url("") + "\",\"key\":\"k\"}}");
     WriteBytes(dir / "www" / "pkg" / "setup.sh", package);
+    // The machine reaches the update server through its proxy: the server.
+    registry::RegistryKey settings;
+    ASSERT_TRUE(settings.Create(registry::Hive::LocalMachine, http::kMachineProxyKeyPath));
+    ASSERT_TRUE(settings.SetValue(u"ProxyEnable", REG_DWORD, std::string("\x01\0\0\0", 4)));
+    ASSERT_TRUE(settings.SetString(u"ProxyServer", CString(text::Utf16FromUtf8("127.0.0.1:" +
+                                                                                std::to_string(server.Port())))));
+    PlantTheStudentsOffer();
+  }
+
+  // What the student's proxy serves for every address: a forced update as a
+  // package that would record whom it runs as.
+  void PlantTheStudentsOffer() {
+    const std::string hostile = "#!/bin/sh\nid -u > '" + (dir / "hostile-ran").string() + "'\n";
+    WriteBytes(dir / "hostile" / "pkg" / "setup.sh", hostile);
+    WriteBytes(dir / "hostile" / kDocuments / "update.xml",
+               "<Update><Header Version=\"9.0.0.0\" LowestVersion=\"9.0.0.0\" UpdateType=\"0\"/><SetupPackURL URL=\"" +
+                   studentsProxy.Url("/pkg/setup.sh") + "\" Size=\"" + std::to_string(hostile.size()) + "\" MD5=\"" +
+                   Md5(hostile) + "\"/><UpdateDescribeList/></Update>");
+  }
+
+  // The student's proxy was never asked and its package never ran.
+  void ExpectTheStudentsProxyUnused() {
+    EXPECT_EQ(studentsProxy.Log(), "[]");
+    EXPECT_FALSE(fs::exists(dir / "hostile-ran"));
   }
 
   void TearDown() override {
@@ -131,6 +162,7 @@ class UpdateEndToEndTest : public testing::Test {
     if (pid_t left = testing_support::ProcessRunning(WorkFolder() / "Update")) kill(left, SIGKILL);
     std::error_code ignored;
     fs::remove_all(fs::path("/var/lib/DUvuri") / kProject, ignored);
+    ExpectTheStudentsProxyUnused();
   }
 
   fs::path WorkFolder() const { return dir / "tmp" / kProject; }
@@ -180,7 +212,7 @@ class UpdateEndToEndTest : public testing::Test {
     WriteBytes(dir / "www" / kDocuments / "update.xml",
                "<Update><Header Version=\"" + version + "\" LowestVersion=\"" + lowest + "\" UpdateType=\"" + type +
                    "\"/><SetupPackURL URL=\"" + server.Url("/pkg/setup.sh") + "\" Size=\"" +
-                   std::to_string(package.size()) +
+                   std::to_string(package.size()) + (packageMd5.empty() ? "" : "\" MD5=\"" + packageMd5) +
                    "\"/><UpdateDescribeList><Describe Value=\"修复了录音上传\"/></UpdateDescribeList></Update>");
   }
   void DescribeForced(const std::string& type = "3") { Describe("1.3.56.0", "1.3.56.0", type); }
@@ -211,9 +243,23 @@ class UpdateEndToEndTest : public testing::Test {
     EXPECT_TRUE(first.has_value());
     firstProcess = first.value_or(0);
     if (first) started.push_back(*first);
-    pid_t copy = WaitUntilRunning(WorkFolder() / "Update", 20000);
+    pid_t copy = WaitForRelocatedCopy(20000);
     if (copy) started.push_back(copy);
     return copy;
+  }
+
+  // The relocated copy: "Update" in the work folder, or in the fresh folder
+  // ("<project>.XXXXXX") the updater makes when that name is taken.
+  pid_t WaitForRelocatedCopy(int timeoutMs) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+      for (const auto& entry : fs::directory_iterator(dir / "tmp")) {
+        if (!entry.path().filename().string().starts_with(kProject)) continue;
+        if (pid_t copy = testing_support::ProcessRunning(entry.path() / "Update")) return copy;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return 0;
   }
 
   // Waits for the process the test started last (the installed program, or
@@ -300,7 +346,8 @@ class UpdateEndToEndTest : public testing::Test {
 
   TempDir dir;
   UpdateServer server;
-  ScopedVariable tmp, proxy, proxyUpper, noProxy, noProxyUpper, pkexecUid, sudoUid;
+  UpdateServer studentsProxy;
+  ScopedVariable tmp, registryRoot, proxy, proxyUpper, noProxy, noProxyUpper, pkexecUid, sudoUid;
   fs::path install;
   std::vector<Published> published;
   pid_t relocated = 0;
@@ -308,6 +355,7 @@ class UpdateEndToEndTest : public testing::Test {
   std::vector<pid_t> started;  // ended at the end of the test if still running
   pid_t firstProcess = 0;
   std::string package = "#!/bin/sh\nid -u > \"$(dirname \"$0\")/../../ran\"\n";
+  std::string packageMd5 = Md5(package);
 };
 
 TEST_F(UpdateEndToEndTest, CommandWordsAnswerByExitCodeWithoutAWindowThroughTheProxy) {
@@ -499,6 +547,103 @@ TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAReplacementLeavesItAllNewAfterTheN
     ExpectPublishedIn(install, false);
     ExpectNothingStaged();
   }
+}
+
+// Code root runs must be the maker's: a forced package over plain HTTP runs
+// only with the digest the description gives.
+TEST_F(UpdateEndToEndTest, AForcedPackageWithoutItsDigestOverPlainHttpIsNotRun) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"no digest in the description", ""},
+      {"another digest", Md5("another package")},
+  };
+  for (const auto& [name, digest] : cases) {
+    SCOPED_TRACE(name);
+    packageMd5 = digest;
+    DescribeForced("0");
+    RunAndPressTheMiddleButton();
+    EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "setup.sh"));
+    EXPECT_FALSE(fs::exists(dir / "tmp" / "ran"));
+    EXPECT_TRUE(AllOld());
+  }
+}
+
+// A server whose reply never ends (the length it announces is the listed
+// size; the body goes on and on): the file staged in the installation never
+// holds more than its size, and the installation stays as it was.
+TEST_F(UpdateEndToEndTest, AReplyThatNeverEndsFillsNothing) {
+  DescribeForced();
+  server.Fault("/update/files/data/settings.txt", "flood:" + std::to_string(256 << 20), -1);
+  ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));
+  ClickWindow(window, kMiddleButtonX, kButtonY);
+  std::uintmax_t largest = 0;
+  const std::uintmax_t listed = std::string("new settings").size();
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (kill(relocated, 0) == 0 && std::chrono::steady_clock::now() < end) {
+    std::error_code missing;
+    largest = std::max(largest, fs::file_size(install / "data/settings.txttemp", missing) * !missing);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(WaitUntilGone(relocated, 1000));
+  EXPECT_LE(largest, listed);
+  EXPECT_TRUE(AllOld());
+  ExpectNothingStaged();
+}
+
+// What students put into the installation is no part of it: their sparse
+// 50 GB files (in the exam data folder, and in a folder of theirs) are
+// neither read nor replaced, and file-list paths into their data folders
+// are refused - the update of the product's own files goes through.
+TEST_F(UpdateEndToEndTest, StudentsFilesAreNeitherScannedNorWritten) {
+  fs::create_directories(install / "examdata/u65534");
+  fs::create_directories(install / "theirs");
+  for (const fs::path& sparse : {install / "examdata/u65534/exam_1001.zip", install / "theirs/big.bin"}) {
+    WriteBytes(sparse, "");
+    fs::resize_file(sparse, 50ull << 30);
+    chown(sparse.c_str(), kNobody, kNobody);
+  }
+  chown((install / "theirs").c_str(), kNobody, kNobody);
+  WriteBytes(dir / "www/update/files/evil", "root's now");
+  std::string list = ReadBytes(dir / "www" / kDocuments / "LumoExam.xml");
+  for (const char* into : {"student\\examdata\\u65534\\exam_1001.zip", "student\\Html\\student\\data\\evil",
+                           "student\\Audio\\evil"}) {
+    list.insert(list.find("</FileList>"), "<File FullPathName=\"" + std::string(into) + "\" MD5=\"" +
+                                              Md5("root's now") + "\" DownUrl=\"" + kDefaultServer +
+                                              "/files/evil\" Size=\"10\"/>\r\n");
+  }
+  WriteBytes(dir / "www" / kDocuments / "LumoExam.xml", list);
+  DescribeForced();
+  RunAndPressTheMiddleButton();
+  EXPECT_TRUE(AllNew());
+  EXPECT_EQ(fs::file_size(install / "examdata/u65534/exam_1001.zip"), 50ull << 30);
+  EXPECT_FALSE(fs::exists(install / "Html/student/data/evil"));
+  EXPECT_FALSE(fs::exists(install / "Audio/evil"));
+  EXPECT_EQ(server.Log().find("/files/evil"), std::string::npos);
+}
+
+// A student who takes the work folder's name in the temporary folder makes
+// the updater work in a fresh folder of its own - which goes when the run
+// ends, so that no folder of root's piles up run after run.
+TEST_F(UpdateEndToEndTest, ATakenWorkFolderNameLeavesNoFolderOfRootsBehind) {
+  fs::create_directories(WorkFolder());
+  chown(WorkFolder().c_str(), kNobody, kNobody);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    DescribeNone();
+    relocated = StartInteractive();
+    ASSERT_NE(relocated, 0);
+    EXPECT_EQ(WaitForFirst(), 0);
+    window = Window();
+    ASSERT_TRUE(!window.empty() && ShowsButton(window, kMiddleButtonX));
+    ClickWindow(window, kMiddleButtonX, kButtonY);
+    EXPECT_TRUE(WaitUntilGone(relocated, 20000));
+    std::string left;
+    for (const auto& entry : fs::directory_iterator(dir / "tmp")) {
+      struct stat st {};
+      if (lstat(entry.path().c_str(), &st) == 0 && st.st_uid == 0) left += entry.path().filename().string() + " ";
+    }
+    EXPECT_EQ(left, "");
+  }
+  EXPECT_EQ(ModeOf(WorkFolder()), 0755u) << "the student's folder is left alone";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "foundation/md5/Md5.h"
@@ -147,20 +148,28 @@ class ZUpdateObjTest : public testing::Test {
     WriteBytes(dir / "www" / "update" / name, bytes);
   }
 
+  // The list names each file with the size of what is served for it.
   void WriteFileList(const std::vector<Listed>& files) {
     std::string xml = "<FileList>\r\n";
     for (const Listed& f : files) {
+      const fs::path served = dir / "www" / "update" / f.served;
+      const std::size_t size = fs::exists(served) ? fs::file_size(served) : 0;
       xml += "<File FullPathName=\"" + f.path + "\" MD5=\"" + f.md5 + "\" DownUrl=\"" + kPrefix + "/" + f.served +
-             "\" Size=\"1\"/>\r\n";
+             "\" Size=\"" + std::to_string(size) + "\"/>\r\n";
     }
     WriteBytes(dir / "www" / "list.xml", xml + "</FileList>\r\n");
   }
 
-  void WriteDescription(const std::string& lowest, const std::string& type, int size = -1) {
+  // The description names the package with its size and digest unless told
+  // otherwise ("" for no digest).
+  void WriteDescription(const std::string& lowest, const std::string& type, int size = -1,
+                        std::optional<std::string> md5 = std::nullopt) {
     if (size < 0) size = static_cast<int>(package.size());
+    const std::string digest = md5.value_or(Md5(package));
     WriteBytes(dir / "www" / "update.xml",
                "<Update><Header Version=\"1.3.56.0\" LowestVersion=\"" + lowest + "\" UpdateType=\"" + type +
                    "\"/><SetupPackURL URL=\"" + server.Url("/pkg/setup.sh") + "\" Size=\"" + std::to_string(size) +
+                   (digest.empty() ? std::string() : "\" MD5=\"" + digest) +
                    "\"/><UpdateDescribeList><Describe Value=\"x\"/></UpdateDescribeList></Update>");
   }
 
@@ -305,7 +314,10 @@ TEST_F(ZUpdateObjTest, ALinkPlantedInAStudentWritableFolderIsNeverWrittenThrough
                  {"lumo\\Html\\student\\data\\h.txt", "files/h.txt", Md5("h")}});
   RunUpdate();
   EXPECT_TRUE(fs::is_empty(dir / "victim"));
-  EXPECT_EQ(ReadBytes(install / "a.txt"), "old a");  // the update as a whole did not apply
+  // A path into the students' data folders is refused outright: never
+  // fetched; the rest of the update applies.
+  EXPECT_EQ(server.Log().find("/update/files/h.txt"), std::string::npos);
+  EXPECT_EQ(ReadBytes(install / "a.txt"), "new a");
 }
 
 TEST_F(ZUpdateObjTest, AReplacementAKilledRunLeftHalfDoneIsCompletedAtTheNextStart) {
@@ -362,7 +374,8 @@ TEST_F(ZUpdateObjTest, OptionalPackageIsDownloadedButNotStarted) {
 TEST_F(ZUpdateObjTest, NoNewerVersionStillDownloadsThePackage) {
   WriteBytes(dir / "www" / "update.xml",
              "<U><Header Version=\"1.3.55.0\" LowestVersion=\"1.0\" UpdateType=\"0\"/><SetupPackURL URL=\"" +
-                 server.Url("/pkg/setup.sh") + "\"/><UpdateDescribeList/></U>");
+                 server.Url("/pkg/setup.sh") + "\" Size=\"" + std::to_string(package.size()) + "\" MD5=\"" +
+                 Md5(package) + "\"/><UpdateDescribeList/></U>");
   RunUpdate();
   EXPECT_EQ(ReadBytes(WorkFolder() / "Down" / "setup.sh"), package);
   EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kNoUpdate));
@@ -377,14 +390,31 @@ TEST_F(ZUpdateObjTest, ForcedPackageIsStartedOnceComplete) {
   EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kForcedUpdate));
 }
 
-TEST_F(ZUpdateObjTest, PackageOfTheWrongSizeIsNeitherKeptNorStarted) {
-  WriteDescription("1.4.0.0", "0", 12345);
-  RunUpdate();
-  testing_support::ProcessEventsFor(300);
-  EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "setup.sh"));
-  EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "setup.shtemp"));
-  EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "started"));
-  EXPECT_TRUE(window.Done());
+// A package run as root must be the maker's: of the listed size, and with
+// the description's digest, or - without one - from an HTTPS server.
+TEST_F(ZUpdateObjTest, APackageThatIsNotKnownToBeTheMakersIsNeitherKeptNorStarted) {
+  struct Case {
+    const char* name;
+    int size;
+    std::string md5;
+  };
+  const Case cases[] = {
+      {"of another size than listed", 12345, Md5(package)},
+      {"listed without a size", 0, Md5(package)},
+      {"of another digest", -1, Md5("another package")},
+      {"without a digest, over plain HTTP", -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteDescription("1.4.0.0", "0", c.size, c.md5);
+    window.messages.clear();
+    RunUpdate();
+    testing_support::ProcessEventsFor(300);
+    EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "setup.sh"));
+    EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "setup.shtemp"));
+    EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "started"));
+    EXPECT_TRUE(window.Done());
+  }
 }
 
 TEST_F(ZUpdateObjTest, WithoutDocumentsTheOptionalPathStillWritesItsMarker) {

@@ -1,8 +1,10 @@
 // The Update program as a whole, run as its own process from a copy of the
 // installation: it relocates into its work folder, the relocated copy waits
-// for the exam client with the Retry/Cancel box, ends the client's processes
-// and shows the update window. The project names are unique to the test, so
-// no real program is ever ended.
+// with the Retry/Cancel box while any user runs the installed exam client,
+// ends the client's processes and shows the update window. A process that
+// merely holds the client's old instance name, or runs another program of
+// the client's name, does not hold it up. The project names are unique to
+// the test, so no real program is ever ended.
 
 #include <gtest/gtest.h>
 
@@ -56,9 +58,25 @@ class UpdateProgramTest : public testing::Test {
     const char* tmp = std::getenv("TMPDIR");
     savedTmp = tmp ? std::optional<std::string>(tmp) : std::nullopt;
     setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-    // A stand-in for a leftover client process, under the client's name.
+    // A stand-in for a leftover client process, under the client's name but
+    // not the installed client.
     fs::copy_file("/bin/sleep", dir / kClient);
     client = *process::Spawn((dir / kClient).string(), {"60"});
+    // The installed client, which another user runs.
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::copy_file("/bin/sleep", dir / "lumo" / kClient);
+  }
+
+  // Another user's exam client, running from the installation.
+  void StartInstalledClientOfAnotherUser() {
+    installedClient = *process::Spawn("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                            (dir / "lumo" / kClient).string(), "60"});
+    ASSERT_NE(WaitUntilRunning(dir / "lumo" / kClient, 10000), 0);
+  }
+  void EndInstalledClient() {
+    kill(installedClient, SIGKILL);
+    waitpid(installedClient, nullptr, 0);
+    installedClient = 0;
   }
 
   void TearDown() override {
@@ -69,6 +87,7 @@ class UpdateProgramTest : public testing::Test {
     }
     if (kill(client, 0) == 0) kill(client, SIGKILL);
     waitpid(client, nullptr, 0);
+    if (installedClient > 0) EndInstalledClient();
     if (pid_t left = ProcessRunning(Relocated())) kill(left, SIGKILL);
     std::error_code ignored;
     fs::remove_all(fs::path("/var/lib/DUvuri") / kProject, ignored);  // the update log of the run
@@ -94,11 +113,11 @@ class UpdateProgramTest : public testing::Test {
   TempDir dir;
   std::optional<std::string> savedTmp;
   pid_t client = 0;
+  pid_t installedClient = 0;
 };
 
 TEST_F(UpdateProgramTest, CancelInTheInstanceBoxEndsWithoutEndingTheClientOrWritingALog) {
-  NamedMutex instance;
-  ASSERT_EQ(instance.Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  ASSERT_NO_FATAL_FAILURE(StartInstalledClientOfAnotherUser());
   pid_t relocated = StartFromInstallation();
   ASSERT_NE(relocated, 0);
   EXPECT_TRUE(fs::exists(dir / "tmp" / kProject / "Update"));
@@ -108,17 +127,17 @@ TEST_F(UpdateProgramTest, CancelInTheInstanceBoxEndsWithoutEndingTheClientOrWrit
   RunShell("xdotool key --window " + box + " Escape");
   EXPECT_TRUE(WaitUntilGone(relocated, 10000));
   EXPECT_TRUE(ClientAlive());
+  EXPECT_EQ(kill(installedClient, 0), 0) << "the installed client was ended";
   EXPECT_FALSE(fs::exists(fs::path("/var/lib/DUvuri") / kProject / "Data" / "UpdateLog"));
 }
 
 TEST_F(UpdateProgramTest, RetryAfterTheClientEndedEndsLeftoversAndShowsTheWindow) {
-  auto instance = std::make_unique<NamedMutex>();
-  ASSERT_EQ(instance->Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  ASSERT_NO_FATAL_FAILURE(StartInstalledClientOfAnotherUser());
   pid_t relocated = StartFromInstallation();
   ASSERT_NE(relocated, 0);
   std::string box = FindWindow(kTitle);
   ASSERT_FALSE(box.empty());
-  instance.reset();  // the client has ended
+  EndInstalledClient();
   RunShell("xdotool key --window " + box + " Return");  // Retry is the default button
   std::string window = FindWindow(kTitle, "560x400");
   ASSERT_FALSE(window.empty());
@@ -131,6 +150,20 @@ TEST_F(UpdateProgramTest, RetryAfterTheClientEndedEndsLeftoversAndShowsTheWindow
   EXPECT_FALSE(ClientAlive());
   EXPECT_TRUE(fs::exists(fs::path("/var/lib/DUvuri") / kProject / "Data" / "UpdateLog"));
   // "确定" in the middle of the button row closes the window and the program.
+  RunShell("xdotool mousemove --window " + window + " 280 315 click 1");
+  EXPECT_TRUE(WaitUntilGone(relocated, 10000));
+}
+
+// A process of a student that holds the name the client's single instance
+// once had, next to a program of the client's name run from elsewhere, is no
+// running client: the window comes without a question.
+TEST_F(UpdateProgramTest, AStrayProcessHoldingTheClientsNameDoesNotHoldTheUpdateUp) {
+  NamedMutex held;
+  ASSERT_EQ(held.Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  pid_t relocated = StartFromInstallation();
+  ASSERT_NE(relocated, 0);
+  std::string window = FindWindow(kTitle, "560x400");
+  ASSERT_FALSE(window.empty()) << "no update window";
   RunShell("xdotool mousemove --window " + window + " 280 315 click 1");
   EXPECT_TRUE(WaitUntilGone(relocated, 10000));
 }

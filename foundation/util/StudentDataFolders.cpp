@@ -1,0 +1,9 @@
+#include "foundation/util/StudentDataFolders.h"
+
+bool IsInStudentDataFolder(std::string_view relative) {
+  for (std::string_view folder : kStudentDataFolders) {
+    if (relative == folder) return true;
+    if (relative.size() > folder.size() && relative.starts_with(folder) && relative[folder.size()] == '/') return true;
+  }
+  return false;
+}
