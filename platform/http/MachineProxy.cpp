@@ -1,9 +1,8 @@
 #include "platform/http/MachineProxy.h"
 
-#include <unistd.h>
-
 #include "platform/http/EnvironmentProxy.h"
 #include "platform/http/UrlParts.h"
+#include "platform/process/UserAccount.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/text/TextCodec.h"
 
@@ -94,7 +93,7 @@ MachineProxySetting ReadMachineProxySetting() {
 }
 
 std::string ProxyFor(std::string_view url) {
-  if (geteuid() == 0) return MachineProxyFor(ReadMachineProxySetting(), url);
+  if (process::InvokingUser()) return MachineProxyFor(ReadMachineProxySetting(), url);
   return EnvironmentProxyFor(url);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// The proxy of the machine, for programs that run as root. Their environment
-// may still carry what a caller set (sudo keeps proxy variables on some
-// systems), so root never takes a proxy from it: the machine's setting is
-// what an administrator wrote into HKLM, which only root may change - the
+// The proxy of the machine, for programs that run as root for someone else
+// (through pkexec or sudo). Their environment may still carry what the
+// caller set (sudo keeps proxy variables on some systems), so such a program
+// never takes a proxy from it: the machine's setting is what an
+// administrator wrote into HKLM, which only root may change - the
 // per-machine Internet Settings of Windows: "ProxyEnable" (REG_DWORD, 1 to
 // use a proxy), "ProxyServer" ("host:port" for every scheme, or
 // "http=host:port;https=host:port") and "ProxyOverride" (hosts reached
@@ -32,9 +33,10 @@ std::string MachineProxyFor(const MachineProxySetting& setting, std::string_view
 // missing.
 MachineProxySetting ReadMachineProxySetting();
 
-// The proxy this process uses for `url`: as root the machine's
-// (ReadMachineProxySetting), otherwise the one the environment names
-// (EnvironmentProxyFor).
+// The proxy this process uses for `url`: as root for an invoking user
+// (process::InvokingUser) the machine's (ReadMachineProxySetting), otherwise
+// the one the environment names (EnvironmentProxyFor) - the environment of a
+// user, or of root started by root, is that user's own.
 std::string ProxyFor(std::string_view url);
 
 }  // namespace http

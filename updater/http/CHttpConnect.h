@@ -2,9 +2,9 @@
 
 // CHttpConnect: the updater's HTTP client in the WinINet manner, over
 // platform/http. One GET or POST per call, with the process's proxy
-// (http::ProxyFor: as root the machine's, never the environment's), the agent
-// "Http-connect", and the reply body returned as bytes (each 4096-byte block
-// cut at its first zero byte). A status line that holds "404", a failed
+// (http::ProxyFor: as root for a user the machine's, never the
+// environment's), the agent "Http-connect", and the reply body returned as
+// bytes (each 4096-byte block cut at its first zero byte). A status line that holds "404", a failed
 // exchange, or reply headers longer than 4096 bytes give an empty result and
 // the error text "发送请求失败，请检查网络"; any other status returns its body.
 // A successful request leaves an earlier error text in place.

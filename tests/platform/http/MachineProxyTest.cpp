@@ -44,14 +44,18 @@ TEST(MachineProxy, TheSettingNamesTheProxyPerSchemeAndTheHostsReachedDirectly) {
   }
 }
 
-// Root's environment may still carry what a caller set: as root only the
-// machine's setting counts.
-TEST(MachineProxy, AsRootTheEnvironmentsProxyIsNeverUsed) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root reads the machine's setting";
+// Root's environment may still carry what the caller set: root acting for a
+// user takes only the machine's setting; root on its own, its environment.
+TEST(MachineProxy, RootActingForAUserNeverUsesTheEnvironmentsProxy) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root acts for an invoking user";
   testing_support::TempDir dir;
   ScopedVariable registryRoot("LUMOVA_REGISTRY_ROOT", (dir / "registry").string());
   ScopedVariable proxy("http_proxy", std::string("http://student.proxy:3128"));
   ScopedVariable allProxy("all_proxy", std::string("http://student.proxy:3128"));
+  ScopedVariable sudo("SUDO_UID", std::nullopt);
+  ScopedVariable pkexec("PKEXEC_UID", std::nullopt);
+  EXPECT_EQ(http::ProxyFor("http://update.example/x.xml"), "http://student.proxy:3128");
+  setenv("PKEXEC_UID", "65534", 1);
   EXPECT_EQ(http::ProxyFor("http://update.example/x.xml"), "");
   registry::RegistryKey key;
   ASSERT_TRUE(key.Create(registry::Hive::LocalMachine, http::kMachineProxyKeyPath));
