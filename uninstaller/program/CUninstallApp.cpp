@@ -27,14 +27,19 @@ int CUninstallApp::InitInstance() {
   CSetupProjectController* config = CSetupProjectController::GetInstance();
   // Any user's running copy of the installed client, found by its program.
   const CString client = InstalledClientPath(config->GetProjectName(), config->GetAppName());
-  if (!WaitForClientToEnd({client}, BrandText(u"请关闭%s程序后再卸载!"), BrandText(u"%s卸载程序"))) return 0;
+  if (WaitForClientToEnd({client}, BrandText(u"请关闭%s程序后再卸载!"), BrandText(u"%s卸载程序"))) RunWizard();
+  // Cancelled or done, the copy in the temporary folder goes with the run.
+  DeleteRunningCopy();
+  return 0;
+}
+
+void CUninstallApp::RunWizard() {
   CPaintManagerUI::SetInstance(resource::ExecutableModule());
   // Outlives the window: closed while it works, the removal still ends
-  // before the program does.
-  ZUninstallObj engine(SetupProductNamesFrom(*config));
+  // (the engine's end waits for it) before the program does.
+  ZUninstallObj engine(SetupProductNamesFrom(*CSetupProjectController::GetInstance()));
   uninstaller::ZMainFrame frame(engine);
   frame.Create(nullptr, BrandText(u"%s卸载程序").GetString(), kSetupWindowStyle, kSetupWindowExStyle);
   frame.CenterWindow();
   frame.ShowModal();
-  return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The Uninstall program: goes on from a copy in the temporary folder, waits
-// until the exam client has been closed (ending no process), and runs the
-// uninstall wizard modally.
+// until the exam client has been closed (ending no process), runs the
+// uninstall wizard modally and removes its copy at the end of every run.
 
 class CUninstallApp {
  public:
@@ -11,4 +11,5 @@ class CUninstallApp {
 
  private:
   int InitInstance();
+  void RunWizard();
 };

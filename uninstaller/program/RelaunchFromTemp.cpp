@@ -57,10 +57,12 @@ TempRelaunch RelaunchFromTemp() {
 void DeleteRunningCopy() {
   const CString ownPath = GetModulePath();
   const CString ownFolder = ParentFolderOf(ownPath);
+  // Running from the installation (no copy could be made), the program is
+  // the installation's own file: it goes with the installed tree or stays.
+  if (!IsUninstallWorkFolder(ownFolder, GetTempFolder())) return;
   // A running program's file can be unlinked here: no interpreter has to
   // wait for the process to end first.
   file::RemoveFile(Utf8(ownPath));
-  if (!IsUninstallWorkFolder(ownFolder, GetTempFolder())) return;
   file::RemoveFile(Utf8(ownFolder + u"/" + kFallbackConfigName));
   file::RemoveDirectory(Utf8(ownFolder));
 }

@@ -31,6 +31,6 @@ bool IsUninstallWorkFolder(const CString& folder, const CString& tempFolder);
 // "AppPath=<the folder it was started from>".
 TempRelaunch RelaunchFromTemp();
 
-// Deletes the running program's file and, when it runs from its work
-// folder, that folder.
+// When the program runs from its work folder: deletes its file there and
+// the folder. Called at every end of a run, cancelled or finished.
 void DeleteRunningCopy();

@@ -152,7 +152,9 @@ void ZMainFrame::InitWindow() {
   CSetupProjectController* config = CSetupProjectController::GetInstance();
   QueryInstalledProduct(config->GetProjectName(), m_product);
   if (m_product.DisplayName != config->GetBrandName()) {
-    // Not our product (or none): nothing to ask, nothing to remove.
+    // Not our product (or none): nothing to ask, nothing to remove; the
+    // user learns why the wizard does not come.
+    SetupMessageBox(BrandText(u"没有找到%s的安装信息，无法卸载。"), BrandText(u"%s卸载程序"), MB_OK | MB_ICONWARNING);
     Quit();
     return;
   }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The uninstaller's window: a three-page wizard - confirmation, location,
-// progress - over a skin background, with a drop shadow. It quits at once
-// when the product's Uninstall entry is missing or names another product.
+// progress - over a skin background, with a drop shadow. When the product's
+// Uninstall entry is missing or names another product, a message box says
+// so and it quits.
 // A local object of the program's start-up. GUI thread; the engine reaches
 // it only through posted messages.
 

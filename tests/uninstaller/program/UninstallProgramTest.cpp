@@ -2,9 +2,9 @@
 // fresh private folder under the temporary folder (never from anything
 // another user placed there), waits with the Retry/Cancel box while any user
 // runs the installed exam client, without ending any process (a process that
-// merely holds the client's old instance name does not hold it up), and
-// quits when the installation is not its product's. Names are unique to the
-// test.
+// merely holds the client's old instance name does not hold it up), says
+// so and quits when the installation is not its product's, and removes its
+// copy at every end. Names are unique to the test.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +129,15 @@ class UninstallProgramTest : public testing::Test {
     return 0;
   }
 
+  // Answers the box the copy shows (the client's, or the missing entry's)
+  // with its default button once it shows; its text is not read here.
+  void AnswerBox(const std::string& key) {
+    ASSERT_TRUE(WindowShown(kBrand + "卸载程序", 15000));
+    std::string box = RunShell("xdotool search --onlyvisible --name '^" + kBrand + "卸载程序$' | head -1");
+    box.erase(box.find_last_not_of('\n') + 1);
+    RunShell("xdotool key --window " + box + " " + key);
+  }
+
   fs::path copyFolder;
   pid_t installedClient = 0;
 
@@ -141,12 +150,10 @@ TEST_F(UninstallProgramTest, WaitsForTheClientWithoutEndingItAndCancelEnds) {
   ASSERT_NO_FATAL_FAILURE(StartInstalledClientOfAnotherUser());
   pid_t copy = StartFromInstallation();
   ASSERT_NE(copy, 0);
-  ASSERT_TRUE(WindowShown(kBrand + "卸载程序", 15000));
-  std::string box = RunShell("xdotool search --onlyvisible --name '^" + kBrand + "卸载程序$' | head -1");
-  box.erase(box.find_last_not_of('\n') + 1);
-  RunShell("xdotool key --window " + box + " Escape");
+  ASSERT_NO_FATAL_FAILURE(AnswerBox("Escape"));
   EXPECT_TRUE(WaitUntilGone(copy, 10000));
   EXPECT_EQ(kill(installedClient, 0), 0) << "the client was ended";
+  EXPECT_FALSE(fs::exists(copyFolder)) << "the cancelled run left its copy";
 }
 
 // A student's process that holds the name the client's single instance once
@@ -161,13 +168,18 @@ TEST_F(UninstallProgramTest, AStrayProcessHoldingTheClientsNameDoesNotHoldItUp) 
   ASSERT_FALSE(window.empty()) << "no wizard";
   RunShell("xdotool key --window " + window + " n");
   EXPECT_TRUE(WaitUntilGone(copy, 10000));
+  EXPECT_FALSE(fs::exists(copyFolder)) << "the cancelled wizard left its copy";
+  EXPECT_TRUE(fs::exists(dir / "lumo" / "Uninstall"));
 }
 
-TEST_F(UninstallProgramTest, WithoutItsProductsEntryTheCopyQuitsAtOnce) {
+// The user is told why no wizard comes; the copy goes with the run.
+TEST_F(UninstallProgramTest, WithoutItsProductsEntryABoxSaysSoAndTheCopyGoes) {
   pid_t copy = StartFromInstallation();
   ASSERT_NE(copy, 0);
+  ASSERT_NO_FATAL_FAILURE(AnswerBox("Return"));
   EXPECT_TRUE(WaitUntilGone(copy, 15000));
-  EXPECT_TRUE(fs::exists(copyFolder / "Uninstall"));  // deleted only after a finished removal
+  EXPECT_FALSE(fs::exists(copyFolder));
+  EXPECT_TRUE(fs::exists(dir / "lumo" / "Uninstall"));
 }
 
 // What other users place in the shared temporary folder - a link or a
@@ -220,6 +232,7 @@ TEST_F(UninstallProgramTest, TheCopyGoesIntoAFreshPrivateFolderWhateverOthersPla
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(testing_support::ReadBytes(copyFolder / "Uninstall"), testing_support::ReadBytes(dir / "lumo/Uninstall"));
+    ASSERT_NO_FATAL_FAILURE(AnswerBox("Return"));  // no entry: the copy says so and ends
     EXPECT_TRUE(WaitUntilGone(copy, 15000));
     EXPECT_EQ(testing_support::ReadBytes(dir / "victim"), "root's file");
     EXPECT_FALSE(fs::exists(ran)) << "a planted program was run";

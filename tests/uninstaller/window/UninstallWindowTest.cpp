@@ -104,16 +104,22 @@ TEST_F(UninstallWindowTest, NoKeyOnTheConfirmationPageQuits) {
   EXPECT_EQ(RunModal(wizard, [&] { wizard.Key('N'); }), IDCANCEL);
 }
 
-TEST_F(UninstallWindowTest, WithoutTheProductsEntryTheWizardQuitsAtOnce) {
+TEST_F(UninstallWindowTest, WithoutTheProductsEntryABoxSaysSoAndTheWizardQuits) {
   struct Case {
     const char16_t* displayName;  // null: no entry at all
   };
   for (const Case& c : {Case{nullptr}, Case{u"Other"}, Case{u"lumova"}}) {
+    SCOPED_TRACE(c.displayName ? "another name" : "no entry");
     if (c.displayName != nullptr) Register(c.displayName, u"/opt/lumo");
+    MessageBoxAnswerer answer;
+    answer.artifact = "uninstall_no_entry_box";
     ProbedWizard wizard(m_engine);
     bool probed = false;
     EXPECT_EQ(RunModal(wizard, [&] { probed = true; }), IDCANCEL);
-    EXPECT_FALSE(probed) << "the wizard stayed for " << (c.displayName ? "another name" : "no entry");
+    EXPECT_FALSE(probed) << "the wizard stayed";
+    EXPECT_EQ(answer.answered, 1);
+    EXPECT_TRUE(answer.shown.startsWith(QString::fromUtf16(u"Lumova卸载程序|"))) << answer.shown.toStdString();
+    EXPECT_TRUE(answer.shown.contains(QString::fromUtf16(u"没有找到Lumova的安装信息，无法卸载。"))) << answer.shown.toStdString();
   }
 }
 
