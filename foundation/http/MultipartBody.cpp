@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -58,9 +59,9 @@ CString FormFileName(const CString& path) {
 }
 
 std::string ChooseFormBoundary(const std::vector<FormField>& fields, const CString& fileName,
-                               std::string_view fileBytes) {
+                               const std::function<bool(const std::string&)>& occursInFile) {
   auto occurs = [&](const std::string& boundary) {
-    if (Contains(fileBytes, boundary) || Contains(Utf8(fileName), boundary)) return true;
+    if (Contains(Utf8(fileName), boundary) || occursInFile(boundary)) return true;
     return std::any_of(fields.begin(), fields.end(), [&](const FormField& f) {
       return Contains(Utf8(f.name), boundary) || (!f.isNumber && Contains(Utf8(f.value), boundary));
     });
@@ -70,22 +71,38 @@ std::string ChooseFormBoundary(const std::vector<FormField>& fields, const CStri
   return boundary;
 }
 
-std::string BuildFormBody(const std::vector<FormField>& fields, const CString& fileName, std::string_view fileBytes,
-                          const std::string& boundary) {
-  std::string head;
-  for (const FormField& field : fields) head += FieldPart(field, boundary);
-  head += "--" + boundary + "\r\n";
-  head += "Content-Disposition: form-data; name=\"voice\"; filename=\"" + Utf8(fileName) + "\"";
-  head += "\r\n";
-  head += "Content-Type:multipart/form-data";
-  head += "\r\n\r\n";
-  std::string tail = "\r\n--" + boundary + "--\r\n";
-  std::string body;
-  body.reserve(head.size() + fileBytes.size() + tail.size());
-  body += head;
-  body += fileBytes;
-  body += tail;
-  return body;
+FormBody::FormBody(const std::vector<FormField>& fields, const CString& fileName, const FormFile& file,
+                   const std::string& boundary)
+    : m_file(file), m_tail("\r\n--" + boundary + "--\r\n") {
+  for (const FormField& field : fields) m_head += FieldPart(field, boundary);
+  m_head += "--" + boundary + "\r\n";
+  m_head += "Content-Disposition: form-data; name=\"voice\"; filename=\"" + Utf8(fileName) + "\"";
+  m_head += "\r\n";
+  m_head += "Content-Type:multipart/form-data";
+  m_head += "\r\n\r\n";
+}
+
+std::size_t FormBody::Read(std::size_t offset, char* buffer, std::size_t room) const {
+  const std::size_t fileStart = m_head.size();
+  const std::size_t fileEnd = fileStart + m_file.Size();
+  std::size_t given = 0;
+  auto copy = [&](const std::string& piece, std::size_t pieceStart) {
+    const std::size_t count = std::min(room - given, piece.size() - (offset - pieceStart));
+    std::memcpy(buffer + given, piece.data() + (offset - pieceStart), count);
+    given += count;
+    offset += count;
+  };
+  if (offset < fileStart) copy(m_head, 0);
+  if (given < room && offset >= fileStart && offset < fileEnd) {
+    const std::size_t read = m_file.Read(offset - fileStart, buffer + given, std::min(room - given, fileEnd - offset));
+    // A file that can no longer be read to its announced end ends the body
+    // here: what came before it still goes out, then the next read fails.
+    given += read;
+    offset += read;
+    if (offset < fileEnd) return given;
+  }
+  if (given < room && offset >= fileEnd && offset < Length()) copy(m_tail, fileEnd);
+  return given;
 }
 
 CString FormContentTypeHeader(const std::string& boundary) {

@@ -37,13 +37,23 @@ int ZFormUploader::Post(CString url, CString filePath, CString proxyHost, CStrin
 
   m_url = url;
   m_filePath = filePath;
-  std::string fileBytes;
-  if (!file::ReadWholeFile(Utf8FromWString(filePath.Str()), fileBytes)) return kReadFailed;
-
+  FormFile file;
+  if (!file.Open(Utf8FromWString(filePath.Str()))) return kReadFailed;
+  bool readFailed = false;
+  auto occursInFile = [&](const std::string& boundary) {
+    bool failed = false;
+    bool found = file.Contains(boundary, failed);
+    readFailed = readFailed || failed;
+    return found;
+  };
   CString fileName = FormFileName(filePath);
-  std::string boundary = ChooseFormBoundary(m_fields, fileName, fileBytes);
-  std::string body = BuildFormBody(m_fields, fileName, fileBytes, boundary);
-  std::string().swap(fileBytes);
+  std::string boundary = ChooseFormBoundary(m_fields, fileName, occursInFile);
+  if (readFailed) return kReadFailed;
+  // The file's bytes go out as they are read: the body is never built whole.
+  const FormBody body(m_fields, fileName, file, boundary);
+  const http::HttpBodySource source = [&body](std::size_t offset, char* buffer, std::size_t room) {
+    return body.Read(offset, buffer, room);
+  };
   CString header = FormContentTypeHeader(boundary);
   bool useProxy = proxyHost.GetLength() >= kMinProxyHostLength;
 
@@ -54,7 +64,7 @@ int ZFormUploader::Post(CString url, CString filePath, CString proxyHost, CStrin
     auto start = std::chrono::steady_clock::now();
     ZHttpObj http;
     if (useProxy) http.SetProxy(proxyHost, proxyPort);
-    reply = http.Post(url, header, body.data(), static_cast<DWORD>(body.size()));
+    reply = http.Post(url, header, source, body.Length());
     result = http.GetResultText();
     brokeOff = http.ReplyBrokeOff();
     if (reply.empty()) reply = Utf8FromWString(result.Str());
@@ -65,7 +75,7 @@ int ZFormUploader::Post(CString url, CString filePath, CString proxyHost, CStrin
   if (result != u"Success" && !brokeOff) {
     ZWinHttpRequest winHttp;
     if (useProxy) winHttp.SetProxy(proxyHost, proxyPort);
-    reply = winHttp.Post(url, header, body.data(), static_cast<DWORD>(body.size()));
+    reply = winHttp.Post(url, header, source, body.Length());
     if (reply.empty()) reply = Utf8FromWString(winHttp.GetResultText().Str());
   }
   m_replyText = CString(WStringFromUtf8(reply));

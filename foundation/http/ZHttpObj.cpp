@@ -31,20 +31,25 @@ std::string ApplicationTitle() {
 ZHttpObj::ZHttpObj(HttpVariant variant) : m_variant(variant) {}
 
 std::string ZHttpObj::Get(const CString& url, const CString& headers) {
-  return Request("GET", url, headers, nullptr, 0, {kConnectTimeoutMs, kDefaultReceiveTimeoutMs, true});
+  return Request("GET", url, headers, {}, {kConnectTimeoutMs, kDefaultReceiveTimeoutMs, true});
 }
 
 std::string ZHttpObj::Post(const CString& url, const CString& headers, const void* body, DWORD length) {
-  return Request("POST", url, headers, body, length, {kConnectTimeoutMs, kDefaultReceiveTimeoutMs, true});
+  return Request("POST", url, headers, {body, length, {}}, {kConnectTimeoutMs, kDefaultReceiveTimeoutMs, true});
+}
+
+std::string ZHttpObj::Post(const CString& url, const CString& headers, const http::HttpBodySource& source,
+                           std::size_t length) {
+  return Request("POST", url, headers, {nullptr, length, source}, {kConnectTimeoutMs, kDefaultReceiveTimeoutMs, true});
 }
 
 std::string ZHttpObj::GetWithTimeout(const CString& url, DWORD timeoutMs, const CString& headers) {
-  return Request("GET", url, headers, nullptr, 0, {timeoutMs, timeoutMs, false});
+  return Request("GET", url, headers, {}, {timeoutMs, timeoutMs, false});
 }
 
 std::string ZHttpObj::PostWithTimeout(const CString& url, DWORD timeoutMs, const CString& headers,
                                       const void* body, DWORD length) {
-  return Request("POST", url, headers, body, length, {timeoutMs, timeoutMs, false});
+  return Request("POST", url, headers, {body, length, {}}, {timeoutMs, timeoutMs, false});
 }
 
 void ZHttpObj::SetProxy(const CString& host, const CString& port) {
@@ -69,8 +74,8 @@ std::string ZHttpObj::ProxyFor(const std::string& url, const Limits& limits) con
   return http::ProxyFor(url);
 }
 
-std::string ZHttpObj::Request(const char* verb, const CString& url, const CString& headers, const void* body,
-                              DWORD length, const Limits& limits) {
+std::string ZHttpObj::Request(const char* verb, const CString& url, const CString& headers, const Body& body,
+                              const Limits& limits) {
   // WinINet has no offline state to leave here: the connection state of
   // Windows has no counterpart on this desktop.
   m_result = u"Success";
@@ -90,8 +95,9 @@ std::string ZHttpObj::Request(const char* verb, const CString& url, const CStrin
   request.url = urlText;
   request.headerLines = http::SplitHeaderBlock(Utf8FromWString((headers.IsEmpty() ? DefaultHeaders() : headers).Str()));
   if (request.method == "POST") {
-    request.body = static_cast<const char*>(body);
-    request.bodyLength = body ? length : 0;
+    request.body = static_cast<const char*>(body.data);
+    request.bodyLength = body.data || body.source ? body.length : 0;
+    request.bodySource = body.source;
   }
   request.userAgent = ApplicationTitle();
   request.proxy = ProxyFor(urlText, limits);

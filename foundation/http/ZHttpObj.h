@@ -25,6 +25,10 @@ class ZHttpObj {
   // An empty `headers` selects the object's default header block.
   std::string Get(const CString& url, const CString& headers);
   std::string Post(const CString& url, const CString& headers, const void* body, DWORD length);
+  // A POST whose `length` bytes of body are read from `source` as they go
+  // out (an upload's file is never held whole).
+  std::string Post(const CString& url, const CString& headers, const http::HttpBodySource& source,
+                   std::size_t length);
   // The short calls: connect and receive limits are both `timeoutMs`, and no
   // named proxy is used. Exam client form only.
   std::string GetWithTimeout(const CString& url, DWORD timeoutMs, const CString& headers);
@@ -49,14 +53,20 @@ class ZHttpObj {
   CString DefaultHeaders() const;
 
  private:
+  // The body of a POST: `length` bytes at `data`, or read from `source`.
+  struct Body {
+    const void* data = nullptr;
+    std::size_t length = 0;
+    http::HttpBodySource source;
+  };
   struct Limits {
     DWORD connectTimeoutMs;
     DWORD receiveTimeoutMs;
     bool namedProxyAllowed;
   };
 
-  std::string Request(const char* verb, const CString& url, const CString& headers, const void* body,
-                      DWORD length, const Limits& limits);
+  std::string Request(const char* verb, const CString& url, const CString& headers, const Body& body,
+                      const Limits& limits);
   // result = "<text>【系统错误码:<error>】"
   void FormatSystemError(const CString& text, DWORD error);
   std::string ProxyFor(const std::string& url, const Limits& limits) const;

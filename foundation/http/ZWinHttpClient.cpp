@@ -31,6 +31,13 @@ void ZWinHttpClient::SetTimeouts(DWORD resolveMs, DWORD connectMs, DWORD sendMs,
 
 void ZWinHttpClient::SetRequestBody(const void* data, size_t length) {
   m_requestBody.assign(static_cast<const char*>(data), data ? length : 0);
+  m_requestBodySource = nullptr;
+}
+
+void ZWinHttpClient::SetRequestBody(http::HttpBodySource source, size_t length) {
+  m_requestBody.clear();
+  m_requestBodySource = std::move(source);
+  m_requestBodyLength = m_requestBodySource ? length : 0;
 }
 
 bool ZWinHttpClient::SendHttpRequest(const CString& verb) {
@@ -48,8 +55,9 @@ bool ZWinHttpClient::SendHttpRequest(const CString& verb) {
   request.method = verb.CompareNoCase(u"GET") == 0 ? "GET" : "POST";
   request.headerLines = http::SplitHeaderBlock(Utf8FromWString(m_additionalHeaders.Str()));
   if (request.method == "POST") {
-    request.body = m_requestBody.data();
-    request.bodyLength = m_requestBody.size();
+    request.body = m_requestBodySource ? nullptr : m_requestBody.data();
+    request.bodyLength = m_requestBodySource ? m_requestBodyLength : m_requestBody.size();
+    request.bodySource = m_requestBodySource;
   }
   request.userAgent = Utf8FromWString(m_userAgent.Str());
   request.connectTimeoutMs = m_resolveTimeoutMs > 0 && m_connectTimeoutMs > 0 ? m_resolveTimeoutMs + m_connectTimeoutMs

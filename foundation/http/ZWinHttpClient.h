@@ -45,6 +45,9 @@ class ZWinHttpClient {
   void SetTimeouts(DWORD resolveMs, DWORD connectMs, DWORD sendMs, DWORD receiveMs);
   // The POST body; the client keeps its own copy.
   void SetRequestBody(const void* data, size_t length);
+  // A POST body of `length` bytes read from `source` as each attempt sends
+  // it, nothing kept (an upload's file); `source` must serve every attempt.
+  void SetRequestBody(http::HttpBodySource source, size_t length);
 
  protected:
   // Called after a reply has been read (the setup programs' form decodes it).
@@ -64,6 +67,8 @@ class ZWinHttpClient {
   std::string m_responseBody;
   std::string m_responseHeaders;
   std::string m_requestBody;
+  http::HttpBodySource m_requestBodySource;
+  size_t m_requestBodyLength = 0;  // of a body read from the source
   CString m_additionalHeaders;
   CString m_proxy;
   DWORD m_lastError = 0;

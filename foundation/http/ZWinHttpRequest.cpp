@@ -25,11 +25,18 @@ bool IsSuccessStatus(const CString& status) { return status == u"200" || status.
 ZWinHttpRequest::ZWinHttpRequest(HttpVariant variant) : m_variant(variant) {}
 
 std::string ZWinHttpRequest::Get(const CString& url, const CString& headers) {
-  return Request(u"GET", url, headers, nullptr, 0);
+  return Request(u"GET", url, headers, {});
 }
 
 std::string ZWinHttpRequest::Post(const CString& url, const CString& headers, const void* body, DWORD length) {
-  return Request(u"POST", url, headers, body, length);
+  return Request(u"POST", url, headers, [&](ZWinHttpClient& client) {
+    if (body) client.SetRequestBody(body, length);
+  });
+}
+
+std::string ZWinHttpRequest::Post(const CString& url, const CString& headers, const http::HttpBodySource& source,
+                                  std::size_t length) {
+  return Request(u"POST", url, headers, [&](ZWinHttpClient& client) { client.SetRequestBody(source, length); });
 }
 
 void ZWinHttpRequest::SetProxy(const CString& host, const CString& port) {
@@ -40,7 +47,7 @@ void ZWinHttpRequest::SetProxy(const CString& host, const CString& port) {
 CString ZWinHttpRequest::DefaultHeaders() const { return FormRequestHeaderBlock(m_refererHost); }
 
 std::string ZWinHttpRequest::Request(const CString& verb, const CString& url, const CString& headers,
-                                     const void* body, DWORD length) {
+                                     const std::function<void(ZWinHttpClient&)>& setBody) {
   std::unique_ptr<ZWinHttpClient> client = MakeClient(m_variant, url);
   client->SetAdditionalHeaders(headers.IsEmpty() ? DefaultHeaders() : headers);
   client->SetTimeouts(kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
@@ -48,7 +55,7 @@ std::string ZWinHttpRequest::Request(const CString& verb, const CString& url, co
     client->SetProxy(m_proxyHost + u":" + m_proxyPort);
   }
   m_result = u"Success";
-  if (verb == u"POST" && body) client->SetRequestBody(body, length);
+  if (setBody) setBody(*client);
   if (!client->SendHttpRequest(verb)) {
     m_result.Format(u"网络异常,请检查网络设置。%u", client->GetLastError());
     return {};

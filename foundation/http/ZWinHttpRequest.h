@@ -11,11 +11,16 @@
 // uses no proxy, and is used for GET only. A new client is made per request;
 // only the result text survives it.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "foundation/http/HttpVariant.h"
+#include "platform/http/HttpTransfer.h"
 #include "platform/text/CString.h"
 #include "platform/types.h"
+
+class ZWinHttpClient;
 
 class ZWinHttpRequest {
  public:
@@ -24,6 +29,10 @@ class ZWinHttpRequest {
   // An empty `headers` selects the default header block.
   std::string Get(const CString& url, const CString& headers);
   std::string Post(const CString& url, const CString& headers, const void* body, DWORD length);
+  // A POST whose `length` bytes of body are read from `source` as they go
+  // out, on each attempt (an upload's file is never held whole).
+  std::string Post(const CString& url, const CString& headers, const http::HttpBodySource& source,
+                   std::size_t length);
 
   CString GetResultText() const { return m_result; }
 
@@ -34,8 +43,9 @@ class ZWinHttpRequest {
   CString DefaultHeaders() const;
 
  private:
-  std::string Request(const CString& verb, const CString& url, const CString& headers, const void* body,
-                      DWORD length);
+  // `setBody` gives a POST's client its body.
+  std::string Request(const CString& verb, const CString& url, const CString& headers,
+                      const std::function<void(ZWinHttpClient&)>& setBody);
 
   HttpVariant m_variant;
   CString m_proxyHost;

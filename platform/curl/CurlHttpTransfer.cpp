@@ -24,6 +24,9 @@ constexpr long kPollIntervalMs = 25;
 constexpr long kStreamBufferSize = 256 * 1024;
 // WinINet and WinHTTP give up after a handful of hops as well.
 constexpr long kMaxRedirects = 10;
+// The send buffer of a body read from a source: fewer, larger reads and
+// writes for a large upload.
+constexpr long kSourceBufferSize = 512 * 1024;
 
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -54,6 +57,8 @@ struct Exchange {
   curl_off_t uploaded = 0;
   bool sawConnection = false;
   bool tooLarge = false;
+  std::size_t sourceOffset = 0;  // the next byte a body source gives
+  bool sourceFailed = false;
 
   void Touch() { lastActivity = Clock::now(); }
 };
@@ -77,6 +82,31 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   exchange->reply.status = static_cast<int>(status);
   if (!exchange->request.bodySink(exchange->reply, std::string_view(data, size * count))) return 0;
   return size * count;
+}
+
+size_t OnSourceRead(char* buffer, size_t size, size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  const std::size_t length = exchange->request.bodyLength;
+  const std::size_t room = std::min(size * count, length - std::min(length, exchange->sourceOffset));
+  if (room == 0) return 0;
+  const std::size_t given = exchange->request.bodySource(exchange->sourceOffset, buffer, room);
+  if (given == 0 || given > room) {
+    exchange->sourceFailed = true;
+    return CURL_READFUNC_ABORT;
+  }
+  exchange->sourceOffset += given;
+  exchange->Touch();
+  return given;
+}
+
+// curl rewinds the body to send it again (a redirect that keeps the method).
+int OnSourceSeek(void* user, curl_off_t offset, int origin) {
+  auto* exchange = static_cast<Exchange*>(user);
+  if (origin != SEEK_SET || offset < 0 || static_cast<std::size_t>(offset) > exchange->request.bodyLength) {
+    return CURL_SEEKFUNC_CANTSEEK;
+  }
+  exchange->sourceOffset = static_cast<std::size_t>(offset);
+  return CURL_SEEKFUNC_OK;
 }
 
 // Keeps only the header block of the final reply: each status line (a
@@ -127,7 +157,16 @@ HeaderList BuildHeaderList(const HttpRequest& request) {
   return HeaderList(list);
 }
 
-void SetMethod(CURL* easy, const HttpRequest& request) {
+void SetBodySource(CURL* easy, Exchange& exchange) {
+  curl_easy_setopt(easy, CURLOPT_READFUNCTION, OnSourceRead);
+  curl_easy_setopt(easy, CURLOPT_READDATA, &exchange);
+  curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, OnSourceSeek);
+  curl_easy_setopt(easy, CURLOPT_SEEKDATA, &exchange);
+  curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kSourceBufferSize);
+}
+
+void SetMethod(CURL* easy, Exchange& exchange) {
+  const HttpRequest& request = exchange.request;
   const char* body = request.body ? request.body : "";
   if (request.method == "GET") {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -137,7 +176,11 @@ void SetMethod(CURL* easy, const HttpRequest& request) {
     if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.bodyLength));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body);
+    if (request.bodySource && !request.body) {
+      SetBodySource(easy, exchange);
+    } else {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body);
+    }
   }
 }
 
@@ -152,7 +195,7 @@ void Configure(CURL* easy, Exchange& exchange, curl_slist* headers, char* errorB
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-  SetMethod(easy, request);
+  SetMethod(easy, exchange);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   if (!request.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
   // The proxy is always explicit: an empty one means a direct connection,
@@ -230,6 +273,7 @@ void Finish(CURL* easy, const Exchange& exchange, CURLcode code, const char* err
     reply.detail = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
   }
   if (exchange.tooLarge) reply.detail = "the reply body is larger than the request allows";
+  if (exchange.sourceFailed) reply.detail = "the request body could not be read to its end";
   // curl accepts a connection that closes inside the reply's header block as
   // a complete (empty) reply; no reply arrived.
   if (reply.Succeeded() && !reply.headersReceived) {

@@ -37,6 +37,13 @@ struct HttpReply;
 // header block. Returning false ends the exchange at once.
 using HttpBodySink = std::function<bool(const HttpReply& reply, std::string_view piece)>;
 
+// Gives the request body as it goes out (see HttpRequest::bodySource):
+// copies up to `room` bytes of the body, from `offset` on, into `buffer` and
+// returns how many. It returns 0 only when the bytes cannot be had (a file
+// that shrank or failed to read): the exchange then ends as a failure (Other)
+// rather than send a body shorter than it announced.
+using HttpBodySource = std::function<std::size_t(std::size_t offset, char* buffer, std::size_t room)>;
+
 struct HttpRequest {
   std::string method = "GET";  // GET, POST, HEAD or any other verb
   std::string url;             // UTF-8, as the caller wrote it
@@ -46,6 +53,11 @@ struct HttpRequest {
   // The request body; borrowed for the duration of the call.
   const char* body = nullptr;
   std::size_t bodyLength = 0;
+  // When set (and `body` is null), the body's `bodyLength` bytes are read
+  // from the source as they go out, so that a large upload never sits whole
+  // in memory. The same bytes may be asked for again (a redirect that keeps
+  // the method sends the body anew). Borrowed for the duration of the call.
+  HttpBodySource bodySource;
   std::string userAgent;
   // Proxy as "host:port" (or a proxy URL); empty means a direct connection.
   std::string proxy;

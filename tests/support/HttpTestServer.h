@@ -57,6 +57,9 @@ class LoggingProxy {
 // The body the server sends for /bytes/<n>.
 std::string AlphabetPattern(size_t n);
 
+// The bytes of base64 text (the server's echo of a request body).
+std::string Base64Decode(const std::string& text);
+
 // A port on 127.0.0.1 where nothing listens (bound, then released).
 int UnusedLocalPort();
 

@@ -8,6 +8,7 @@ Paths:
   /status/<code>            reply <code> with the body "status <code>"
   /bytes/<n>                200 with n bytes of the alphabet pattern
   /redirect                 302 to /bytes/10 with its own body "moved here"
+  /redirect-keep/<path>     307 (the method and body go again) to /<path>
   /zero                     200 with a zero byte inside the body
   /stall-headers/<ms>       wait <ms> before the reply
   /stall-body/<ms>          send 10 of 20 body bytes, wait <ms>, send the rest
@@ -131,6 +132,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(200, pattern(int(arg)))
         if head == "redirect":
             return self.reply(302, b"moved here", [("Location", "/bytes/10")])
+        if head == "redirect-keep":
+            return self.reply(307, b"moved here", [("Location", "/" + "/".join(parts[1:]))])
         if head == "zero":
             return self.reply(200, b"before\0after")
         if head == "stall-headers":

@@ -1,31 +1,15 @@
 #pragma once
 
-// What an upload must deliver, byte for byte, and the test server's base64.
+// What an upload must deliver, byte for byte.
 
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/http/MultipartBody.h"
+#include "tests/support/HttpTestServer.h"
 
-// The bytes of base64 text (the test server's echo of a body).
-inline std::string Base64Decode(const std::string& text) {
-  static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  int bits = 0;
-  unsigned value = 0;
-  for (char c : text) {
-    size_t index = kAlphabet.find(c);
-    if (index == std::string::npos) continue;
-    value = (value << 6) | static_cast<unsigned>(index);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((value >> bits) & 0xFF));
-    }
-  }
-  return out;
-}
+using testing_support::Base64Decode;
 
 // The whole multipart body of an upload with the default boundary: the text
 // fields (two blanks after each name), the file part and the closing line.

@@ -85,7 +85,7 @@ TEST_F(ZFormUploaderTest, TheWholeBodyArrivesOnEitherPath) {
        [](size_t size) { return "/fail-once/" + std::to_string(size) + "/multipart"; }, 2, "LumoUpStudent-pc"},
   };
   for (const Case& c : cases) {
-    for (size_t size : {1u, 64u, 65u, 70000u}) {
+    for (size_t size : {1u, 64u, 65u, 70000u, 600000u}) {
       SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size) + " bytes");
       server.ClearLog();
       const std::string file = BinaryBytes(size);
@@ -110,7 +110,14 @@ TEST_F(ZFormUploaderTest, ABoundaryFoundInTheContentIsReplaced) {
     std::string name;
     std::string fileBytes;
     std::string value;
-  } cases[] = {{"in the file", collision, "plain"}, {"in a value", "plain bytes", collision}};
+  } cases[] = {
+      {"in the file", collision, "plain"},
+      {"in a value", "plain bytes", collision},
+      {"as the file's last bytes", "head" + collision, "plain"},
+      // The file is searched a piece at a time: a boundary across the seam
+      // of two pieces counts as well.
+      {"across the seam of the file's search", std::string((1u << 20) - 20, 'a') + collision, "plain"},
+  };
   for (const Case& c : cases) {
     Json::Value parsed = UploadAndParse(server, dir, "a.mp3", c.fileBytes, {{"refAnswer", c.value}});
     EXPECT_NE(parsed["boundary"].asString(), kDefaultFormBoundary) << c.name;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/http/HttpTransfer.h"
 #include "tests/support/HttpTestServer.h"
 
@@ -8,6 +11,7 @@ using http::HttpFailure;
 using http::HttpReply;
 using http::HttpRequest;
 using testing_support::AlphabetPattern;
+using testing_support::Base64Decode;
 using testing_support::HttpTestServer;
 
 namespace {
@@ -77,6 +81,68 @@ TEST_F(HttpTransferTest, PostSendsTheBodyBytes) {
   Json::Value echo = ParseJson(reply.body);
   EXPECT_EQ(echo["method"].asString(), "POST");
   EXPECT_EQ(echo["body"].asString(), "YQBiDQpj");  // base64 of the six bytes
+}
+
+// A body read from a source arrives byte for byte, whether the source gives
+// all that is asked or less, and again in full when a redirect sends it anew.
+TEST_F(HttpTransferTest, ABodyFromASourceArrivesWhole) {
+  struct Case {
+    const char* name;
+    const char* path;
+    std::size_t size;
+    std::size_t mostPerRead;  // 0: all that is asked
+  } const cases[] = {
+      {"one byte", "/echo", 1, 0},
+      {"past the send buffer", "/echo", 3 * 512 * 1024 + 7, 0},
+      {"short reads", "/echo", 70001, 1000},
+      {"sent again after a 307", "/redirect-keep/echo", 200003, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string body(c.size, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 13 + i / 251) & 0xFF);
+    HttpRequest request = Get(server.Url(c.path));
+    request.method = "POST";
+    request.followRedirects = true;
+    request.sendTimeoutMs = 10000;  // a body that stops short fails rather than hangs
+    request.bodyLength = body.size();
+    request.bodySource = [&](std::size_t offset, char* buffer, std::size_t room) {
+      const std::size_t count = std::min({room, body.size() - offset, c.mostPerRead ? c.mostPerRead : room});
+      std::memcpy(buffer, body.data() + offset, count);
+      return count;
+    };
+    HttpReply reply = http::PerformHttpRequest(request);
+    ASSERT_TRUE(reply.Succeeded()) << reply.detail;
+    EXPECT_TRUE(reply.requestSent);
+    Json::Value echo = ParseJson(reply.body);
+    EXPECT_EQ(echo["method"].asString(), "POST");
+    EXPECT_TRUE(Base64Decode(echo["body"].asString()) == body) << "the body differs";
+  }
+}
+
+// A source that gives out before the announced end (a file cut short while
+// it is sent) fails the exchange: the server must not take a short body for
+// a whole one, nor the caller a reply for an upload that never went out.
+TEST_F(HttpTransferTest, ABodySourceThatGivesOutFailsTheExchange) {
+  const std::string body(300000, 'x');
+  for (std::size_t givesOutAt : {std::size_t{0}, std::size_t{1000}, body.size() - 1}) {
+    SCOPED_TRACE(givesOutAt);
+    server.ClearLog();
+    HttpRequest request = Get(server.Url("/echo"));
+    request.method = "POST";
+    request.sendTimeoutMs = 10000;
+    request.bodyLength = body.size();
+    request.bodySource = [&](std::size_t offset, char* buffer, std::size_t room) -> std::size_t {
+      if (offset >= givesOutAt) return 0;
+      const std::size_t count = std::min(room, givesOutAt - offset);
+      std::memcpy(buffer, body.data() + offset, count);
+      return count;
+    };
+    HttpReply reply = http::PerformHttpRequest(request);
+    EXPECT_EQ(reply.failure, HttpFailure::Other) << reply.detail;
+    EXPECT_FALSE(reply.requestSent);
+    EXPECT_FALSE(reply.headersReceived);
+  }
 }
 
 TEST_F(HttpTransferTest, FailuresSayWhereTheyHappened) {
