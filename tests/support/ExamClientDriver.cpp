@@ -249,9 +249,17 @@ bool ClickPagePrimaryButton(int timeoutMs) {
 }
 
 bool LeaveWithExitPassword(pid_t pid, const std::string& password, const std::string& artifact) {
-  const int windows = CountVisibleWindows(pid);
-  ClickScreen(client_places::MainWindowClose().x(), client_places::MainWindowClose().y());
-  if (!ProcessEventsUntil([&] { return CountVisibleWindows(pid) > windows; }, 15000)) return false;
+  // A click that comes while the main window is busy (disabled behind a
+  // wait window, its page's view just being made) is lost: it is given
+  // again until the dialog opens. A click on the main window while the
+  // dialog is open does nothing.
+  bool opened = false;
+  for (int attempt = 0; attempt < 6 && !opened; ++attempt) {
+    const int windows = CountVisibleWindows(pid);
+    ClickScreen(client_places::MainWindowClose().x(), client_places::MainWindowClose().y());
+    opened = ProcessEventsUntil([&] { return CountVisibleWindows(pid) > windows; }, 10000);
+  }
+  if (!opened) return false;
   // The dialog takes the keyboard once it is painted.
   ProcessEventsFor(500);
   TakeScreen(artifact);

@@ -165,18 +165,45 @@ TEST_F(ZLoginDlgTest, ASearchShowsStepTwoAndTheConfirmationMustRepeatTheNumber) 
   EXPECT_NE(requests.find("/proxy/user/status"), std::string::npos);
 }
 
-TEST_F(ZLoginDlgTest, AnUnknownNumberShowsTheServersTextAndStaysAtStepOne) {
-  RunLogin([&](ProbedLogin& login) {
-    login.Type(kNumberEdit, "99999999");
-    login.Click(u"CButtonUI_Search");
-    ASSERT_TRUE(WaitForBoxes(1));
-    EXPECT_FALSE(boxes[0].empty());
-    EXPECT_TRUE(login.IsShown(kFirstStep));
-    EXPECT_FALSE(login.IsShown(kSecondStep));
-    EXPECT_FALSE(login.Find(u"CButtonUI_Login")->IsEnabled());
-    EXPECT_TRUE(login.Find(u"CButtonUI_Search")->IsEnabled());
-    EXPECT_TRUE(TheUser().GetUserId().IsEmpty());
-  });
+// A search that finds no student, or a student whose exam has not begun,
+// stops at step 1 with its message, and nobody is logged in.
+TEST_F(ZLoginDlgTest, ASearchThatMayNotGoOnStaysAtStepOneWithItsMessage) {
+  struct Case {
+    const char* name;
+    std::string number;
+    std::string fault;  // the simulator's answer in place of its own, when set
+    std::string box;    // the message; any when empty
+  };
+  const Case cases[] = {
+      {"an unknown number", "99999999", "", ""},
+      {"an exam that has not begun", "20230101",
+       R"({"path":"/proxy/user/getUserInfo","mode":"json","value":{"ret":0,"errcode":0,"msg":"success","data":)"
+       R"({"userId":1001,"realName":"张小明","studentNo":"20230101","passWord":"zx0101","loginStatus":"500"}}})",
+       "考试未开始，请耐心等待"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim->Reset();
+    if (!c.fault.empty()) sim->SetFault(c.fault);
+    boxes.clear();
+    RunLogin([&](ProbedLogin& login) {
+      login.Type(kNumberEdit, c.number);
+      login.Click(u"CButtonUI_Search");
+      ASSERT_TRUE(WaitForBoxes(1));
+      if (c.box.empty()) {
+        EXPECT_FALSE(boxes[0].empty());
+        EXPECT_FALSE(login.Find(u"CButtonUI_Login")->IsEnabled());
+      } else {
+        EXPECT_EQ(boxes[0], c.box);
+      }
+      ProcessEventsFor(500);
+      EXPECT_TRUE(login.IsShown(kFirstStep));
+      EXPECT_FALSE(login.IsShown(kSecondStep));
+      EXPECT_TRUE(login.Find(u"CButtonUI_Search")->IsEnabled());
+      EXPECT_TRUE(TheUser().GetUserId().IsEmpty());
+    });
+    EXPECT_EQ(sim->RequestsJson().find("/proxy/user/status"), std::string::npos) << "nobody is reported present";
+  }
 }
 
 TEST_F(ZLoginDlgTest, ABadAddressOrAMachineThatDoesNotAnswerStopsTheSearchWithItsMessage) {

@@ -17,6 +17,7 @@
 #include "platform/text/TextCodec.h"
 #include "platform/window/WindowEnum.h"
 #include "platform/window/WindowPlacement.h"
+#include "tests/client/program/ProgramFixture.h"
 #include "tests/support/ExamClientDriver.h"
 #include "tests/support/WindowManagerClose.h"
 #include "tests/support/GuiTestApp.h"
@@ -34,70 +35,14 @@ using testing_support::SaveArtifact;
 using testing_support::TakeScreen;
 
 namespace fs = std::filesystem;
+using testing_support::ExitStatusOf;
+using testing_support::MainWindowOf;
+using testing_support::ProgramFolder;
+using testing_support::ProgramPath;
 
 namespace {
 
-fs::path ProgramFolder() { return fs::path(std::getenv("LUMOVA_BINARY_DIR")) / "client" / "program"; }
-std::string ProgramPath() { return (ProgramFolder() / "Lumova").string(); }
-
-// The client's main window, found as a second start finds it: by the
-// project's window property. Null when there is none.
-HWND MainWindowOf(pid_t pid) {
-  std::vector<HWND> windows;
-  FindWindowWithProperty(CProjectModuleController::GetInstance()->GetWindowPropName(), windows);
-  for (HWND window : windows) {
-    if (GetWindowProcessId(window) == static_cast<DWORD>(pid)) return window;
-  }
-  return nullptr;
-}
-
-// The exit status of a child that has ended, -1 while it still runs after
-// `timeoutMs`.
-int ExitStatusOf(pid_t pid, int timeoutMs) {
-  int status = 0;
-  if (!process::WaitForChild(pid, timeoutMs, &status)) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-class LumovaProgramTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    GuiTestApp();
-    CProjectModuleController::GetInstance()->Init(resource::ExecutableModule());
-    // Chromium refuses its sandbox to root; the tests may run as root.
-    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    sim = std::make_unique<InvigilatorSim>();
-  }
-  static void TearDownTestSuite() { sim.reset(); }
-
-  void SetUp() override {
-    sim->Reset();
-    std::ofstream(ProgramFolder() / "ProxyConfigInfo.json", std::ios::trunc)
-        << R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" << sim->PortText() << R"("})";
-  }
-  void TearDown() override {
-    for (pid_t pid : started) {
-      if (ExitStatusOf(pid, 0) == -1) {
-        kill(pid, SIGKILL);
-        ExitStatusOf(pid, 5000);
-      }
-    }
-  }
-
-  pid_t Start(const std::vector<std::string>& args) {
-    std::optional<pid_t> pid = process::Spawn(ProgramPath(), args);
-    EXPECT_TRUE(pid.has_value());
-    if (pid) started.push_back(*pid);
-    return pid.value_or(-1);
-  }
-
-  bool WaitForMainWindow(pid_t pid, int timeoutMs = 30000) {
-    return ProcessEventsUntil([&] { return MainWindowOf(pid) != nullptr; }, timeoutMs);
-  }
-
-  static inline std::unique_ptr<InvigilatorSim> sim;
-  std::vector<pid_t> started;
-};
+using LumovaProgramTest = testing_support::ProgramTest;
 
 TEST_F(LumovaProgramTest, TheProgramExportsTheKeyboardLockAndHasItsFilesBesideIt) {
   std::string symbols = RunShell("nm -D --defined-only '" + ProgramPath() + "' | c++filt");
