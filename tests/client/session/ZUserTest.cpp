@@ -296,6 +296,29 @@ TEST_F(ZUserTest, ShuttingDownEndsTheRetryWaitAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
+// A session as the client makes it waits its full pause before it tries a
+// failed upload again: every PC of the room retrying at once would flood an
+// invigilator machine whose scoring is down. The attempts are counted over a
+// measured span; a busy machine can only make the pause longer, so only its
+// lower bound, half the shipped ten seconds, is checked.
+TEST_F(ZUserTest, AFailedUploadIsTriedAgainOnlyAfterItsPause) {
+  s_sim->SetFault(R"({"path":"/proxy/listenfile/correct","mode":"error","msg":"busy"})");
+  auto session = std::make_unique<ZUser>();
+  CString wav;
+  CReqPack request(kRequestUploadAnswer, AnswerRequest(u"pause", ToneWav(), &wav));
+  const auto start = std::chrono::steady_clock::now();
+  // Fails, waits its pause and hands the retry to the session's worker.
+  std::thread first([&] { session->HandleRequest(&request); });
+  const bool retried = WaitFor([] { return Uploads().size() >= 2; }, 60s);
+  const auto span = std::chrono::steady_clock::now() - start;
+  const int attempts = static_cast<int>(Uploads().size());
+  first.join();
+  session.reset();
+  EXPECT_TRUE(retried) << "the upload is tried again";
+  EXPECT_LE(attempts, 1 + static_cast<int>(span / 5s))
+      << attempts << " attempts in " << std::chrono::duration_cast<std::chrono::milliseconds>(span).count() << " ms";
+}
+
 // What a killed run leaves in Audio: the records of answers not uploaded yet
 // with a recording cut short (sizes 0 in its header), a recording whose
 // conversion was cut short (a temporary MP3), and an MP3 whose upload
