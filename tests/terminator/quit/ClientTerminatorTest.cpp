@@ -11,6 +11,7 @@
 
 #include "platform/process/Process.h"
 #include "platform/process/ProcessTermination.h"
+#include "tests/support/LinePeer.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -19,9 +20,9 @@ namespace fs = std::filesystem;
 using testing_support::RunShell;
 using testing_support::TempDir;
 
-// A client name no other program of the machine carries: running quitlumo
-// itself would end every exam client here, other tests' clients included, so
-// its work is tested through the helper under this name.
+// A client name no other program of the test carries: ending clients is
+// tested through the helper under this name, so that the test's own
+// processes stay out of reach.
 std::string UniqueClientName() { return "lumoclient" + std::to_string(getpid()); }
 
 class ClientTerminatorTest : public testing::Test {
@@ -110,6 +111,32 @@ TEST_F(ClientTerminatorTest, FailedStartReportsAndEndsNothing) {
   EXPECT_EQ(process::ExecutableNameOf(client), name);
   kill(client, SIGTERM);
   EXPECT_EQ(ExitStatusOf(client), process::kEndedExitStatus);
+}
+
+// The exam client hides the desktop's dock; quitlumo gives it back, also
+// when it could not start its work. The real program is run here: ending
+// clients by name stays inside the test's own PID namespace.
+TEST_F(ClientTerminatorTest, GivesTheDockBackWhetherOrNotItStarted) {
+  struct Case {
+    const char* name;
+    std::string command;
+  };
+  const Case cases[] = {
+      {"quitlumo", "'" QUITLUMO_PATH "'"},
+      {"a start that failed", "'" TERMINATOR_TEST_HELPER "' run '" + name + "' fail"},
+  };
+  testing_support::LinePeer dock({WINDOW_PEER_PATH, "dock"});
+  const std::string ready = dock.ReadLine();
+  ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready;
+  const std::string id = ready.substr(6);
+  const std::string mapState = "xwininfo -id " + id + " | grep 'Map State'";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunShell("xdotool windowunmap --sync " + id);
+    ASSERT_NE(RunShell(mapState).find("IsUnMapped"), std::string::npos) << "hidden as the client hides it";
+    RunShell(c.command);
+    EXPECT_NE(RunShell(mapState).find("IsViewable"), std::string::npos);
+  }
 }
 
 TEST(ClientTerminatorName, IsTheInstalledClientsExecutable) {
