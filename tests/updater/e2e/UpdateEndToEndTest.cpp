@@ -365,6 +365,12 @@ TEST_F(UpdateEndToEndTest, CommandWordsAnswerByExitCodeWithoutAWindowThroughTheP
     int needForce;
     int hasNew;
   };
+  // A student's exam client is running: the questions leave it alone.
+  fs::create_directories(dir / "running");
+  fs::copy_file("/bin/sleep", dir / "running" / kClient);
+  const pid_t client = process::Spawn((dir / "running" / kClient).string(), {"600"}).value_or(0);
+  ASSERT_NE(client, 0);
+  started.push_back(client);
   const Case cases[] = {
       {"forced update due", [this] { DescribeForced(); }, kCommandYes, kCommandYes},
       {"optional update", [this] { DescribeOptional(); }, kCommandNo, kCommandYes},
@@ -384,9 +390,10 @@ TEST_F(UpdateEndToEndTest, CommandWordsAnswerByExitCodeWithoutAWindowThroughTheP
                                 "\"proxied\": true"),
               std::string::npos);
   }
-  // No relocation, no window, nothing changed.
+  // No relocation, no window, nothing changed, nothing ended.
   EXPECT_FALSE(fs::exists(WorkFolder()));
   EXPECT_TRUE(AllOld());
+  EXPECT_EQ(waitpid(client, nullptr, WNOHANG), 0) << "the exam client still runs";
 }
 
 TEST_F(UpdateEndToEndTest, WithoutAnUpdateThePageSaysSoAndNothingChanges) {
