@@ -1,6 +1,9 @@
 // Round trips page -> host -> CallJSFunc -> page through the real engine,
-// beside the same page's window.postMessage round trip to itself (the floor
-// no bridge can beat). Prints the median and the 99th percentile of each.
+// against the floor of a bare view's Qt WebChannel slot answering through
+// runJavaScript (the plainest host round trip Qt offers), with the same
+// page's window.postMessage round trip to itself beside them (no host at
+// all). Prints the median and the 99th percentile of each and, last, the
+// ratio of the medians bridge / WebChannel.
 //
 // Run by hand with bench/browser/run (it builds the benchmark without
 // sanitizers and gives it a private X display).
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/browser/WebChannelFloor.h"
 #include "browser/facade/ICefBrower.h"
 #include "tests/browser/page/PageHost.h"
 #include "tests/support/GuiTestApp.h"
@@ -102,11 +106,20 @@ int main() {
   const std::vector<double> trips = Numbers(report.value("trips").toArray());
   const std::vector<double> floor = Numbers(report.value("floor").toArray());
 
+  const std::vector<double> webChannel = MeasureWebChannelTrips(kRoundTrips);
+  if (webChannel.empty()) {
+    std::fprintf(stderr, "no report from the WebChannel floor's page within the deadline\n");
+    return 1;
+  }
+
   // The page's clock ticks in 0.1 ms steps, too coarse for single floor
   // trips: the means carry the finer figure.
   PrintLine("page -> host -> CallJSFunc -> page", trips);
-  PrintLine("floor: window.postMessage to itself", floor);
-  std::printf("goal: bridge median <= 2 ms: %s\n", Percentile(trips, 0.5) <= 2.0 ? "met" : "missed");
+  PrintLine("floor: WebChannel slot -> runJavaScript", webChannel);
+  PrintLine("beside: window.postMessage to itself", floor);
+  std::printf("ratio of the means (bridge / WebChannel): %.3f\n", Mean(trips) / Mean(webChannel));
+  std::printf("ratio of the medians (bridge / WebChannel): %.3f  (goal <= 1.0)\n",
+              Percentile(trips, 0.5) / Percentile(webChannel, 0.5));
   std::fflush(stdout);
   _Exit(0);  // the engine stays up to the end of the process; skip its teardown
 }
