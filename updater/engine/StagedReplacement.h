@@ -22,6 +22,7 @@
 
 #include "platform/file/FileDescriptor.h"
 #include "platform/text/CString.h"
+#include "platform/types.h"
 #include "updater/engine/UpdateFileFetch.h"
 
 // Result of Stage beside the downloader's codes and kDigestMismatch: the target's folder cannot be reached without a link, or

@@ -62,11 +62,6 @@ CString GetUpdaterWorkFolder() {
 
 CString GetDownFolder() { return EnsurePrivateSubfolder(GetUpdaterWorkFolder(), u"Down"); }
 
-CString GetDownFileListFolder() {
-  CString work = GetUpdaterWorkFolder();
-  return work.IsEmpty() ? CString() : work + u"/DownFileList";
-}
-
 void RemoveFreshWorkFolder() {
   const CString work = GetUpdaterWorkFolder();
   const CString fixed = GetTempFolder() + u"/" + CSetupProjectController::GetInstance()->GetProjectName();

@@ -16,9 +16,6 @@ CString GetUpdaterWorkFolder();
 // Work folder + "/Down" (private, created when missing): downloaded setup
 // packages.
 CString GetDownFolder();
-// Work folder + "/DownFileList": files staged by an optional update (created
-// by the downloads into it).
-CString GetDownFileListFolder();
 
 // Removes the work folder with everything in it when it is a fresh one: that
 // folder is this run's alone (nothing finds it again), so a run leaves no

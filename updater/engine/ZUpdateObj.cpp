@@ -26,7 +26,6 @@
 #include "updater/engine/UpdateFolders.h"
 #include "updater/engine/UpdateMessages.h"
 #include "updater/setup_common/SetupProcess.h"
-#include "updater/xml/CXmlDoc.h"
 
 namespace {
 
@@ -45,13 +44,6 @@ CString FolderOf(const CString& path) {
 }
 
 CString LastPartOf(const CString& path) { return path.Mid(path.ReverseFind(u'/') + 1); }
-
-void WriteMarker(const char16_t* fileName, const char16_t* element, const CString& data) {
-  CXmlDoc doc;
-  doc.SetTopElement(element, data);
-  doc.SetTopElement(u"END", u"END");
-  doc.SaveToFile(GetUpdaterWorkFolder() + u"/" + fileName);
-}
 
 // The package's file name from its address (after the last "/" or "\"), or
 // empty when that is no usable file name.
@@ -107,6 +99,13 @@ void ZUpdateObj::HandleRequest(CReqPack* request) {
   CString current;
   int kind = GetUpdateKind(info, current);
   bool package = info.updateType == kPackageUpdateType;
+  if (kind == kNoUpdate) {
+    // Nothing newer is known (or nothing could be fetched): nothing is
+    // installed or run.
+    m_busy = false;
+    Post(WM_UPDATE_DONE, static_cast<WPARAM>(kind), 1);
+    return;
+  }
   if (kind == kForcedUpdate && !package) {
     ForcedIncrementalUpdate(info);
     StartClient(GetAppExePath());
@@ -223,8 +222,19 @@ int ZUpdateObj::ForcedIncrementalUpdate(UpdateInfo info) {
   CString line;
   line.Format(u"强制增量升级: 版本号=%s  DownURL=%s", info.version, info.setupPackUrl);
   Log(line);
+  Log(u"AppFolder:" + GetAppPath());
+  return ReplaceInstalledFiles(false);
+}
+
+int ZUpdateObj::IncrementalUpdate(UpdateInfo) {
+  // The updater runs once no user runs the client (it waited for that, and
+  // ended what was left, before its window): the optional update is put in
+  // place now, as the forced one is.
+  return ReplaceInstalledFiles(true);
+}
+
+int ZUpdateObj::ReplaceInstalledFiles(bool stopAtFirstFailure) {
   CString appPath = GetAppPath();
-  Log(u"AppFolder:" + appPath);
   if (appPath.IsEmpty()) return 0;
   std::vector<UpdateFileInfo> files = FilesToFetch();
   // Every file is staged beside its target first; the installation changes
@@ -239,6 +249,7 @@ int ZUpdateObj::ForcedIncrementalUpdate(UpdateInfo info) {
       failure.Format(u"下载失败:%s     TempName:%s/%stemp错误码：%d", url, FolderOf(appPath), files[i].path, code);
       Log(failure);
       result = 0;
+      if (stopAtFirstFailure) break;
     }
     Post(WM_UPDATE_PROGRESS, static_cast<WPARAM>(i), static_cast<LPARAM>(files.size()));
   }
@@ -253,19 +264,6 @@ int ZUpdateObj::ForcedIncrementalUpdate(UpdateInfo info) {
     Log(u"文件替换未能完成，下次启动时继续:" + appPath);
     return 0;
   }
-  return 1;
-}
-
-int ZUpdateObj::IncrementalUpdate(UpdateInfo) {
-  CString staging = GetDownFileListFolder();
-  if (staging.IsEmpty()) return 0;
-  std::vector<UpdateFileInfo> files = FilesToFetch();
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const CString target = staging + u"/" + files[i].path;
-    if (FetchListedFile(FileUrlOf(files[i]), files[i].md5, ListedSizeOf(files[i].size), target) != 0) return 0;
-    Post(WM_UPDATE_PROGRESS, static_cast<WPARAM>(i), static_cast<LPARAM>(files.size()));
-  }
-  WriteMarker(kFileListMarkerName, u"最新版本目录", staging);
   return 1;
 }
 
@@ -295,21 +293,24 @@ void ZUpdateObj::ForcedFullUpdate(UpdateInfo info) {
   CString line;
   line.Format(u"强制全量升级: 版本号=%s  DownURL=%s", info.version, info.setupPackUrl);
   Log(line);
-  CString package = DownloadSetupPackage(info);
-  if (package.IsEmpty()) {
+  if (!RunSetupPackage(info)) {
     CString name = PackageNameOf(info.setupPackUrl);
     Log(u"下载失败:" + info.setupPackUrl + u"    TempName:" + GetDownFolder() + u"/" + name + u"temp");
-    return;
   }
-  ::chmod(text::Utf8FromUtf16(package.Str()).c_str(), 0755);
-  StartProgram(package);
 }
 
 int ZUpdateObj::FullUpdate(UpdateInfo info) {
+  // Run as the forced package is: the updater already waited until no user
+  // runs the client.
+  return RunSetupPackage(info) ? 1 : 0;
+}
+
+bool ZUpdateObj::RunSetupPackage(const UpdateInfo& info) {
   CString package = DownloadSetupPackage(info);
-  if (package.IsEmpty()) return 0;
-  WriteMarker(kPackageMarkerName, u"安装包全路径名", package);
-  return 1;
+  if (package.IsEmpty()) return false;
+  ::chmod(text::Utf8FromUtf16(package.Str()).c_str(), 0755);
+  StartProgram(package);
+  return true;
 }
 
 void ZUpdateObj::StartClient(const CString& path) {

@@ -7,9 +7,15 @@
 // one setup package. It reports to the window only by posted messages
 // (WM_UPDATE_PROGRESS, WM_UPDATE_DONE).
 //
+// The updater's window comes only once no user runs the exam client, so an
+// update the user confirms is carried out at once, optional or forced: the
+// files are put in place, or the setup package is run. The optional paths
+// differ only in what follows: the client is not restarted, and the window
+// closes on WM_UPDATE_DONE. When no newer version is known, nothing is done.
+//
 // Every file fetched is checked against the MD5 of the file list before it is
 // used, and file-list paths are accepted only inside the installation folder.
-// The forced file-by-file path stages every file before it replaces any
+// Both file-by-file paths stage every file before they replace any
 // (StagedReplacement.h), and a replacement an earlier run left half done is
 // completed before anything else.
 // Every download stops at the size the documents list for it. A setup
@@ -59,7 +65,9 @@ class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
   // The command line GetAppPath reads; the process's own by default.
   void SetCommandLine(const CString& commandLine) { m_commandLine = commandLine; }
 
-  // The four paths; each receives its own copy of the record.
+  // The four paths; each receives its own copy of the record. The forced
+  // file-by-file path fetches every file even after a failure (each one is
+  // logged); the optional one stops at the first.
   int ForcedIncrementalUpdate(UpdateInfo info);
   int IncrementalUpdate(UpdateInfo info);
   void ForcedFullUpdate(UpdateInfo info);
@@ -100,6 +108,12 @@ class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
   // The entries of the file list that differ from the installation, with their
   // checked relative paths; refused entries are logged and dropped.
   std::vector<UpdateFileInfo> FilesToFetch();
+  // Stages the files that differ and puts them in place; 1 when the
+  // installation is new, 0 when it stays as it was (or is completed at the
+  // next start).
+  int ReplaceInstalledFiles(bool stopAtFirstFailure);
+  // Downloads the setup package and starts it; false when it was not started.
+  bool RunSetupPackage(const UpdateInfo& info);
   CString FileUrlOf(const UpdateFileInfo& entry) const;
   // Downloads the setup package into the package folder; its path, or empty.
   CString DownloadSetupPackage(const UpdateInfo& info);
@@ -123,7 +137,3 @@ class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
 
 // The process-wide engine.
 ZUpdateObj& TheUpdateObj();
-
-// The marker files the optional paths leave in the work folder.
-inline constexpr char16_t kFileListMarkerName[] = u"ZevoRurav.cf";
-inline constexpr char16_t kPackageMarkerName[] = u"RadoVozur.cf";

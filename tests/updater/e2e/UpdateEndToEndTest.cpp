@@ -4,10 +4,11 @@
 // the update documents through the machine's proxy (HKLM, as root reads it),
 // driven through its window. Root's environment carries the student's own
 // proxy too - a hostile server that offers a forced package - which must
-// never be asked. Checked afterwards: exit codes, the installation (or the
-// staging folder) against the server's files byte for byte with their modes,
-// the user the restarted client runs as, and what a kill at each stage of a
-// replacement leaves once the updater has run again.
+// never be asked. Checked afterwards: exit codes, the installation against
+// the server's files byte for byte with their modes, the user the restarted
+// client runs as, and what a kill at each stage of an update, forced or
+// optional, file by file or as a package, leaves once the updater has run
+// again.
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,72 @@ class UpdateEndToEndTest : public testing::Test {
 
   bool AllOld() { return ReadBytes(install / "data/settings.txt") == "old settings" && !fs::exists(install / "bin/helper"); }
 
+  // The button the window's page shows: the middle one (a forced offer's
+  // "立即更新", or "确定" without an update; wide enough to look blue where
+  // the left one would be), or "立即更新" on the left of an optional offer;
+  // 0 when none shows within the deadline.
+  int ShownButton() {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      if (IsBlue(window, kMiddleButtonX)) return kMiddleButtonX;
+      if (IsBlue(window, kLeftButtonX)) return kLeftButtonX;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+  }
+
+  // The run after a kill: the updater is started again and its page's
+  // button pressed, whichever page it shows (the update still offered, or
+  // none once the start completed it). Afterwards the installation is the
+  // published one, nothing of the update is left, and no newer version is
+  // known.
+  void FinishWithTheNextRun() {
+    server.Clear();
+    relocated = StartInteractive();
+    ASSERT_NE(relocated, 0);
+    EXPECT_EQ(WaitForFirst(), 0);
+    window = Window();
+    ASSERT_FALSE(window.empty());
+    const int button = ShownButton();
+    ASSERT_NE(button, 0) << "no page";
+    ClickWindow(window, button, kButtonY);
+    EXPECT_TRUE(WaitUntilGone(relocated, 60000));
+    EXPECT_TRUE(AllNew());
+    ExpectPublishedIn(install, false);
+    ExpectNothingStaged();
+    EXPECT_EQ(RunCommand({"Cmd_IsHasNewVersion"}), kCommandNo);
+  }
+
+  // A fresh old installation and the description `describe` writes.
+  void StartOver(const std::function<void()>& describe) {
+    TearDown();
+    fs::remove_all(install);
+    fs::remove_all(WorkFolder());
+    fs::remove(dir / "ran");
+    InstallOldVersion();
+    describe();
+    server.Clear();
+  }
+
+  // A setup package of the new version, as the maker's installer would be:
+  // it puts the published files in place and says whom it ran as. With
+  // `hold`, it first says that it runs and waits until the test lets it go
+  // on (the file `hold` is removed).
+  void PublishPackageOfTheNewVersion(const fs::path& hold) {
+    const fs::path tree = dir / "www" / "newtree";
+    for (const Published& file : published) {
+      WriteBytes(tree / file.path, file.bytes);
+      fs::permissions(tree / file.path, static_cast<fs::perms>(file.mode));
+    }
+    package = "#!/bin/sh\n"
+              "touch '" + (dir / "package-runs").string() + "'\n"
+              "while [ -e '" + hold.string() + "' ]; do sleep 0.05; done\n"
+              "cp -pR '" + tree.string() + "/.' '" + install.string() + "/'\n"
+              "id -u > '" + (dir / "ran").string() + "'\n";
+    packageMd5 = Md5(package);
+    WriteBytes(dir / "www" / "pkg" / "setup.sh", package);
+  }
+
   TempDir dir;
   UpdateServer server;
   UpdateServer studentsProxy;
@@ -415,19 +482,29 @@ TEST_F(UpdateEndToEndTest, WithoutAnUpdateThePageSaysSoAndNothingChanges) {
   EXPECT_NE(log.find("1.03.055.00"), std::string::npos);
 }
 
-TEST_F(UpdateEndToEndTest, AnOptionalUpdateStagesTheNewFilesInTheWorkFolder) {
+// An optional update the user takes is put in place at once (the updater
+// runs only while no client does): the next start knows no newer version
+// and offers nothing. The client is not started for the user.
+TEST_F(UpdateEndToEndTest, AnOptionalUpdateIsPutInPlaceAndTheNextStartOffersNothing) {
   DescribeOptional();
   ASSERT_TRUE(OpenWindowShowing(kLeftButtonX));  // "立即更新"
   SaveWindowShot(window, "update_e2e_optional");
   EXPECT_FALSE(IsBlue(window, kRightButtonX));  // "下次再说", grey
   ClickWindow(window, kLeftButtonX, kButtonY);
   EXPECT_TRUE(WaitUntilGone(relocated, 60000));
-  fs::path staging = WorkFolder() / "DownFileList" / "student";
-  ExpectPublishedIn(staging, true);
-  EXPECT_FALSE(fs::exists(staging / "same.txt"));
-  EXPECT_EQ(ReadBytes(WorkFolder() / "ZevoRurav.cf"),
-            "<最新版本目录>" + (WorkFolder() / "DownFileList").string() + "</最新版本目录>\r\n<END>END</END>\r\n");
-  EXPECT_TRUE(AllOld());
+  ExpectPublishedIn(install, false);
+  ExpectNothingStaged();
+  EXPECT_FALSE(fs::exists(WorkFolder() / "DownFileList"));
+  EXPECT_EQ(ReadBytes(install / "started"), "");
+  EXPECT_EQ(RunCommand({"Cmd_IsHasNewVersion"}), kCommandNo);
+  // The next start: the page without an update, whose button fetches
+  // nothing.
+  server.Clear();
+  ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));  // "确定"
+  ClickWindow(window, kMiddleButtonX, kButtonY);
+  EXPECT_TRUE(WaitUntilGone(relocated, 20000));
+  EXPECT_EQ(server.Log().find("/update/files/"), std::string::npos);
+  EXPECT_TRUE(AllNew());
 }
 
 TEST_F(UpdateEndToEndTest, AForcedUpdateReplacesTheInstallationAndRestartsTheClientAsTheStudent) {
@@ -494,6 +571,9 @@ struct KillCase {
   bool allNewAlready;    // every file was in place when the kill came
 };
 
+// A file-by-file update, forced or optional, killed at each stage of its
+// replacement: the installation is old or new, never mixed, and the next run
+// of the updater leaves it all new and up to date.
 TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAReplacementLeavesItAllNewAfterTheNextRun) {
   // The worker renames the journal into place first, then each file; before
   // the journal goes it has unlinked once per staged file and the journal's
@@ -509,23 +589,92 @@ TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAReplacementLeavesItAllNewAfterTheN
       {"all but the client moved", renames, changed + 1, true, false},
       {"all moved, before the journal goes", "unlinkat", changed + 2, true, true},
   };
-  for (const KillCase& c : cases) {
+  struct Kind {
+    const char* name;
+    std::function<void()> describe;
+    int button;  // "立即更新"
+  };
+  const Kind kinds[] = {
+      {"forced", [this] { DescribeForced(); }, kMiddleButtonX},
+      {"optional", [this] { DescribeOptional(); }, kLeftButtonX},
+  };
+  for (const Kind& kind : kinds) {
+    for (const KillCase& c : cases) {
+      SCOPED_TRACE(std::string(kind.name) + ": " + c.stage);
+      StartOver(kind.describe);
+      {
+        // Traced programs cannot look for leaks.
+        ScopedVariable asan("ASAN_OPTIONS", std::string("detect_leaks=0"));
+        if (c.syscalls) {
+          relocated = StartInteractive({"-f", "-qq", "-o", "/dev/null", "-e",
+                                        std::string("inject=") + c.syscalls + ":signal=SIGKILL:when=" +
+                                            std::to_string(c.nth)});
+        } else {
+          server.Fault("/update/files/bin/helper", "stall:60000", 1);
+          relocated = StartInteractive();
+          WaitForFirst();
+        }
+      }
+      ASSERT_NE(relocated, 0);
+      window = Window();
+      ASSERT_FALSE(window.empty());
+      EXPECT_TRUE(ShowsButton(window, kind.button));
+      ClickWindow(window, kind.button, kButtonY);
+      if (!c.syscalls) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(install / "bin" / "helpertemp") && std::chrono::steady_clock::now() < end) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(relocated, SIGKILL);
+      }
+      ASSERT_TRUE(WaitUntilGone(relocated, 60000));
+      if (c.syscalls) WaitForFirst();
+      // Killed where intended.
+      EXPECT_EQ(fs::exists(install / ".update-pending"), c.pending);
+      EXPECT_EQ(AllNew(), c.allNewAlready);
+      if (!c.pending) {
+        EXPECT_TRUE(AllOld());
+      }
+
+      FinishWithTheNextRun();
+    }
+  }
+}
+
+// An optional update as a setup package, the updater killed at each stage:
+// while the package downloads, once it is downloaded but before it starts,
+// and while it runs. The package is started only whole and checked, a kill
+// of the updater does not end a package that runs, and the next run of the
+// updater leaves the installation new and up to date.
+TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAnOptionalPackageLeavesItAllNewAfterTheNextRun) {
+  enum class Kill { None, WhileDownloading, Downloaded, WhileThePackageRuns };
+  struct Case {
+    const char* stage;
+    Kill kill;
+  };
+  const Case cases[] = {
+      {"no kill", Kill::None},
+      {"while the package downloads", Kill::WhileDownloading},
+      {"downloaded, before it starts", Kill::Downloaded},
+      {"while the package runs", Kill::WhileThePackageRuns},
+  };
+  const fs::path hold = dir / "hold";
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
-    TearDown();
-    fs::remove_all(install);
-    fs::remove_all(WorkFolder());
-    InstallOldVersion();
-    DescribeForced();
-    server.Clear();
+    StartOver([this, &hold] {
+      PublishPackageOfTheNewVersion(hold);
+      Describe("1.3.56.0", "1.0.0.0", "0");
+    });
+    fs::remove(dir / "package-runs");
+    if (c.kill == Kill::WhileThePackageRuns) WriteBytes(hold, "");
     {
-      // Traced programs cannot look for leaks.
       ScopedVariable asan("ASAN_OPTIONS", std::string("detect_leaks=0"));
-      if (c.syscalls) {
+      if (c.kill == Kill::Downloaded) {
+        // The worker's first rename moves the whole download to its name.
         relocated = StartInteractive({"-f", "-qq", "-o", "/dev/null", "-e",
-                                      std::string("inject=") + c.syscalls + ":signal=SIGKILL:when=" +
-                                          std::to_string(c.nth)});
+                                      "inject=rename,renameat,renameat2:signal=SIGKILL:when=1"});
       } else {
-        server.Fault("/update/files/bin/helper", "stall:60000", 1);
+        if (c.kill == Kill::WhileDownloading) server.Fault("/pkg/setup.sh", "stall:60000", 1);
         relocated = StartInteractive();
         WaitForFirst();
       }
@@ -533,26 +682,40 @@ TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAReplacementLeavesItAllNewAfterTheN
     ASSERT_NE(relocated, 0);
     window = Window();
     ASSERT_FALSE(window.empty());
-    EXPECT_TRUE(ShowsButton(window, kMiddleButtonX));
-    ClickWindow(window, kMiddleButtonX, kButtonY);
-    if (!c.syscalls) {
+    ASSERT_TRUE(ShowsButton(window, kLeftButtonX));
+    ClickWindow(window, kLeftButtonX, kButtonY);
+    auto until = [](const std::function<bool()>& state) {
       auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (!fs::exists(install / "bin" / "helpertemp") && std::chrono::steady_clock::now() < end) {
+      while (!state() && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
+      return state();
+    };
+    if (c.kill == Kill::WhileDownloading) {
+      ASSERT_TRUE(until([&] { return fs::exists(WorkFolder() / "Down" / "setup.shtemp"); }));
       kill(relocated, SIGKILL);
     }
+    if (c.kill == Kill::WhileThePackageRuns) {
+      ASSERT_TRUE(until([&] { return fs::exists(dir / "package-runs"); }));
+      kill(relocated, SIGKILL);
+      ASSERT_TRUE(WaitUntilGone(relocated, 10000));
+      EXPECT_TRUE(AllOld());
+      fs::remove(hold);
+    }
     ASSERT_TRUE(WaitUntilGone(relocated, 60000));
-    if (c.syscalls) WaitForFirst();
-    // Killed where intended.
-    EXPECT_EQ(fs::exists(install / ".update-pending"), c.pending);
-    EXPECT_EQ(AllNew(), c.allNewAlready);
+    if (c.kill == Kill::Downloaded) WaitForFirst();
+    // The package runs as root, or - killed before - never started.
+    const bool runs = c.kill == Kill::None || c.kill == Kill::WhileThePackageRuns;
+    EXPECT_EQ(fs::exists(dir / "package-runs"), runs);
+    if (runs) {
+      ASSERT_TRUE(until([&] { return !ReadBytes(dir / "ran").empty(); }));
+      EXPECT_EQ(ReadBytes(dir / "ran"), "0\n");
+      EXPECT_TRUE(AllNew());
+    } else {
+      EXPECT_TRUE(AllOld());
+    }
 
-    server.Clear();
-    RunAndPressTheMiddleButton();
-    EXPECT_TRUE(AllNew());
-    ExpectPublishedIn(install, false);
-    ExpectNothingStaged();
+    FinishWithTheNextRun();
   }
 }
 

@@ -1,5 +1,5 @@
 // The update engine against the update server peer: agent lookup, version
-// decision, the four update paths, the marker files and the posted messages.
+// decision, the four update paths and the posted messages.
 
 #include "updater/engine/ZUpdateObj.h"
 
@@ -220,20 +220,27 @@ TEST_F(ZUpdateObjTest, InstallationFolderFromTheCommandLine) {
   EXPECT_NE(withoutKey.GetAppPath(), u"/somewhere");  // the updater's own folder
 }
 
-TEST_F(ZUpdateObjTest, OptionalFileUpdateStagesTheChangedFilesAndWritesItsMarker) {
+// Nothing staged or half done stays in the installation.
+void ExpectNothingStaged(const fs::path& install) {
+  EXPECT_FALSE(fs::exists(install / ".update-pending"));
+  for (const auto& entry : fs::recursive_directory_iterator(install)) {
+    EXPECT_FALSE(entry.path().filename().string().ends_with("temp")) << entry.path();
+  }
+}
+
+TEST_F(ZUpdateObjTest, OptionalFileUpdatePutsTheChangedFilesInPlaceWithoutRestartingTheClient) {
   WriteDescription("1.3.50.0", "3");
+  const auto unchangedSince = fs::last_write_time(install / "sub" / "b.txt");
   RunUpdate();
-  fs::path staging = WorkFolder() / "DownFileList";
-  EXPECT_EQ(ReadBytes(staging / "lumo" / "a.txt"), "new a");
-  EXPECT_EQ(ReadBytes(staging / "lumo" / "new" / "c.txt"), "new c");
-  EXPECT_EQ(ReadBytes(staging / "lumo" / "Html" / "h.txt"), "h");  // the skipped folder is never found locally
-  EXPECT_FALSE(fs::exists(staging / "lumo" / "sub" / "b.txt"));    // unchanged
+  EXPECT_EQ(ReadBytes(install / "a.txt"), "new a");
+  EXPECT_EQ(ReadBytes(install / "new" / "c.txt"), "new c");
+  EXPECT_EQ(ReadBytes(install / "Html" / "h.txt"), "h");  // the skipped folder is never found locally
+  EXPECT_EQ(fs::last_write_time(install / "sub" / "b.txt"), unchangedSince);
   EXPECT_FALSE(fs::exists(dir / "opt" / "evil.txt"));
-  EXPECT_FALSE(fs::exists(staging / "evil.txt"));
-  EXPECT_FALSE(fs::exists(staging / "other"));
-  EXPECT_EQ(ReadBytes(install / "a.txt"), "old a");  // the installation is left alone
-  EXPECT_EQ(ReadBytes(WorkFolder() / "ZevoRurav.cf"),
-            "<最新版本目录>" + staging.string() + "</最新版本目录>\r\n<END>END</END>\r\n");
+  EXPECT_FALSE(fs::exists(install / "other"));
+  ExpectNothingStaged(install);
+  EXPECT_TRUE(engine.endedWith.empty());
+  EXPECT_FALSE(fs::exists(WorkFolder() / "DownFileList"));
 
   auto progress = window.Progress();
   ASSERT_EQ(progress.size(), 3u);
@@ -340,16 +347,21 @@ TEST_F(ZUpdateObjTest, AReplacementAKilledRunLeftHalfDoneIsCompletedAtTheNextSta
   EXPECT_EQ(ReadBytes(install / "Lumova"), "new client");
 }
 
+// The first file that fails ends the optional update: nothing later is
+// fetched and the installation stays as it was.
 TEST_F(ZUpdateObjTest, OptionalFileUpdateStopsAtTheFirstFailure) {
   WriteDescription("1.3.50.0", "3");
   WriteServedFile("files/a.txt", "tampered");
   RunUpdate();
-  EXPECT_FALSE(fs::exists(WorkFolder() / "ZevoRurav.cf"));
+  EXPECT_EQ(ReadBytes(install / "a.txt"), "old a");
+  EXPECT_FALSE(fs::exists(install / "new" / "c.txt"));
+  ExpectNothingStaged(install);
+  EXPECT_EQ(server.Log().find("/update/files/c.txt"), std::string::npos);
   EXPECT_TRUE(window.Progress().empty());
   EXPECT_TRUE(window.Done());
 }
 
-TEST_F(ZUpdateObjTest, OptionalPackageIsDownloadedButNotStarted) {
+TEST_F(ZUpdateObjTest, OptionalPackageIsDownloadedAndStartedLikeAForcedOne) {
   WriteDescription("1.3.50.0", "0");
   // Folders an older run left readable by others are narrowed, not refused.
   fs::create_directories(WorkFolder() / "Down");
@@ -361,24 +373,45 @@ TEST_F(ZUpdateObjTest, OptionalPackageIsDownloadedButNotStarted) {
   EXPECT_EQ(fs::status(WorkFolder() / "Down").permissions(), fs::perms::owner_all);
   fs::path downloaded = WorkFolder() / "Down" / "setup.sh";
   EXPECT_EQ(ReadBytes(downloaded), package);
-  EXPECT_EQ(ReadBytes(WorkFolder() / "RadoVozur.cf"),
-            "<安装包全路径名>" + downloaded.string() + "</安装包全路径名>\r\n<END>END</END>\r\n");
-  testing_support::ProcessEventsFor(300);
-  EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "started"));
+  EXPECT_TRUE(testing_support::ProcessEventsUntil([&] { return fs::exists(WorkFolder() / "Down" / "started"); }, 10000));
+  EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kOptionalUpdate));
   auto progress = window.Progress();
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back().wParam, package.size());
   EXPECT_EQ(progress.back().lParam, static_cast<LPARAM>(package.size()));
 }
 
-TEST_F(ZUpdateObjTest, NoNewerVersionStillDownloadsThePackage) {
-  WriteBytes(dir / "www" / "update.xml",
-             "<U><Header Version=\"1.3.55.0\" LowestVersion=\"1.0\" UpdateType=\"0\"/><SetupPackURL URL=\"" +
-                 server.Url("/pkg/setup.sh") + "\" Size=\"" + std::to_string(package.size()) + "\" MD5=\"" +
-                 Md5(package) + "\"/><UpdateDescribeList/></U>");
-  RunUpdate();
-  EXPECT_EQ(ReadBytes(WorkFolder() / "Down" / "setup.sh"), package);
-  EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kNoUpdate));
+// Without a newer version (or without the documents) a request installs
+// and runs nothing: the installation is left as it is.
+TEST_F(ZUpdateObjTest, NothingIsInstalledOrRunWithoutANewerVersion) {
+  struct Case {
+    const char* name;
+    std::string description;  // empty: none served
+  };
+  auto current = [this](const char* type) {
+    return "<U><Header Version=\"1.3.55.0\" LowestVersion=\"1.0\" UpdateType=\"" + std::string(type) +
+           "\"/><SetupPackURL URL=\"" + server.Url("/pkg/setup.sh") + "\" Size=\"" + std::to_string(package.size()) +
+           "\" MD5=\"" + Md5(package) + "\"/><UpdateDescribeList/></U>";
+  };
+  const Case cases[] = {
+      {"the current version, as a package", current("0")},
+      {"the current version, file by file", current("3")},
+      {"no documents", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "www" / "update.xml");
+    if (!c.description.empty()) WriteBytes(dir / "www" / "update.xml", c.description);
+    window.messages.clear();
+    server.Clear();
+    RunUpdate();
+    EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kNoUpdate));
+    EXPECT_EQ(ReadBytes(install / "a.txt"), "old a");
+    EXPECT_FALSE(fs::exists(install / "new"));
+    EXPECT_EQ(server.Log().find("/pkg/setup.sh"), std::string::npos);
+    EXPECT_EQ(server.Log().find("/update/files/"), std::string::npos);
+    EXPECT_TRUE(engine.endedWith.empty());
+  }
 }
 
 TEST_F(ZUpdateObjTest, ForcedPackageIsStartedOnceComplete) {
@@ -415,13 +448,6 @@ TEST_F(ZUpdateObjTest, APackageThatIsNotKnownToBeTheMakersIsNeitherKeptNorStarte
     EXPECT_FALSE(fs::exists(WorkFolder() / "Down" / "started"));
     EXPECT_TRUE(window.Done());
   }
-}
-
-TEST_F(ZUpdateObjTest, WithoutDocumentsTheOptionalPathStillWritesItsMarker) {
-  fs::remove(dir / "www" / "list.xml");
-  RunUpdate();  // no description either: kind 0, empty update type
-  EXPECT_TRUE(fs::exists(WorkFolder() / "ZevoRurav.cf"));
-  EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kNoUpdate));
 }
 
 }  // namespace

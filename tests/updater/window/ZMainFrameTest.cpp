@@ -43,6 +43,7 @@ using testing_support::GrabScreenOf;
 using testing_support::PathText;
 using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
+using testing_support::ReadBytes;
 using testing_support::SaveArtifact;
 using testing_support::TempDir;
 using testing_support::UpdateServer;
@@ -240,8 +241,8 @@ TEST_F(ZMainFrameTest, UpdateNowListsEightLinesRunsTheEngineAndClosesAtItsEnd) {
   EXPECT_EQ(lines[0], u"1.改进0");
   EXPECT_EQ(lines[7], u"8.改进7");
   EXPECT_EQ(frame.Find(u"CLabelUI_更新项:8"), nullptr);
-  // The optional file update staged the changed file in the work folder.
-  EXPECT_TRUE(fs::exists(dir / "tmp" / "student" / "ZevoRurav.cf"));
+  // The optional file update put the changed file in place.
+  EXPECT_EQ(ReadBytes(install / "a.txt"), "new a");
 }
 
 TEST_F(ZMainFrameTest, ProgressMessagesMoveTheBarAndThePercentage) {
