@@ -19,12 +19,15 @@
 #include <QImage>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,6 +40,7 @@
 #include "platform/registry/RegistryKey.h"
 #include "platform/registry/RunKeyMirror.h"
 #include "platform/text/TextCodec.h"
+#include "tests/installer/e2e/OpenHold.h"
 #include "tests/support/ExamClientDriver.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
@@ -53,6 +57,9 @@ using testing_support::TempDir;
 constexpr uid_t kStudent = 65534;  // nobody: an account with no rights of its own
 const char* const kInstallerTitle = "Lumova安装程序";
 const char* const kUninstallerTitle = "Lumova卸载程序";
+// The installer is held in the open of this file of its payload (of 78),
+// some way into the installation, while its progress page is looked at.
+constexpr int kHeldPayloadFile = 8;
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -173,8 +180,16 @@ Stat StatOf(const fs::path& path) {
 class InstallLifecycleTest : public testing::Test {
  protected:
   void SetUp() override {
-    // The private root: readable and searchable by the student account.
-    chmod(root.Path().c_str(), 0755);
+    if (geteuid() != 0) return;  // the test skips
+    // The private root is a file system of the test's own (its mount
+    // namespace's), so that it can hold the installer in an open there
+    // without touching anything else; readable and searchable by the
+    // student account.
+    ASSERT_EQ(mount("lumova-lifecycle", root.Path().c_str(), "tmpfs", 0, "mode=0755"), 0) << strerror(errno);
+    mounted = true;
+    // The sound server runs outside the test's namespaces: the socket it
+    // opens for the student lies where both see the same folder.
+    chmod(soundFolder.Path().c_str(), 0755);
     for (const char* folder : {"home/Desktop", "tmp", "student-home"}) fs::create_directories(root / folder);
     chmod((root / "tmp").c_str(), 01777);
     chown((root / "student-home").c_str(), kStudent, kStudent);
@@ -201,6 +216,7 @@ class InstallLifecycleTest : public testing::Test {
     if (busPid > 0) kill(busPid, SIGTERM);
     if (!pulseModule.empty()) RunShell("pactl unload-module " + pulseModule + " 2>/dev/null");
     while (!environment.empty()) environment.pop_back();
+    if (mounted) umount2(root.Path().c_str(), MNT_DETACH);
   }
 
   pid_t Start(const std::string& program, const std::vector<std::string>& args) {
@@ -218,6 +234,8 @@ class InstallLifecycleTest : public testing::Test {
   void CheckNothingIsLeft();
 
   TempDir root;
+  bool mounted = false;
+  TempDir soundFolder;
   std::vector<pid_t> started;
   pid_t busPid = -1;
   std::string pulseModule;
@@ -286,9 +304,13 @@ void InstallLifecycleTest::Install() {
   EXPECT_TRUE(Near(options.pixelColor(265, 415), kWhite)) << "quick launch is not";
   EXPECT_TRUE(Near(options.pixelColor(60, 456), kSkinBlue)) << "auto-start is ticked";
 
-  // Installing: the progress page, held still for its picture, then the
-  // finish page.
+  // Installing: the progress page, held still for its picture - the
+  // installer waits in the open of a file some way into its payload until
+  // the picture is taken, however fast it installs - then the finish page.
+  OpenHold hold;
+  ASSERT_TRUE(hold.Start(root.Path(), installer, Installed(), kHeldPayloadFile)) << "no fanotify";
   Click(window, 280, 290);  // "立即安装"
+  ASSERT_TRUE(hold.WaitHeld(60000)) << "the installation never reached its payload";
   ASSERT_TRUE(WaitForSize(window, "560x460", 10000)) << "no progress page";
   QImage progress;
   Eventually(
@@ -296,10 +318,8 @@ void InstallLifecycleTest::Install() {
         progress = Shot(window, "e2e_installer_progress");
         return Near(progress.pixelColor(21, 411), kSkinBlue);
       },
-      5000);
-  kill(installer, SIGSTOP);
-  progress = Shot(window, "e2e_installer_progress");
-  kill(installer, SIGCONT);
+      10000);
+  hold.Release();
   EXPECT_TRUE(Near(progress.pixelColor(21, 411), kSkinBlue)) << "the progress bar's fill";
   EXPECT_GT(DarkPixels(progress, QRect(20, 424, 70, 16)), 20) << "正在安装...";
   EXPECT_GT(DarkPixels(progress, QRect(480, 424, 60, 16)), 10) << "the percentage";
@@ -416,7 +436,7 @@ void InstallLifecycleTest::TakeAnExamAsAStudent() {
                               (home / "bus").string()).c_str());
   ASSERT_GT(busPid, 0) << "no session bus for the student";
   pulseModule = Trimmed(RunShell("pactl load-module module-native-protocol-unix auth-anonymous=1 socket=" +
-                                 (root / "pulse").string()));
+                                 (soundFolder / "pulse").string()));
   ASSERT_FALSE(pulseModule.empty());
 
   const char* display = std::getenv("DISPLAY");
@@ -424,7 +444,7 @@ void InstallLifecycleTest::TakeAnExamAsAStudent() {
                        {"--reuid=65534", "--regid=65534", "--clear-groups", "env", "-i",
                         std::string("DISPLAY=") + (display ? display : ""), "HOME=" + home.string(),
                         "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                        "PULSE_SERVER=unix:" + (root / "pulse").string(),
+                        "PULSE_SERVER=unix:" + (soundFolder / "pulse").string(),
                         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "bus").string(), "QT_QPA_PLATFORM=xcb",
                         "LANG=C.UTF-8", "ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0",
                         "UBSAN_OPTIONS=print_stacktrace=1", "QTWEBENGINE_DISABLE_SANDBOX=1",
