@@ -1,20 +1,29 @@
 // Memory of the exam client on the exam page, against the floor of the
-// minimal Qt WebEngine program showing the same page.
+// minimal Qt WebEngine program showing the same page, both read at the same
+// moments.
 //
 // Ours: the release build of Lumova, started with a student on the command
 // line against the invigilator simulator, led through the exam page as a
 // student does it (the pages' primary button clicked, the test microphone
-// speaking) until its first answer has been recorded and uploaded. Then the
-// proportional set size (PSS) of the client and every process below it
-// (Qt WebEngine's helpers) is read five times, a second apart; the median
-// counts.
+// speaking) until its first answer has been recorded and uploaded.
 // Floor: minimal_page_window showing the same exam page file at the same
-// place and size as the client's browser, read the same way once the page
-// has been shown for as long.
+// place and size as the client's browser, started while ours stays on its
+// page. A small script stands in for the host: it answers the page's request
+// for the work data with what our client gave its page (taken from the
+// client's log), so that the floor's page shows the exam's introduction as
+// ours did rather than its error state; every other request goes
+// unanswered.
+// Once the floor's page is working and has been shown for as long as ours
+// showed its page, both trees (each program and every process below it, Qt
+// WebEngine's helpers) are read five times, a second apart, ours and the
+// floor one right after the other; the medians count.
 //
-// PSS divides each shared page among the processes that map it, so the sum
-// over a process tree is what the tree costs the machine, shared libraries
-// included once.
+// Both are read in two measures. PSS divides each shared page among the
+// processes that map it, so the sum over a tree is what the tree costs the
+// machine, shared libraries included once; as both programs map the same
+// libraries while they are read, each bears its share. USS counts only the
+// pages a tree's processes alone map: what the program adds, whatever else
+// runs. The ratio of the USS is the goal.
 //
 //   memory_bench <minimal_page_window>
 // with LUMOVA_SOURCE_DIR and LUMOVA_BINARY_DIR naming the trees and the test
@@ -25,15 +34,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/support/ProcessTree.h"
+#include "foundation/util/TextConversion.h"
 #include "platform/process/Process.h"
 #include "tests/support/ExamClientDriver.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -43,28 +57,110 @@ using testing_support::ProcessEventsUntil;
 // The client's browser: right of the student column, below the title bar.
 constexpr int kBrowserX = 180, kBrowserY = 50, kBrowserWidth = 1740, kBrowserHeight = 1020;
 constexpr int kSettleMs = 3000;
+// How long the floor's working page is shown before the reading.
+constexpr int kFloorShownMs = 15000;
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "memory bench: %s\n", what);
-  std::fflush(stderr);
-  _Exit(1);
+// Thrown so that the simulator and the client end on the way out.
+struct BenchFailure {
+  const char* what;
+};
+
+[[noreturn]] void Fail(const char* what) { throw BenchFailure{what}; }
+
+// The medians of five readings of both trees, a second apart, each tree
+// read right after the other; the last reading's members are printed.
+struct Medians {
+  bench::TreeMemory ours;
+  bench::TreeMemory floor;
+};
+
+long Median(std::vector<long> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
-// The median of five readings of the tree's PSS, a second apart; the last
-// reading's members are printed.
-long MedianPssKiB(pid_t root, const char* label) {
-  std::vector<long> readings;
-  bench::TreeMemory last;
+void PrintMembers(const char* label, const bench::TreeMemory& tree) {
+  std::printf("%s:", label);
+  for (const std::string& member : tree.members) std::printf("  %s", member.c_str());
+  std::printf("\n");
+}
+
+Medians ReadTogether(pid_t ours, pid_t floor) {
+  std::vector<long> oursPss, oursUss, floorPss, floorUss;
+  Medians last;
   for (int i = 0; i < 5; ++i) {
-    last = bench::MemoryOfTree(root);
-    readings.push_back(last.pssKiB);
+    last.ours = bench::MemoryOfTree(ours);
+    last.floor = bench::MemoryOfTree(floor);
+    oursPss.push_back(last.ours.pssKiB);
+    oursUss.push_back(last.ours.ussKiB);
+    floorPss.push_back(last.floor.pssKiB);
+    floorUss.push_back(last.floor.ussKiB);
     ProcessEventsFor(1000);
   }
-  std::sort(readings.begin(), readings.end());
-  std::printf("%s:", label);
-  for (const std::string& member : last.members) std::printf("  %s", member.c_str());
-  std::printf("\n");
-  return readings[readings.size() / 2];
+  PrintMembers("ours", last.ours);
+  PrintMembers("floor", last.floor);
+  Medians medians;
+  medians.ours.pssKiB = Median(oursPss);
+  medians.ours.ussKiB = Median(oursUss);
+  medians.floor.pssKiB = Median(floorPss);
+  medians.floor.ussKiB = Median(floorUss);
+  return medians;
+}
+
+// The work data the client gave its page, as the client's log holds it (in
+// the ANSI code page, styled JSON after "strParam="); empty when not found.
+std::string WorkDataFromClientLog() {
+  const std::filesystem::path folder = testing_support::ClientProgramFolder() / "Log";
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = Utf8FromAnsi(bytes.str());
+    const std::size_t call = text.find("SetWorkDataToWeb---CallJSFunc:");
+    if (call == std::string::npos) continue;
+    const std::size_t start = text.find('{', text.find("strParam=", call));
+    if (start == std::string::npos) continue;
+    // The object ends where its braces balance, braces inside strings aside.
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = start; i < text.size(); ++i) {
+      const char c = text[i];
+      if (inString) {
+        if (c == '\\') ++i;
+        else if (c == '"') inString = false;
+      } else if (c == '"') {
+        inString = true;
+      } else if (c == '{') {
+        ++depth;
+      } else if (c == '}' && --depth == 0) {
+        return text.substr(start, i - start + 1);
+      }
+    }
+  }
+  return {};
+}
+
+// The floor's stand-in for the host: the work data for the page's request
+// for it; the window's title tells the bench once the page has asked for
+// the submitted answers, its last request before it shows the introduction.
+std::string HostStandIn(const std::string& workData) {
+  return "(function () {\n"
+         "  var work = " + workData + ";\n"
+         "  function named(path) {\n"
+         "    return path.split('.').reduce(function (o, k) { return o ? o[k] : undefined; }, window);\n"
+         "  }\n"
+         "  window.PostMessage = function (type, param) {\n"
+         "    if (type === 12) setTimeout(function () { named(param)(0, work); }, 0);\n"
+         "    if (type === 203) setTimeout(function () { document.title = 'lumova-floor-working'; }, 0);\n"
+         "  };\n"
+         "})();\n";
+}
+
+bool FloorPageWorks(int timeoutMs) {
+  return testing_support::ProcessEventsUntil(
+      [] { return !testing_support::RunShell("xdotool search --name lumova-floor-working 2>/dev/null").empty(); },
+      timeoutMs);
 }
 
 // Leads the client from the exam page's introduction to its first answer
@@ -88,8 +184,9 @@ int main(int argc, char** argv) {
   }
   bench::BecomeSubreaper();
   testing_support::GuiTestApp();
-  long ours = 0;
-  {
+  Medians medians;
+  std::optional<pid_t> floor;
+  try {
     // The simulator ends with this block: the end of the run below skips
     // destructors.
     testing_support::InvigilatorSim simulator;
@@ -100,22 +197,37 @@ int main(int argc, char** argv) {
     if (!client.Start({"20230101"})) Fail("the client did not start");
     AnswerFirstItem(simulator);
     ProcessEventsFor(kSettleMs);
-    ours = MedianPssKiB(client.Pid(), "ours");
+
+    const std::string workData = WorkDataFromClientLog();
+    if (workData.empty()) Fail("the client's log holds no work data for its page");
+    const std::filesystem::path script = std::filesystem::temp_directory_path() /
+                                         ("lumova-memory-bench-host-" + std::to_string(getpid()) + ".js");
+    std::ofstream(script) << HostStandIn(workData);
+    const std::string page = (testing_support::ClientProgramFolder() / "Html/student/exam.html").string();
+    floor = process::Spawn(
+        argv[1], {page, std::to_string(kBrowserX), std::to_string(kBrowserY), std::to_string(kBrowserWidth),
+                  std::to_string(kBrowserHeight), script.string()});
+    if (!floor) Fail("the floor program did not start");
+    const bool works = FloorPageWorks(60000);
+    std::filesystem::remove(script);
+    if (!works) Fail("the floor's page did not show the exam");
+    ProcessEventsFor(kFloorShownMs);
+    medians = ReadTogether(client.Pid(), *floor);
+    bench::EndProcessTree(*floor);
     bench::EndProcessTree(client.Pid());
+  } catch (const BenchFailure& failure) {
+    if (floor) bench::EndProcessTree(*floor);
+    std::fprintf(stderr, "memory bench: %s\n", failure.what);
+    std::fflush(stderr);
+    _Exit(1);
   }
 
-  const std::string page = (testing_support::ClientProgramFolder() / "Html/student/exam.html").string();
-  const std::optional<pid_t> floor =
-      process::Spawn(argv[1], {page, std::to_string(kBrowserX), std::to_string(kBrowserY),
-                               std::to_string(kBrowserWidth), std::to_string(kBrowserHeight)});
-  if (!floor) Fail("the floor program did not start");
-  // As long as ours showed its page before it was read.
-  ProcessEventsFor(15000);
-  const long minimal = MedianPssKiB(*floor, "floor");
-  bench::EndProcessTree(*floor);
-
-  std::printf("PSS on the exam page: ours %.1f MiB, floor %.1f MiB; ratio (ours / floor): %.3f  (goal <= 1.2)\n",
-              ours / 1024.0, minimal / 1024.0, static_cast<double>(ours) / static_cast<double>(minimal));
+  std::printf("PSS on the exam page: ours %.1f MiB, floor %.1f MiB; ratio (ours / floor): %.3f\n",
+              medians.ours.pssKiB / 1024.0, medians.floor.pssKiB / 1024.0,
+              static_cast<double>(medians.ours.pssKiB) / static_cast<double>(medians.floor.pssKiB));
+  std::printf("USS on the exam page: ours %.1f MiB, floor %.1f MiB; ratio (ours / floor): %.3f  (goal <= 1.15)\n",
+              medians.ours.ussKiB / 1024.0, medians.floor.ussKiB / 1024.0,
+              static_cast<double>(medians.ours.ussKiB) / static_cast<double>(medians.floor.ussKiB));
   std::fflush(stdout);
   _Exit(0);
 }

@@ -66,28 +66,30 @@ std::vector<pid_t> ProcessTree(pid_t root) {
   return tree;
 }
 
-long PssKiB(pid_t pid) {
+ProcessMemory MemoryOf(pid_t pid) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string key;
-  long value = 0;
-  std::string unit;
-  while (rollup >> key) {
-    if (key == "Pss:") {
-      rollup >> value >> unit;
-      return value;
-    }
-    rollup.ignore(1 << 20, '\n');
+  ProcessMemory memory;
+  std::string line;
+  // The first line names the range rolled up; then "Key:  value kB".
+  while (std::getline(rollup, line)) {
+    std::istringstream fields(line);
+    std::string key;
+    long value = 0;
+    if (!(fields >> key >> value)) continue;
+    if (key == "Pss:") memory.pssKiB = value;
+    if (key == "Private_Clean:" || key == "Private_Dirty:") memory.ussKiB += value;
   }
-  return 0;
+  return memory;
 }
 
 TreeMemory MemoryOfTree(pid_t root) {
   TreeMemory memory;
   for (pid_t pid : ProcessTree(root)) {
-    const long pss = PssKiB(pid);
-    memory.pssKiB += pss;
+    const ProcessMemory member = MemoryOf(pid);
+    memory.pssKiB += member.pssKiB;
+    memory.ussKiB += member.ussKiB;
     std::ostringstream line;
-    line << process::ExecutableNameOf(pid) << ' ' << pid << ": " << (pss + 512) / 1024 << " MiB";
+    line << process::ExecutableNameOf(pid) << ' ' << pid << ": " << (member.pssKiB + 512) / 1024 << " MiB";
     memory.members.push_back(line.str());
   }
   return memory;

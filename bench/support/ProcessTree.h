@@ -15,13 +15,20 @@ namespace bench {
 // /proc/<pid>/stat; empty when `root` is gone.
 std::vector<pid_t> ProcessTree(pid_t root);
 
-// The proportional set size of one process in KiB (the Pss line of
-// /proc/<pid>/smaps_rollup); 0 when it cannot be read.
-long PssKiB(pid_t pid);
+// The memory of one process in KiB, from /proc/<pid>/smaps_rollup: its
+// proportional set size (PSS: each shared page divided among the processes
+// that map it) and its unique set size (USS: the pages it alone maps,
+// Private_Clean plus Private_Dirty). Zero when it cannot be read.
+struct ProcessMemory {
+  long pssKiB = 0;
+  long ussKiB = 0;
+};
+ProcessMemory MemoryOf(pid_t pid);
 
 struct TreeMemory {
   long pssKiB = 0;
-  // "name pid: n MiB" for each member, for the report.
+  long ussKiB = 0;
+  // "name pid: n MiB" (PSS) for each member, for the report.
   std::vector<std::string> members;
 };
 TreeMemory MemoryOfTree(pid_t root);
