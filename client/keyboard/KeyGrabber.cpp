@@ -88,6 +88,10 @@ struct KeyGrabber::Impl {
   std::set<DWORD> swallowed;
   std::set<std::pair<DWORD, DWORD>> combos;
   std::vector<HotKey> hotKeys;
+  // Keys whose press came to us through a grab and that are still down: the
+  // keyboard stays ours until the last of them is up.
+  std::set<KeyCode> heldKeys;
+  bool keyboardHeld = false;
   bool altDown = false;
   bool draining = false;
 
@@ -125,6 +129,10 @@ struct KeyGrabber::Impl {
       OnGrabbedKeyPress(event.xkey);
       return;
     }
+    if (event.type == KeyRelease) {
+      OnGrabbedKeyRelease(event.xkey);
+      return;
+    }
     if (event.type != GenericEvent || event.xcookie.extension != xiOpcode) return;
     if (!XGetEventData(display, &event.xcookie)) return;
     int type = event.xcookie.evtype;
@@ -156,6 +164,7 @@ struct KeyGrabber::Impl {
   }
 
   void OnGrabbedKeyPress(const XKeyEvent& key) {
+    HoldKeyboardUntilReleased(key);
     unsigned state = key.state & kHotKeyModifierMask;
     for (const HotKey& hotKey : hotKeys) {
       if (hotKey.keycode == key.keycode && hotKey.mask == state) {
@@ -165,6 +174,38 @@ struct KeyGrabber::Impl {
       }
     }
     // Any other grabbed key is swallowed: it has reached nobody.
+  }
+
+  // A key grab ends with the release of the key that started it: a second
+  // held-back key pressed meanwhile (the right Windows key while the left is
+  // down) would then be released to the window with the focus, which saw
+  // neither press. So the keys are grabbed with the keyboard frozen, and the
+  // first grabbed press makes the grab one of the whole keyboard, still
+  // frozen: the server hands this connection one key event at a time, and
+  // the keyboard goes back to the desktop with the release of the last key
+  // pressed since, before the server delivers anything after it. Keys pressed
+  // while a held-back key is down go nowhere either. As with the system's
+  // keyboard hook, the desktop's keys wait for this thread meanwhile.
+  void HoldKeyboardUntilReleased(const XKeyEvent& key) {
+    heldKeys.insert(static_cast<KeyCode>(key.keycode));
+    if (!keyboardHeld) {
+      keyboardHeld = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeSync, key.time) == GrabSuccess;
+    }
+    // Without the keyboard the key grab goes on as the server runs it.
+    XAllowEvents(display, keyboardHeld ? SyncKeyboard : AsyncKeyboard, key.time);
+    XFlush(display);
+  }
+
+  void OnGrabbedKeyRelease(const XKeyEvent& key) {
+    heldKeys.erase(static_cast<KeyCode>(key.keycode));
+    if (!keyboardHeld) return;
+    if (heldKeys.empty()) {
+      XUngrabKeyboard(display, key.time);
+      keyboardHeld = false;
+    } else {
+      XAllowEvents(display, SyncKeyboard, key.time);
+    }
+    XFlush(display);
   }
 };
 
@@ -214,7 +255,7 @@ void KeyGrabber::SetKeySwallowed(DWORD vk, bool swallowed) {
   KeyCode keycode = impl.KeyCodeOf(vk);
   if (keycode == 0) return;
   if (swallowed) {
-    XGrabKey(impl.display, keycode, AnyModifier, impl.root, False, GrabModeAsync, GrabModeAsync);
+    XGrabKey(impl.display, keycode, AnyModifier, impl.root, False, GrabModeAsync, GrabModeSync);
     impl.swallowed.insert(vk);
   } else {
     XUngrabKey(impl.display, keycode, AnyModifier, impl.root);
@@ -223,7 +264,7 @@ void KeyGrabber::SetKeySwallowed(DWORD vk, bool swallowed) {
     for (const auto& combo : impl.combos) {
       if (combo.first != vk) continue;
       Impl::ForEachMaskWith(ModifierMaskOfVirtualKey(combo.second), [&](unsigned mask) {
-        XGrabKey(impl.display, keycode, mask, impl.root, False, GrabModeAsync, GrabModeAsync);
+        XGrabKey(impl.display, keycode, mask, impl.root, False, GrabModeAsync, GrabModeSync);
       });
     }
   }
@@ -247,7 +288,7 @@ void KeyGrabber::SetComboSwallowed(DWORD vk, DWORD modifierVk, bool swallowed) {
   if (!impl.swallowed.contains(vk)) {
     Impl::ForEachMaskWith(required, [&](unsigned mask) {
       if (swallowed) {
-        XGrabKey(impl.display, keycode, mask, impl.root, False, GrabModeAsync, GrabModeAsync);
+        XGrabKey(impl.display, keycode, mask, impl.root, False, GrabModeAsync, GrabModeSync);
       } else {
         XUngrabKey(impl.display, keycode, mask, impl.root);
       }
@@ -265,7 +306,7 @@ bool KeyGrabber::AddHotKey(HWND window, int id, UINT modifiers, UINT vk) {
   HotKey hotKey{window, id, modifiers, vk, impl.KeyCodeOf(vk), ModifierMaskOf(modifiers)};
   if (hotKey.keycode == 0) return false;
   for (unsigned locks : kIgnoredLocks) {
-    XGrabKey(impl.display, hotKey.keycode, hotKey.mask | locks, impl.root, False, GrabModeAsync, GrabModeAsync);
+    XGrabKey(impl.display, hotKey.keycode, hotKey.mask | locks, impl.root, False, GrabModeAsync, GrabModeSync);
   }
   impl.hotKeys.push_back(hotKey);
   impl.Commit();

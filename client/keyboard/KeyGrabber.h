@@ -5,7 +5,10 @@
 // (XInput2 raw events, which arrive whoever has the focus) and grabs the keys
 // that must reach no other program. Grabbed key presses come to this
 // connection and go nowhere else; a hot key's press is posted to its window
-// as WM_HOTKEY. GUI thread; events are read in the Qt event loop.
+// as WM_HOTKEY. From a grabbed press until every key pressed since is up
+// again the whole keyboard is this connection's, so that no release reaches
+// a program that never saw its press. GUI thread; events are read in the Qt
+// event loop, and the desktop's keys wait for it while a grabbed key is down.
 
 #include "client/keyboard/KeyboardHook.h"
 #include "platform/types.h"
