@@ -4,15 +4,12 @@
 
 #include "foundation/audio/ZAudioPlayer.h"
 #include "foundation/audio/ZWaveRecorder.h"
-#include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/PrivateSoundServer.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -24,45 +21,10 @@ namespace {
 
 CString Wide(const std::filesystem::path& path) { return CString(text::Utf16FromUtf8(path.string())); }
 
-// A PulseAudio server with a null sink and a null source, reachable only
-// through the socket in the test's folder; this process talks to it alone.
-class PrivateSoundServer {
- public:
-  PrivateSoundServer() {
-    const std::filesystem::path runtime = m_dir / "xdg";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    const std::string socket = (m_dir / "native").string();
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("PULSE_RUNTIME_PATH", (runtime / "pulse").c_str(), 1);
-    setenv("PULSE_STATE_PATH", (m_dir / "state").c_str(), 1);
-    setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-    m_pid = process::Spawn("/usr/bin/pulseaudio",
-                           {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--log-target=stderr",
-                            "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
-                            "--load=module-null-sink sink_name=lost_sink", "--load=module-null-source source_name=lost_mic"})
-                .value_or(-1);
-    m_up = m_pid > 0 && WaitFor([] { return RunShell("pactl info >/dev/null 2>&1; echo $?") == "0\n"; }, 10s);
-    RunShell("pactl set-default-sink lost_sink; pactl set-default-source lost_mic");
-  }
-  ~PrivateSoundServer() { End(); }
-  bool Up() const { return m_up; }
-  void End() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGKILL);  // the server this test started
-    process::WaitForChild(m_pid, 5000, nullptr);
-    m_pid = -1;
-  }
-
- private:
-  TempDir m_dir;
-  pid_t m_pid = -1;
-  bool m_up = false;
-};
-
 TEST(LostSoundServer, TheRecordingTellsItsOwnerAndThePlaybackEnds) {
-  PrivateSoundServer server;
+  PrivateSoundServer server({"module-null-sink sink_name=lost_sink", "module-null-source source_name=lost_mic"});
   ASSERT_TRUE(server.Up());
+  RunShell("pactl set-default-sink lost_sink; pactl set-default-source lost_mic");
   TempDir dir;
 
   std::atomic<int> lost{0};
