@@ -33,9 +33,9 @@ BrowserSlot::BrowserSlot(QWidget* host, const std::function<QWebEnginePage*(QWeb
   m_frame->winId();
   m_container = QWidget::createWindowContainer(m_frame->windowHandle(), this);
   m_container->setFocusPolicy(Qt::StrongFocus);
+  m_container->hide();  // until the slot has room (resizeEvent)
   m_container->installEventFilter(this);
   m_frame->windowHandle()->installEventFilter(this);
-  FillingLayout(this)->addWidget(m_container);
   m_frame->show();
   if (host != nullptr) host->window()->installEventFilter(this);
 }
@@ -80,6 +80,26 @@ bool BrowserSlot::eventFilter(QObject* watched, QEvent* event) {
 void BrowserSlot::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   PassKeyboardOn();
+}
+
+void BrowserSlot::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ShowViewIfItHasRoom();
+}
+
+void BrowserSlot::ShowViewIfItHasRoom() {
+  if (!m_container) return;
+  // The slot places the embedding itself (a layout leaves a hidden widget
+  // where it was). The embedding hides the view's window by hiding the
+  // frame, whose size then no longer follows the window's, and showing the
+  // frame again gives the window the frame's size: the frame is kept at the
+  // slot's size too.
+  m_container->setGeometry(rect());
+  if (m_frame) m_frame->resize(size());
+  const bool room = width() > 1 && height() > 1;
+  if (room == !m_container->isHidden()) return;
+  m_container->setVisible(room);
+  if (room) PassKeyboardOn();
 }
 
 }  // namespace client

@@ -11,11 +11,14 @@
 //
 // The slot owns the view's window and ends it before the embedding goes, so
 // that whichever of the two is destroyed first the other never holds a
-// dangling window. The keys reach the view only through its own window's
-// input focus, which the slot moves there when the page is given the
-// keyboard, when the host window becomes active again and when the page is
-// clicked; keys that still arrive at the host's embedding are passed on.
-// GUI thread.
+// dangling window. The view's window is mapped only while the slot has room
+// to show something (two pixels each way): a slot one pixel high only holds
+// the place of a page to come, and Qt would put so flat an embedding at its
+// host's origin, a line across the host's top. The keys reach the view only
+// through its own window's input focus, which the slot moves there when the
+// page is given the keyboard, when the host window becomes active again,
+// when the view's window is mapped and when the page is clicked; keys that
+// still arrive at the host's embedding are passed on. GUI thread.
 
 #include <QPointer>
 #include <QWebEngineView>
@@ -46,9 +49,12 @@ class BrowserSlot : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void PassKeyboardOn();
+  // Maps the view's window when the slot has room, unmaps it otherwise.
+  void ShowViewIfItHasRoom();
 
   bool m_keyboardWanted = false;  // the page was given the keyboard
   QPointer<QWidget> m_frame;      // the view's own top-level window

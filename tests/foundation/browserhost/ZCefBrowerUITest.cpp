@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
+#include <QPalette>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -192,6 +193,52 @@ TEST_F(ZCefBrowerUITest, ThePageShowsInItsPlaceOnTheScreenAlsoAfterAHide) {
   EXPECT_TRUE(ProcessEventsUntil([&] { return !pageShows(); }));
   m_control->SetVisible(true);
   EXPECT_TRUE(ProcessEventsUntil(pageShows, 15000));
+}
+
+// A browser made while its place is one pixel high (as the exam pages'
+// browser is made during the device test) shows nothing of its window: no
+// line anywhere on the host. Given room, its page shows in its place.
+TEST_F(ZCefBrowerUITest, ABrowserWithoutRoomShowsNothingUntilItHasRoom) {
+  const QRgb host = qRgb(0x51, 0xCC, 0x8C);
+  QPalette palette = m_window->palette();
+  palette.setColor(QPalette::Window, QColor(host));
+  m_window->setPalette(palette);
+  m_window->setAutoFillBackground(true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return m_window->isVisible(); }));
+  m_control->SetPos(RECT{10, 20, 410, 21});
+  m_control->OpenURL(CString(
+      WriteOwnPage("flat.html", "<html><body style='margin:0;background:#3366cc'></body></html>").toString().toStdU16String()));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return View() && View()->page()->url().fileName() == "flat.html"; }, 15000));
+  // Rows of the host that are not its own colour: where a window of the
+  // browser would stand.
+  const auto foreignRows = [&] {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
+    std::string rows;
+    for (int y : {0, 1, 20, 21}) {
+      for (int x = 0; x < m_window->width(); ++x) {
+        if (screen.pixel(origin + QPoint(x, y)) != host) {
+          rows += " " + std::to_string(y) + " (from x " + std::to_string(x) + ")";
+          break;
+        }
+      }
+    }
+    return rows;
+  };
+  std::string seen;
+  ProcessEventsUntil([&] { return !(seen = foreignRows()).empty(); }, 1500);
+  EXPECT_EQ(seen, "") << "the browser's window shows on the host's rows";
+
+  m_control->SetPos(RECT{10, 20, 410, 320});
+  const QRect place(m_window->mapToGlobal(QPoint(10, 20)), QSize(400, 300));
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return screen.pixel(place.center()) == qRgb(0x33, 0x66, 0xcc) &&
+               screen.pixel(place.topLeft() + QPoint(2, 2)) == qRgb(0x33, 0x66, 0xcc);
+      },
+      15000))
+      << "the page does not show once it has room";
 }
 
 TEST_F(ZCefBrowerUITest, PageCallsRunWhileTheHostExistsAndNotAfterItIsGone) {
