@@ -22,6 +22,6 @@ UINT ShowClientMessage(HWND parent, const CString& title, const CString& text, U
 }
 
 UINT AfxMessageBox(const CString& text, UINT type) {
-  UINT flags = (type & MB_ICONINFORMATION) != 0 ? kMsgBoxSuccess : 0;
+  UINT flags = (type & MB_ICONINFORMATION) != 0 ? kMsgBoxInformation : 0;
   return ShowClientMessage(nullptr, u"Lumova", text, flags);
 }

@@ -19,8 +19,8 @@ inline constexpr UINT MB_ICONINFORMATION = 0x40;
 UINT ShowClientMessage(HWND parent, const CString& title, const CString& text, UINT flags);
 
 // The class library's application message box, as the client's box titled
-// with the product name: MB_OK plain, MB_ICONINFORMATION with the success
-// icon. Returns 1 (IDOK) or 2.
+// with the product name: MB_OK plain, MB_ICONINFORMATION with the
+// information icon. Returns 1 (IDOK) or 2.
 UINT AfxMessageBox(const CString& text, UINT type = MB_OK);
 
 // Tests: sees every box before it is shown, with its text. When it returns a

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "dui/window/DuiHostWidget.h"
+#include "dui/window/KeyboardFocus.h"
 #include "dui/window/MessageDelivery.h"
 #include "platform/window/Messages.h"
 #include "platform/window/ModalLoop.h"
@@ -75,7 +76,12 @@ void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
 
 UINT CWindowWnd::ShowModal() {
   if (m_hWnd == nullptr || !IsWindow(m_hWnd)) return static_cast<UINT>(-1);
-  return static_cast<UINT>(RunModalLoop(m_hWnd, IsWindow(m_hWndOwner) ? m_hWndOwner : nullptr));
+  const KeyboardFocus before = KeyboardFocus::Current();
+  if (!::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOW);
+  GiveKeyboardTo(m_hWnd);
+  auto result = static_cast<UINT>(RunModalLoop(m_hWnd, IsWindow(m_hWndOwner) ? m_hWndOwner : nullptr));
+  before.Restore();
+  return result;
 }
 
 void CWindowWnd::Close(UINT ret) {

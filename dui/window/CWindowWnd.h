@@ -27,7 +27,9 @@ class CWindowWnd {
 
   void ShowWindow(bool show = true, bool takeFocus = true);
   // Runs the window modally with its owner disabled; returns the wParam of
-  // the last WM_CLOSE posted to it (Close's value).
+  // the last WM_CLOSE posted to it (Close's value). The window takes the
+  // keyboard (unless it is disabled), and the keyboard goes back to where it
+  // was when the window ends.
   UINT ShowModal();
   // Posts WM_CLOSE with `ret`.
   void Close(UINT ret = IDOK);

@@ -28,6 +28,7 @@ CString ZMessageBoxDlg::IconFileFor(UINT flags) {
   if (flags & kMsgBoxWarning) return u"msgbox/icon_waring.png";
   if (flags & kMsgBoxError) return u"msgbox/icon_error.png";
   if (flags & kMsgBoxSuccess) return u"msgbox/icon_right.png";
+  if (flags & kMsgBoxInformation) return u"msgbox/icon_info.png";
   return CString();
 }
 
@@ -139,6 +140,8 @@ UINT ZMessageBoxDlg::Show(HWND parent, const CString& title, const CString& text
     m_pIcon->SetBkImage(m_sSkinImageFolder + icon);
   }
   if (m_pText != nullptr) m_pText->SetText(text);
+  // Return answers OK at once, as the box's first button.
+  if (CControlUI* ok = m_PaintManager.FindControl(u"CButtonUI_ZMessageBoxDlg_OK")) ok->SetFocus();
   if (autoClose) {
     ::KillTimer(m_hWnd, kAutoCloseTimerId);
     ::SetTimer(m_hWnd, kAutoCloseTimerId, autoCloseMs, nullptr);
@@ -151,6 +154,11 @@ LRESULT ZMessageBoxDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_TIMER) {
     bool handled = true;
     return OnTimer(uMsg, wParam, lParam, handled);
+  }
+  // Esc answers as the close button does.
+  if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+    Close(2);
+    return 0;
   }
   LRESULT result = 0;
   if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;

@@ -14,6 +14,10 @@ constexpr UINT kMsgBoxQuestion = 0x04;
 constexpr UINT kMsgBoxWarning = 0x08;
 constexpr UINT kMsgBoxError = 0x10;
 constexpr UINT kMsgBoxSuccess = 0x20;
+// The class library's information box (AfxMessageBox with
+// MB_ICONINFORMATION) drawn by this box: an information sign, never the
+// success tick, which would make a refusal look accepted.
+constexpr UINT kMsgBoxInformation = 0x40;
 
 class ZMessageBoxDlg : public ZBaseDialog {
  public:
@@ -24,7 +28,8 @@ class ZMessageBoxDlg : public ZBaseDialog {
 
   // 1 for OK; 2 for Cancel, the close button or the auto-close. The title
   // becomes the window's title (for the desktop's window lists; the box
-  // itself has no place that shows it).
+  // itself has no place that shows it). The box takes the keyboard with
+  // the focus on OK: Return answers OK, Esc as the close button.
   UINT Show(HWND parent, const CString& title, const CString& text, UINT flags, bool autoClose = false,
             UINT autoCloseMs = 0);
 

@@ -185,6 +185,13 @@ icon_question() {
     -fill white -draw "roundrectangle 21.8,21.5 26.2,30 1,1 circle 24,36.5 24,33.8" $PNG_FLAGS "$target"
 }
 
+# An information sign: a white "i" (dot and stem) on a blue disc of its own,
+# darker than the question mark's.
+icon_info() {
+  convert -size 48x48 xc:none -fill '#1f6fc5' -draw "circle 23.5,23.5 23.5,1" \
+    -fill white -draw "circle 24,13.5 24,10.5 roundrectangle 21.2,19 26.8,37 1.5,1.5" $PNG_FLAGS "$target"
+}
+
 # --- Wait animation ----------------------------------------------------------
 
 # Twelve dots on a ring, the bright one going round; on the wait window's
@@ -379,4 +386,5 @@ picture msgbox/icon_right.png icon_right
 picture msgbox/icon_error.png icon_error
 picture msgbox/icon_waring.png icon_warning
 picture msgbox/icon_unkonw.png icon_question
+picture msgbox/icon_info.png icon_info
 picture loading/loadgif.gif wait_animation

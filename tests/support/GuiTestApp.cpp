@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "platform/window/QtWindow.h"
+#include "platform/window/WindowEnum.h"
 #include "tests/support/TempDir.h"
 
 namespace testing_support {
@@ -73,6 +75,19 @@ void ClickAt(QWidget* widget, int x, int y) {
   RunShell("xdotool mousemove --sync " + std::to_string(global.x()) + " " + std::to_string(global.y()) +
            " click 1");
   ProcessEventsFor(150);
+}
+
+QWidget* FindShownWindow(const char* className) {
+  QWidget* found = nullptr;
+  EnumWindows([&](HWND hwnd) {
+    QWidget* widget = WidgetFromHwnd(hwnd);
+    if (widget != nullptr && widget->objectName() == QLatin1String(className) && widget->isVisible()) {
+      found = widget;
+      return false;
+    }
+    return true;
+  });
+  return found;
 }
 
 }  // namespace testing_support

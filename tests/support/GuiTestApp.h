@@ -37,4 +37,8 @@ std::string SaveArtifact(const QImage& image, const std::string& name);
 // too).
 void ClickAt(QWidget* widget, int x, int y);
 
+// The shown window of this process whose window class is `className` (the
+// toolkit's windows name their widget after it), or null.
+QWidget* FindShownWindow(const char* className);
+
 }  // namespace testing_support

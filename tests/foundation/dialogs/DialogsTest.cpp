@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -34,6 +37,9 @@ namespace {
 // Distinct colours of the skin pictures, for pixel probes.
 const QColor kErrorIcon(220, 30, 30);
 const QColor kRightIcon(30, 180, 60);
+const QColor kWarningIcon(240, 200, 0);
+const QColor kQuestionIcon(0, 120, 240);
+const QColor kInfoIcon(120, 40, 160);
 const QColor kButtonNormal(120, 170, 230);
 const QColor kButtonHot(60, 110, 200);
 
@@ -55,8 +61,9 @@ void WriteSkin() {
       text::Utf8FromUtf16(CPaintManagerUI::GetInstancePath().Str()) + std::string("skin/Images1");
   WriteSolid(skin / "msgbox/icon_error.png", 48, 48, kErrorIcon);
   WriteSolid(skin / "msgbox/icon_right.png", 48, 48, kRightIcon);
-  WriteSolid(skin / "msgbox/icon_waring.png", 48, 48, QColor(240, 200, 0));
-  WriteSolid(skin / "msgbox/icon_unkonw.png", 48, 48, QColor(0, 120, 240));
+  WriteSolid(skin / "msgbox/icon_waring.png", 48, 48, kWarningIcon);
+  WriteSolid(skin / "msgbox/icon_unkonw.png", 48, 48, kQuestionIcon);
+  WriteSolid(skin / "msgbox/icon_info.png", 48, 48, kInfoIcon);
   WriteSolid(skin / "App/SysButton/main_close.png", 30, 90, QColor(90, 90, 90));
   WriteSolid(skin / "App/SysButton/btn_bkg_4.png", 100, 70, kButtonNormal, kButtonHot);
   std::filesystem::create_directories(skin / "loading");
@@ -84,26 +91,110 @@ bool IsVisibleControl(ProbedMessageBox& box, const char16_t* name) {
   return control != nullptr && control->IsVisible();
 }
 
-TEST_F(DialogsTest, FlagsZeroHaveNoIconAndNoCancelAndAClickOnOkReturnsOne) {
+// How a box is answered: with the keyboard at once (no click first: the box
+// must have taken the keyboard by itself, as on a display without a window
+// manager), or with a click on one of its buttons.
+enum class Answer { ReturnKey, EscapeKey, ClickOk, ClickCancel, ClickClose };
+
+const char* NameOf(Answer answer) {
+  switch (answer) {
+    case Answer::ReturnKey: return "Return";
+    case Answer::EscapeKey: return "Esc";
+    case Answer::ClickOk: return "a click on OK";
+    case Answer::ClickCancel: return "a click on Cancel";
+    case Answer::ClickClose: return "a click on the close button";
+  }
+  return "";
+}
+
+void Give(ProbedMessageBox& box, Answer answer) {
+  const char16_t* button = nullptr;
+  switch (answer) {
+    case Answer::ReturnKey:
+    case Answer::EscapeKey:
+      EXPECT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == box.Widget(); }))
+          << "the box did not take the keyboard";
+      RunShell(answer == Answer::ReturnKey ? "xdotool key Return" : "xdotool key Escape");
+      return;
+    case Answer::ClickOk: button = u"CButtonUI_ZMessageBoxDlg_OK"; break;
+    case Answer::ClickCancel: button = u"CButtonUI_ZMessageBoxDlg_CANCEL"; break;
+    case Answer::ClickClose: button = u"CButtonUI_ZMessageBoxDlg_Close"; break;
+  }
+  RECT rc = box.Find(button)->GetPos();
+  ClickAt(box.Widget(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  // Back in the corner: away from every box (see the table below), and a
+  // synchronous move to where the pointer already is would wait for ever.
+  RunShell("xdotool mousemove 0 0");
+}
+
+// Every icon flag, the first that is set winning; the Cancel button with
+// flag 2; and each way of answering a box, with what the caller gets. A
+// closed question ("设置成功，需要现在连接一下试试吗？") must act as no.
+TEST_F(DialogsTest, EachFlagShowsItsIconAndEachAnswerItsResult) {
+  struct Case {
+    UINT flags;
+    QColor icon;  // invalid: no icon row
+    bool cancel;
+    Answer answer;
+    UINT result;
+  };
+  const Case cases[] = {
+      {0, QColor(), false, Answer::ReturnKey, 1},
+      {kMsgBoxCancel | kMsgBoxQuestion, kQuestionIcon, true, Answer::ClickClose, 2},
+      {kMsgBoxCancel | kMsgBoxQuestion, kQuestionIcon, true, Answer::EscapeKey, 2},
+      {kMsgBoxCancel | kMsgBoxQuestion, kQuestionIcon, true, Answer::ReturnKey, 1},
+      {kMsgBoxWarning | 1, kWarningIcon, false, Answer::ClickOk, 1},
+      {kMsgBoxWarning | 1, kWarningIcon, false, Answer::ClickClose, 2},
+      {kMsgBoxCancel | kMsgBoxError, kErrorIcon, true, Answer::ClickCancel, 2},
+      {kMsgBoxSuccess, kRightIcon, false, Answer::ReturnKey, 1},
+      {kMsgBoxInformation, kInfoIcon, false, Answer::ReturnKey, 1},
+      {kMsgBoxQuestion | kMsgBoxWarning | kMsgBoxError | kMsgBoxSuccess | kMsgBoxInformation, kQuestionIcon, false,
+       Answer::EscapeKey, 2},
+      {kMsgBoxWarning | kMsgBoxError | kMsgBoxSuccess | kMsgBoxInformation, kWarningIcon, false, Answer::ClickOk, 1},
+      {kMsgBoxError | kMsgBoxSuccess | kMsgBoxInformation, kErrorIcon, false, Answer::ClickOk, 1},
+      {kMsgBoxSuccess | kMsgBoxInformation, kRightIcon, false, Answer::ClickOk, 1},
+  };
+  // The pointer stays away from the boxes: keys must not reach a box only
+  // because the pointer is over it.
+  RunShell("xdotool mousemove 0 0");
+  for (const Case& c : cases) {
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "0x%02x", c.flags);
+    SCOPED_TRACE(std::string("flags ") + flags + ", answered with " + NameOf(c.answer));
+    ProbedMessageBox box;
+    QTimer::singleShot(300, [&] {
+      QImage shot = GrabScreenOf(box.Widget());
+      SaveArtifact(shot, std::string("message_box_flags_") + flags);
+      CControlUI* iconRow = box.Find(u"ui_ctrl_hlayout_messagebox_icon");
+      EXPECT_EQ(iconRow->IsVisible(), c.icon.isValid());
+      if (c.icon.isValid()) {
+        RECT icon = iconRow->GetPos();
+        EXPECT_EQ(shot.pixelColor((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2), c.icon);
+      }
+      EXPECT_EQ(IsVisibleControl(box, u"ui_ctrl_hlayout_messagebox_cancelhbox"), c.cancel);
+      Give(box, c.answer);
+    });
+    QTimer deadline;  // stops with the scope, so it cannot reach a later box
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] { box.Close(99); });
+    deadline.start(8000);
+    EXPECT_EQ(box.Show(nullptr, u"提示", u"设置成功，需要现在连接一下试试吗？", c.flags), c.result);
+  }
+}
+
+TEST_F(DialogsTest, WithoutCancelTheOkButtonStandsInTheMiddle) {
   ProbedMessageBox box;
-  bool iconShown = true;
-  bool cancelShown = true;
   QTimer::singleShot(300, [&] {
-    iconShown = IsVisibleControl(box, u"ui_ctrl_hlayout_messagebox_icon");
-    cancelShown = IsVisibleControl(box, u"ui_ctrl_hlayout_messagebox_cancelhbox");
     QImage shot = GrabScreenOf(box.Widget());
-    SaveArtifact(shot, "message_box_flags_0");
     CControlUI* ok = box.Find(u"CButtonUI_ZMessageBoxDlg_OK");
     RECT rc = ok->GetPos();
     // Without Cancel the row is filler, OK, a space of 20, filler.
     EXPECT_NEAR((rc.left + rc.right) / 2, (300 - 70 - 20) / 2 + 35, 1);
     EXPECT_EQ(shot.pixelColor(rc.left + 10, rc.top + 3), kButtonNormal);
-    ClickAt(box.Widget(), rc.left + 10, rc.top + 10);
+    box.Close(1);
   });
   QTimer::singleShot(8000, [&] { box.Close(99); });  // deadline
   EXPECT_EQ(box.Show(nullptr, u"提示", u"考试已经结束", 0), 1u);
-  EXPECT_FALSE(iconShown);
-  EXPECT_FALSE(cancelShown);
 }
 
 TEST_F(DialogsTest, ErrorWithCancelShowsTheIconAndBothButtonsAndTheAutoCloseReturnsTwo) {
@@ -124,27 +215,33 @@ TEST_F(DialogsTest, ErrorWithCancelShowsTheIconAndBothButtonsAndTheAutoCloseRetu
   EXPECT_EQ(shot.pixelColor(cancel.left + 10, cancel.top + 3), kButtonNormal);
 }
 
-TEST_F(DialogsTest, SuccessBoxOverAnOwnerDisablesTheOwnerWhileItRuns) {
+// The owner is disabled while the box runs, and the keyboard goes back to
+// where it was in the owner when the box closes: what is typed next lands
+// in the owner's field, without a click.
+TEST_F(DialogsTest, ABoxOverAnOwnerDisablesItAndGivesTheKeyboardBackToItsField) {
   auto* owner = new QWidget;
   owner->resize(640, 480);
+  auto* field = new QLineEdit(owner);
+  field->setGeometry(20, 20, 300, 30);
   HWND ownerHwnd = HwndFromWidget(owner);
   ShowWindow(ownerHwnd, SW_SHOW);
+  ClickAt(owner, 100, 35);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return field->hasFocus(); }));
   ProbedMessageBox box;
   bool ownerEnabled = true;
   QTimer::singleShot(300, [&] {
     ownerEnabled = IsWindowEnabled(ownerHwnd);
     QImage shot = GrabScreenOf(box.Widget());
-    SaveArtifact(shot, "message_box_flags_0x22");
-    RECT icon = box.Find(u"ui_ctrl_hlayout_messagebox_icon")->GetPos();
-    EXPECT_EQ(shot.pixelColor((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2), kRightIcon);
-    CControlUI* cancel = box.Find(u"CButtonUI_ZMessageBoxDlg_CANCEL");
-    RECT rc = cancel->GetPos();
-    ClickAt(box.Widget(), rc.left + 10, rc.top + 10);
+    SaveArtifact(shot, "message_box_over_owner");
+    Give(box, Answer::EscapeKey);
   });
   QTimer::singleShot(8000, [&] { box.Close(99); });
   EXPECT_EQ(box.Show(ownerHwnd, u"提示", u"答案上传成功，请等待监考老师收卷。", kMsgBoxCancel | kMsgBoxSuccess), 2u);
   EXPECT_FALSE(ownerEnabled);
   EXPECT_TRUE(IsWindowEnabled(ownerHwnd));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return field->hasFocus(); })) << "the field did not get the keyboard back";
+  RunShell("xdotool type --delay 20 '0101'");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return field->text() == QStringLiteral("0101"); })) << field->text().toStdString();
   ::DestroyWindow(ownerHwnd);
 }
 
