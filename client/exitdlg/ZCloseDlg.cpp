@@ -91,6 +91,10 @@ CControlUI* ZCloseDlg::CreateButtonRow() {
   return row;
 }
 
+void ZCloseDlg::InitWindow() {
+  if (m_pPassword != nullptr) m_pPassword->SetFocus();
+}
+
 void ZCloseDlg::Notify(TNotifyUI& msg) {
   CString name = msg.pSender != nullptr ? msg.pSender->GetName() : CString();
   if (msg.sType == CString(DUI_MSGTYPE_RETURN) && name == kPasswordEdit) {
@@ -99,8 +103,7 @@ void ZCloseDlg::Notify(TNotifyUI& msg) {
     if (name == kOkButton) {
       CheckPassword();
     } else if (name == kCancelButton) {
-      SetExitState(kExitStateNone);
-      PostMessage(WM_CLOSE, 2, 0);
+      Cancel();
     }
     return;
   }
@@ -122,7 +125,16 @@ void ZCloseDlg::CheckPassword() {
   AfxMessageBox(u"请输入正确的退出密码！", MB_OK | MB_ICONINFORMATION);
 }
 
+void ZCloseDlg::Cancel() {
+  SetExitState(kExitStateNone);
+  PostMessage(WM_CLOSE, 2, 0);
+}
+
 LRESULT ZCloseDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+    Cancel();
+    return 0;
+  }
   if (uMsg == WM_CLOSE && wParam == 0) SetExitState(kExitStateNone);
   return ZBaseDialog::HandleMessage(uMsg, wParam, lParam);
 }

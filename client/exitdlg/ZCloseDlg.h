@@ -2,8 +2,8 @@
 
 // ZCloseDlg: the small modal window that stands between a student and
 // leaving the exam client. It closes with 1 only after the right exit
-// password, with 2 after Cancel, and keeps the exit state up to date while it
-// is open. Constructed by its caller, shown once with ShowDialogModal,
+// password, with 2 after Cancel (or Esc), and keeps the exit state up to date
+// while it is open. Constructed by its caller, shown once with ShowDialogModal,
 // destroyed by the caller. UI thread.
 
 #include "client/settings/ZConfigInfo.h"
@@ -18,7 +18,8 @@ class ZCloseDlg : public ZBaseDialog {
   ~ZCloseDlg() override;
 
   void Notify(TNotifyUI& msg) override;
-  void InitWindow() override {}
+  // The password edit takes the keyboard: the student types at once.
+  void InitWindow() override;
 
  protected:
   const char16_t* GetWindowClassName() const override { return u"ZCloseDlg"; }
@@ -31,6 +32,8 @@ class ZCloseDlg : public ZBaseDialog {
   CControlUI* CreateButtonRow();
   // Closes with 1 for the right password, otherwise tells the student so.
   void CheckPassword();
+  // Cancel (the button or Esc): exit state "none", closes with 2.
+  void Cancel();
 
   ZEditUI* m_pPassword = nullptr;
   ZConfigInfo m_configInfo;

@@ -97,6 +97,8 @@ void ZLoginDlg::InitWindow() {
                  SWP_SHOWWINDOW);
   ShowTaskbar(1);
   winkill_install_hook(m_hWnd);
+  // The student types the number at once.
+  if (m_pNumberEdit != nullptr) m_pNumberEdit->SetFocus();
 }
 
 void ZLoginDlg::FillServerIp() {
@@ -161,6 +163,8 @@ void ZLoginDlg::ShowStep(int step) {
   if (m_pPictureBox != nullptr) {
     m_pPictureBox->SetBkImage(SkinImagePath(step == 1 ? u"fashion/login1.png" : u"fashion/login2.png"));
   }
+  // Each step's number edit takes the keyboard.
+  if (CControlUI* edit = step == 1 ? m_pNumberEdit : m_pConfirmEdit) edit->SetFocus();
 }
 
 bool ZLoginDlg::RunConnectionTest() {
@@ -196,6 +200,8 @@ void ZLoginDlg::OnSearch() {
   number.Trim();
   if (number.IsEmpty()) {
     m_pSearchButton->SetEnabled(true);
+    // The digits the student types next belong in the field.
+    m_pNumberEdit->SetFocus();
     return;
   }
   Log(u"OnSearch-getUserInfo-Start");
@@ -236,12 +242,11 @@ void ZLoginDlg::OnConfirmLogin() {
   CString number = m_pNumberEdit->GetText();
   confirm.Trim();
   number.Trim();
-  if (confirm.IsEmpty()) {
-    ShowClientMessage(m_hWnd, u"提示", u"请再次输入考号确认。", 9);
-    return;
-  }
-  if (confirm != number) {
-    ShowClientMessage(m_hWnd, u"提示", u"两次输入的考号不一致，请仔细核对确认。", 9);
+  if (confirm.IsEmpty() || confirm != number) {
+    const char16_t* text = confirm.IsEmpty() ? u"请再次输入考号确认。" : u"两次输入的考号不一致，请仔细核对确认。";
+    ShowClientMessage(m_hWnd, u"提示", text, 9);
+    // The number is typed again where the box points to.
+    m_pConfirmEdit->SetFocus();
     return;
   }
   m_pMessageLabel->SetText(kLoggingInText);

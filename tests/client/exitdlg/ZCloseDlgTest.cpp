@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,9 +22,11 @@
 #include "tests/support/TempDir.h"
 
 using testing_support::ClickAt;
+using testing_support::FindShownWindow;
 using testing_support::GrabScreenOf;
 using testing_support::GuiTestApp;
 using testing_support::ProcessEventsFor;
+using testing_support::ProcessEventsUntil;
 using testing_support::RunShell;
 using testing_support::SaveArtifact;
 
@@ -165,6 +168,63 @@ TEST_F(ZCloseDlgTest, ACloseRequestClosesWithZeroAndClearsTheState) {
   deadline.start(8000);
   EXPECT_EQ(dlg.ShowDialogModal(nullptr), 0u);
   EXPECT_EQ(GetExitState(), kExitStateNone);
+}
+
+// The keyboard alone, as on a locked exam PC without a window manager: no
+// click anywhere, the pointer away from every window. The dialog takes the
+// keyboard in its password edit; the refusal's box takes it on its OK, and
+// gives it back to the edit.
+TEST_F(ZCloseDlgTest, TheKeyboardAloneLeavesOrCancels) {
+  WriteBeside("ProxyConfigInfo.json", R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":"8090"})");
+  SetMessageBoxObserver(nullptr);  // the real box
+  struct Case {
+    const char* what;
+    std::vector<std::string> steps;  // xdotool commands; "box" waits for the refusal's box to take the keyboard
+    UINT result;
+    int stateAfter;
+  };
+  const Case cases[] = {
+      {"the password and Return", {"type tulo", "key Return"}, 1, kExitStateDialogOpen},
+      {"Esc", {"key Escape"}, 2, kExitStateNone},
+      {"a wrong password, Return on its box, then the right one",
+       {"type wrong", "key Return", "box", "key Return", "key ctrl+a BackSpace", "type tulo", "key Return"}, 1,
+       kExitStateDialogOpen},
+  };
+  RunShell("xdotool mousemove 0 0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetExitState(kExitStateNone);
+    ProbedCloseDlg dlg;
+    // One step a tick: a tick also comes while the box's own modal loop runs.
+    std::size_t next = 0;
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+      if (next == 0 && QApplication::activeWindow() != dlg.Widget()) return;  // not yet the keyboard's
+      if (next >= c.steps.size()) return;
+      const std::string& step = c.steps[next];
+      if (step == "box") {
+        QWidget* box = FindShownWindow("ZMessageBoxDlg");
+        if (box == nullptr || QApplication::activeWindow() != box) return;
+        SaveArtifact(GrabScreenOf(box), "exit_dialog_wrong_password_box");
+      } else {
+        RunShell("xdotool " + (step.rfind("type ", 0) == 0 ? "type --delay 20 '" + step.substr(5) + "'" : step));
+      }
+      ++next;
+    });
+    steps.start(250);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+      ADD_FAILURE() << "still open after " << next << " of " << c.steps.size()
+                    << " steps: the keyboard did not come where it should";
+      if (QWidget* box = FindShownWindow("ZMessageBoxDlg")) ::PostMessage(HwndFromWidget(box), WM_CLOSE, 2, 0);
+      dlg.Close(99);
+    });
+    deadline.start(15000);
+    EXPECT_EQ(dlg.ShowDialogModal(nullptr), c.result);
+    EXPECT_EQ(next, c.steps.size());
+    EXPECT_EQ(GetExitState(), c.stateAfter);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,12 +19,12 @@
 #include "foundation/util/ModulePath.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/QtWindow.h"
-#include "platform/window/WindowEnum.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::ClickAt;
+using testing_support::FindShownWindow;
 using testing_support::GrabScreenOf;
 using testing_support::GuiTestApp;
 using testing_support::InvigilatorSim;
@@ -206,6 +207,56 @@ TEST_F(ZLoginDlgTest, ASearchThatMayNotGoOnStaysAtStepOneWithItsMessage) {
   }
 }
 
+// The keyboard alone (the pointer only where the student clicks): the
+// number edit has the keyboard when the window opens; a refused empty number
+// leaves it there, also after a click on 确认; step 2's edit has it when
+// step 2 shows, and keeps it after its refusal.
+TEST_F(ZLoginDlgTest, TheNumberIsTypedWithoutClickingIntoItsField) {
+  RunLogin([&](ProbedLogin& login) {
+    EXPECT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == login.Widget(); }))
+        << "the login window did not take the keyboard";
+    auto connects = [&] {
+      std::string requests = sim->RequestsJson();
+      std::size_t count = 0;
+      for (std::size_t at = requests.find("/proxy/connect"); at != std::string::npos;
+           at = requests.find("/proxy/connect", at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+    // A search ended: its connection test done, the wait window gone and
+    // the search button usable again.
+    auto searchEnded = [&](std::size_t connections) {
+      return ProcessEventsUntil(
+          [&] {
+            return connects() >= connections && FindShownWindow("ZMessageBoxDlg") == nullptr &&
+                   login.Find(u"CButtonUI_Search")->IsEnabled();
+          },
+          15000);
+    };
+    RunShell("xdotool key Return");
+    ASSERT_TRUE(searchEnded(1)) << "Return did not reach the number edit";
+    login.Click(u"CButtonUI_Search");
+    ASSERT_TRUE(searchEnded(2));
+    EXPECT_TRUE(boxes.empty()) << "an empty number is refused without a word";
+    RunShell("xdotool type --delay 20 20230101");
+    EXPECT_TRUE(ProcessEventsUntil([&] { return login.TextOf(kNumberEdit) == "20230101"; }))
+        << "the digits went elsewhere: \"" << login.TextOf(kNumberEdit) << "\"";
+    RunShell("xdotool key Return");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return login.IsShown(kSecondStep); }, 15000)) << "step 2 did not come";
+    SaveArtifact(GrabScreenOf(login.Widget()), "login_step2_keyboard");
+    RunShell("xdotool type --delay 20 20230102");
+    EXPECT_TRUE(ProcessEventsUntil([&] { return login.TextOf(kConfirmEdit) == "20230102"; }))
+        << "step 2's edit did not have the keyboard: \"" << login.TextOf(kConfirmEdit) << "\"";
+    RunShell("xdotool key Return");
+    ASSERT_TRUE(WaitForBoxes(1));
+    EXPECT_EQ(boxes[0], "两次输入的考号不一致，请仔细核对确认。");
+    RunShell("xdotool key BackSpace");
+    EXPECT_TRUE(ProcessEventsUntil([&] { return login.TextOf(kConfirmEdit) == "2023010"; }))
+        << "step 2's edit lost the keyboard to the refusal";
+  });
+}
+
 TEST_F(ZLoginDlgTest, ABadAddressOrAMachineThatDoesNotAnswerStopsTheSearchWithItsMessage) {
   struct Case {
     std::string address;
@@ -282,18 +333,7 @@ TEST_F(ZLoginDlgTest, AltIBacksUpAndEmptiesTheExamDataOnlyWhenItHoldsSomething) 
 }
 
 // The exit-password dialog that a close request opens over the login window.
-QWidget* FindExitDialog() {
-  QWidget* found = nullptr;
-  EnumWindows([&](HWND hwnd) {
-    QWidget* widget = WidgetFromHwnd(hwnd);
-    if (widget != nullptr && widget->objectName() == QStringLiteral("ZCloseDlg") && widget->isVisible()) {
-      found = widget;
-      return false;
-    }
-    return true;
-  });
-  return found;
-}
+QWidget* FindExitDialog() { return FindShownWindow("ZCloseDlg"); }
 
 void TypeIntoExitDialog(const std::string& password) {
   QWidget* dialog = nullptr;
