@@ -134,6 +134,10 @@ void PMainFrame::LeaveDeviceTest() {
   }
   ::EnableWindow(m_hWnd, true);
   m_PaintManager.Invalidate();
+  // The exam pages have the keyboard from the start (disabling the window
+  // took it from everything in it): Return works on their first button
+  // without a click into the page.
+  if (CControlUI* page = m_PaintManager.FindControl(u"Cef_Browser_ZWebPage_浏览器")) page->SetFocus();
 }
 
 void PMainFrame::SetMicrophoneVolumeFromSlider() {

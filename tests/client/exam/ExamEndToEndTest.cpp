@@ -68,6 +68,15 @@ double Mp3Seconds(const fs::path& file) {
   return std::stod(out) / (16000.0 * 2);
 }
 
+// Pixels of `region` that differ between two pictures of the screen.
+int ChangedPixels(const QImage& a, const QImage& b, const QRect& region) {
+  int changed = 0;
+  for (int y = region.top(); y <= region.bottom(); y += 2) {
+    for (int x = region.left(); x <= region.right(); x += 2) changed += a.pixel(x, y) != b.pixel(x, y);
+  }
+  return changed * 4;
+}
+
 class ExamEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,16 +85,19 @@ class ExamEndToEndTest : public ::testing::Test {
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
   }
 
-  // Login window, step 1 (number and confirm) and step 2 (number again).
+  // Login window, step 1 (number and confirm) and step 2 (number again),
+  // with the keyboard alone: each step's edit has the keyboard when it
+  // shows, as on a PC without a window manager.
   void LogIn(const InvigilatorSim& sim) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(m_client.Pid()); }, 30000)) << "no login window";
     ProcessEventsFor(1500);
     TakeScreen("e2e_01_login");
-    EnterLoginNumber("20230101");
+    TypeText("20230101");
+    PressKey("Return");
     ASSERT_TRUE(WaitForRequests(sim, "/proxy/user/status", 1, 15000)) << "the student was not looked up";
     ProcessEventsFor(1000);
     TakeScreen("e2e_02_login_confirm");
-    RepeatLoginNumber("20230101");
+    TypeText("20230101");
     ProcessEventsFor(300);
     PressKey("Return");
     ASSERT_TRUE(WaitForRequests(sim, "/proxy/user/getUserWorks", 1, 20000)) << "no main window";
@@ -142,11 +154,17 @@ TEST_F(ExamEndToEndTest, AStudentTakesTheWholeSampleExam) {
   ASSERT_NO_FATAL_FAILURE(LogIn(sim));
   ASSERT_NO_FATAL_FAILURE(PassDeviceTest(sim));
 
-  // The start page waits for the package, then the exam page opens.
+  // The start page waits for the package, then the exam page opens, with
+  // the keyboard: Return starts the exam without a click into the page.
   ASSERT_FALSE(WaitForPagePrimaryButton(60000).isEmpty()) << "the exam page never offered \"开始考试\"";
   QImage intro = TakeScreen("e2e_07_exam_intro");
   EXPECT_GE(CountTo(sim, "/proxy/package/downloadFile"), 1u);
-  ASSERT_TRUE(ClickPagePrimaryButton());
+  PressKey("Return");  // 开始考试
+  // The page below its top bar (whose clock and upload status change on
+  // their own) turns to the first part.
+  const QRect below = client_places::PageArea().adjusted(0, 60, 0, 0);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return ChangedPixels(intro, TakeScreen(), below) > 3000; }, 10000))
+      << "Return did not start the exam: the page did not have the keyboard";
 
   // Part one: listen and repeat. The instruction is left with the keyboard.
   ASSERT_FALSE(WaitForPagePrimaryButton(10000).isEmpty());
