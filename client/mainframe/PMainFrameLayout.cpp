@@ -64,6 +64,10 @@ CControlUI* PMainFrame::CreateStudentColumn() {
   column->SetBkColor(0xFFF8F8F8);
   column->SetBorderSize(1);
   auto* avatar = new ZNetImgUI(SkinImagePath(u"fashion/avatar.png"), CString());
+  // Drawn from its file, not through the picture cache: the cache keeps one
+  // rendering per file, and the login window's is round on a white square,
+  // which would stand on this grey column.
+  avatar->SetCacheFlag(0);
   avatar->SetFixedWidth(140);
   avatar->SetFixedHeight(140);
   avatar->SetPadding(RECT{20, GetSystemMetrics(SM_CYSCREEN) / 5, 0, 0});

@@ -1,5 +1,6 @@
 #include "dui/window/CPaintManagerUI.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QWidget>
 
@@ -281,6 +282,15 @@ void CPaintManagerUI::SetHover(CControlUI* control, POINT pt) {
   if (control != nullptr) SendEvent(control, UIEVENT_MOUSEENTER, pt);
 }
 
+void CPaintManagerUI::HoverUnderPointer() {
+  QWidget* widget = GetPaintWidget();
+  if (widget == nullptr) return;
+  const QPoint local = widget->mapFromGlobal(QCursor::pos());
+  const POINT pt{local.x(), local.y()};
+  const bool over = widget->isVisible() && widget->isEnabled() && widget->rect().contains(local);
+  SetHover(over ? FindControl(pt) : nullptr, pt);
+}
+
 void CPaintManagerUI::UpdateLayout() {
   if (m_pRoot == nullptr || !m_bUpdateNeeded) return;
   m_bUpdateNeeded = false;
@@ -344,7 +354,9 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       CControlUI* control = m_pEventClick;
       m_pEventClick = nullptr;
       SendEvent(control, UIEVENT_BUTTONUP, pt, wParam, lParam);
-      if (m_pEventHover != FindControl(pt)) SetHover(FindControl(pt), pt);
+      // The click may have run a modal window (the exit-password dialog of a
+      // close button): the pointer is where it is now, not where it let go.
+      HoverUnderPointer();
       return control != nullptr;
     }
     case WM_RBUTTONDOWN: {
@@ -423,6 +435,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_SIZE:
       m_bUpdateNeeded = true;
       Invalidate();
+      return false;
+    case WM_ENABLE:
+      // A disabled window takes no mouse input and does not see the pointer
+      // leave: nothing of it stays hot meanwhile (a modal window runs over it).
+      if (wParam == FALSE) SetHover(nullptr, m_ptLastMousePos);
       return false;
     case WM_TIMER: {
       auto it = m_timers.find(static_cast<UINT>(wParam));

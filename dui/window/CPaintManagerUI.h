@@ -145,6 +145,8 @@ class CPaintManagerUI {
   bool HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam);
   void SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0, char16_t key = 0);
   void SetHover(CControlUI* control, POINT pt);
+  // The control under the pointer where it is now becomes the hot one.
+  void HoverUnderPointer();
   void DeliverAsyncNotifications();
   bool FocusNext(bool forward);
 

@@ -8,20 +8,25 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "browser/facade/ICefBrower.h"
 #include "client/common/ClientMessageBox.h"
+#include "client/common/ExitState.h"
+#include "client/common/SkinImage.h"
 #include "client/devicetest/DeviceTestControls.h"
 #include "client/exitdlg/ZCloseDlg.h"
 #include "client/login/ZLoginDlg.h"
@@ -31,6 +36,7 @@
 #include "foundation/config/CProjectModuleController.h"
 #include "foundation/dialogs/ZMessageBoxDlg.h"
 #include "foundation/dialogs/ZWaitDlg.h"
+#include "foundation/netimg/ZNetImgUI.h"
 #include "foundation/util/ModulePath.h"
 #include "platform/resource/Resources.h"
 #include "platform/text/TextCodec.h"
@@ -41,6 +47,7 @@
 #include "tests/support/InvigilatorSim.h"
 #include "tests/support/TempDir.h"
 
+using testing_support::FindShownWindow;
 using testing_support::GrabScreenOf;
 using testing_support::GuiTestApp;
 using testing_support::InvigilatorSim;
@@ -264,6 +271,102 @@ class ModalScript {
   QTimer m_deadline;
 };
 
+// The close button of the window opens the exit-password dialog; the
+// student moves to its Cancel and clicks. The pointer stays there, over the
+// window behind, without moving again: the close button must show its
+// normal picture all the same.
+void ExpectCloseButtonNormalAfterTheExitDialog(Probe& probe) {
+  CControlUI* close = probe.Find(u"btnClose");
+  ASSERT_NE(close, nullptr);
+  const RECT rc = close->GetPos();
+  probe.PointerAway();
+  const QImage normal = probe.Shot();
+  // The dialog runs its own loop inside the click: it is answered from a
+  // timer, which also runs there.
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (QWidget* dialog = FindShownWindow("ZCloseDlg")) {
+      cancel.stop();
+      testing_support::ClickAt(dialog, 262, 225);  // Cancel, in the right half of the button row
+    }
+  });
+  cancel.start(200);
+  probe.PointerOver(close);
+  RunShell("xdotool click 1");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !cancel.isActive() && FindShownWindow("ZCloseDlg") == nullptr; }, 20000))
+      << "the exit-password dialog did not come and go";
+  ProcessEventsFor(300);
+  const QImage after = probe.Shot();
+  SaveArtifact(Around(after, rc), probe.ArtifactName("close_after_exit_dialog"));
+  EXPECT_LT(look::CountChanged(normal, after, rc), kMinChangedPixels) << "the close button stayed hot";
+  probe.PointerAway();
+}
+
+// The login window draws the student's photo place as a circle through the
+// picture cache before the main window ever shows (its rendering on white
+// is what the cache keeps for the picture's file).
+void DrawTheLoginPhotoFirst() {
+  ZNetImgUI photo(SkinImagePath(u"fashion/avatar.png"), CString());
+  photo.SetEllipseDrawImage(true);
+  photo.SetPos(RECT{0, 0, 146, 146});
+  QImage canvas(146, 146, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::white);
+  QPainter painter(&canvas);
+  photo.PaintBkImage(&painter);
+}
+
+// The main window's 140 x 140 photo place stands on the student column's
+// grey (0xF8F8F8) with its corners, not on a white square.
+void ExpectAvatarOnTheColumnsGrey(Probe& probe) {
+  std::vector<CControlUI*> found;
+  probe.Find(u"CControlUI_PMainFrame_Msg_Host")->GetManager()->GetRoot()->FindControl(
+      [](CControlUI* control, void* data) -> CControlUI* {
+        if (CString(control->GetClass()) == CString(u"ZNetImgUI") && control->GetFixedWidth() == 140) {
+          static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
+        }
+        return nullptr;
+      },
+      &found, UIFIND_ALL);
+  ASSERT_EQ(found.size(), 1u);
+  const RECT rc = found[0]->GetPos();
+  const QImage shot = probe.Shot();
+  SaveArtifact(Around(shot, rc), probe.ArtifactName("avatar"));
+  for (QPoint corner : {QPoint(rc.left + 2, rc.top + 2), QPoint(rc.right - 3, rc.top + 2), QPoint(rc.left + 2, rc.bottom - 3),
+                        QPoint(rc.right - 3, rc.bottom - 3)}) {
+    const QColor colour = shot.pixelColor(corner);
+    EXPECT_TRUE(std::abs(colour.red() - 0xF8) <= 2 && std::abs(colour.green() - 0xF8) <= 2 &&
+                std::abs(colour.blue() - 0xF8) <= 2)
+        << "the photo's corner at " << corner.x() << "," << corner.y() << " is " << colour.name().toStdString();
+  }
+}
+
+// The exam pages' browser is made while the student does the device test;
+// its window shows nothing before it has its place: the title bar's top
+// row is the title bar's green from edge to edge, on the screen itself.
+void ExpectTitleBarTopRowIsItsOwnGreen(Probe& probe) {
+  const auto browserMade = [&] {
+    const QList<QWidget*> children = probe.Widget()->findChildren<QWidget*>();
+    return std::any_of(children.begin(), children.end(), [](QWidget* child) {
+      return QByteArray(child->metaObject()->className()) == "client::BrowserSlot";
+    });
+  };
+  ASSERT_TRUE(ProcessEventsUntil(browserMade, 30000))
+      << "the exam pages' browser was not made during the device test";
+  const QRgb green = qRgb(0x51, 0xCC, 0x8C);
+  QImage screen;
+  int foreign = 0;
+  ProcessEventsUntil(
+      [&] {
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        foreign = 0;
+        for (int x = 0; x < screen.width(); ++x) foreign += screen.pixel(x, 0) != green;
+        return foreign > 0;
+      },
+      1500);
+  SaveArtifact(screen.copy(0, 0, screen.width(), 60), probe.ArtifactName("title_bar_during_device_test"));
+  EXPECT_EQ(foreign, 0) << "pixels of the title bar's top row that are not its green";
+}
+
 class ClientWindowsLook : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -285,7 +388,8 @@ TEST_F(ClientWindowsLook, MessageBoxButtonsAndEveryIconShow) {
   const IconCase icons[] = {{kMsgBoxCancel | kMsgBoxQuestion, "question"},
                             {kMsgBoxWarning | 1, "warning"},
                             {kMsgBoxCancel | kMsgBoxError, "error"},
-                            {kMsgBoxSuccess, "success"}};
+                            {kMsgBoxSuccess, "success"},
+                            {kMsgBoxInformation, "information"}};
   bool first = true;
   for (const IconCase& icon : icons) {
     SCOPED_TRACE(icon.label);
@@ -379,6 +483,7 @@ TEST_F(ClientWindowsLook, LoginWindowInBothStepsAndWithTheAddressRow) {
         probe.ExpectNothingClipped("step1");
         CheckButton(probe, "step1", {u"CButtonUI_Search", "search", true, true, true});
         CheckButton(probe, "step1", {u"btnClose", "close", false, true, false});
+        ExpectCloseButtonNormalAfterTheExitDialog(probe);
         // The address option: its arrow and its whole text; selected it
         // opens the address row.
         CheckButton(probe, "step1", {u"CButtonUI_Proxy", "address_option", true, false, false});
@@ -420,6 +525,7 @@ TEST_F(ClientWindowsLook, MainWindowDeviceTestInBothSteps) {
     return 1;
   });
   testing_support::LogInSimulatorStudent();
+  DrawTheLoginPhotoFirst();
 
   auto* frame = new PMainFrame;
   ASSERT_NE(frame->Create(nullptr, u"", 0x10CF0000, 0x100), nullptr);
@@ -445,6 +551,11 @@ TEST_F(ClientWindowsLook, MainWindowDeviceTestInBothSteps) {
   CheckButton(probe, "step2", {kCompleteButton, "complete", true, true, true});
   CheckButton(probe, "step2", {kRetryButton, "retry", true, true, false});
   ExpectPictureShows(probe, kMicVolumeSlider, probe.Find(kMicVolumeSlider));
+
+  ExpectTitleBarTopRowIsItsOwnGreen(probe);
+  ExpectAvatarOnTheColumnsGrey(probe);
+  SetExitState(kExitStateNone);  // the exit-password dialog of another test left it open
+  ExpectCloseButtonNormalAfterTheExitDialog(probe);
   // The window stays: destroying it would end the process.
 }
 
