@@ -19,11 +19,19 @@ PrivateSoundServer::PrivateSoundServer(const std::vector<std::string>& modules) 
   setenv("PULSE_RUNTIME_PATH", (runtime / "pulse").c_str(), 1);
   setenv("PULSE_STATE_PATH", (m_dir / "state").c_str(), 1);
   setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-  std::vector<std::string> args = {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+  // The server stays off the session bus through an address where no bus
+  // listens: PulseAudio claims a name there, so the second of two private
+  // servers on one bus (tests running side by side) would refuse to start.
+  std::vector<std::string> args = {"DBUS_SESSION_BUS_ADDRESS=unix:path=" + (m_dir / "no-bus").string(),
+                                   "/usr/bin/pulseaudio",
+                                   "-n",
+                                   "--daemonize=no",
+                                   "--exit-idle-time=-1",
+                                   "--use-pid-file=no",
                                    "--log-target=stderr",
                                    "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket};
   for (const std::string& module : modules) args.push_back("--load=" + module);
-  m_pid = process::Spawn("/usr/bin/pulseaudio", args).value_or(-1);
+  m_pid = process::Spawn("/usr/bin/env", args).value_or(-1);
   m_up = m_pid > 0 && WaitFor([] { return RunShell("pactl info >/dev/null 2>&1; echo $?") == "0\n"; },
                               std::chrono::seconds(10));
 }
