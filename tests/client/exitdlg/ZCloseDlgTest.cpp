@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -125,6 +127,22 @@ class ZCloseDlgTest : public ::testing::Test {
 
 const char* kWrong = "请输入正确的退出密码！";
 
+// The message box's information sign and success tick, as solid pictures
+// beside the test program: a refusal must not look accepted.
+const QColor kInformationSign(120, 40, 160);
+const QColor kSuccessTick(30, 180, 60);
+
+void WriteMessageBoxSigns() {
+  const QString folder =
+      QString::fromStdString(text::Utf8FromUtf16(CPaintManagerUI::GetInstancePath().Str())) + "skin/Images1/msgbox";
+  QDir().mkpath(folder);
+  QImage sign(48, 48, QImage::Format_ARGB32);
+  sign.fill(kInformationSign);
+  sign.save(folder + "/icon_info.png");
+  sign.fill(kSuccessTick);
+  sign.save(folder + "/icon_right.png");
+}
+
 TEST_F(ZCloseDlgTest, BeforeLoginTheDefaultPasswordClosesWithOneAndLeavesTheStateOpen) {
   WriteBeside("ProxyConfigInfo.json", R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":"8090"})");
   Outcome outcome = RunDialog({"tulo"}, false, "exit_dialog_open");
@@ -177,6 +195,7 @@ TEST_F(ZCloseDlgTest, ACloseRequestClosesWithZeroAndClearsTheState) {
 TEST_F(ZCloseDlgTest, TheKeyboardAloneLeavesOrCancels) {
   WriteBeside("ProxyConfigInfo.json", R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":"8090"})");
   SetMessageBoxObserver(nullptr);  // the real box
+  WriteMessageBoxSigns();
   struct Case {
     const char* what;
     std::vector<std::string> steps;  // xdotool commands; "box" waits for the refusal's box to take the keyboard
@@ -205,7 +224,11 @@ TEST_F(ZCloseDlgTest, TheKeyboardAloneLeavesOrCancels) {
       if (step == "box") {
         QWidget* box = FindShownWindow("ZMessageBoxDlg");
         if (box == nullptr || QApplication::activeWindow() != box) return;
-        SaveArtifact(GrabScreenOf(box), "exit_dialog_wrong_password_box");
+        const QImage shot = GrabScreenOf(box);
+        SaveArtifact(shot, "exit_dialog_wrong_password_box");
+        // The sign stands in the middle of the row below the 35 high caption.
+        EXPECT_EQ(shot.pixelColor(shot.width() / 2, 35 + 24), kInformationSign)
+            << "the refusal's box does not show the information sign";
       } else {
         RunShell("xdotool " + (step.rfind("type ", 0) == 0 ? "type --delay 20 '" + step.substr(5) + "'" : step));
       }
