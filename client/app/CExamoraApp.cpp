@@ -14,6 +14,7 @@
 #include "client/login/ZLoginDlg.h"
 #include "client/mainframe/MainFrameLauncher.h"
 #include "client/session/SessionLogin.h"
+#include "client/session/StudentFolders.h"
 #include "client/session/ZUser.h"
 #include "dui/window/CPaintManagerUI.h"
 #include "foundation/config/CProjectModuleController.h"
@@ -53,7 +54,9 @@ int DrawRandom() {
 
 }  // namespace
 
-CString CExamoraApp::MakeLogFileName() { return GetModuleDir() + u"/Log/" + FormatLogTime(Utc8Now()) + u".txt"; }
+CString CExamoraApp::MakeLogFileName() {
+  return OwnDataFile(DataFolder::Log, FormatLogTime(Utc8Now()) + u".txt");
+}
 
 bool CExamoraApp::CreateInstanceMutex(const CString& name) {
   ReleaseInstanceMutex();
@@ -130,7 +133,8 @@ int CExamoraApp::Run(int argc, char** argv) {
   CString mutexName = CProjectModuleController::GetInstance()->GetProjectName() + u"@Instance";
   BecomeTheOnlyInstance(mutexName, HasFromExitLoginMark(m_arguments));
   ReleaseStartTurn();
-  TheLogFile().Open(MakeLogFileName());
+  // It names the student and tells what the student did: the student's alone.
+  TheLogFile().Open(MakeLogFileName(), 0600);
   LogProductVersion();
   CString studentNumber = StudentNumberFromArguments(m_arguments, DrawRandom);
   ShowLoginOrMainFrame(studentNumber);

@@ -23,8 +23,8 @@ class CExamoraApp {
   // process from inside.
   int Run(int argc, char** argv);
 
-  // The log file's path: the program's folder, "/Log/", the UTC+8 start
-  // time and ".txt".
+  // The log file's path: the student's own folder in "Log" (StudentFolders.h),
+  // "/", the UTC+8 start time and ".txt"; empty when that folder cannot be had.
   static CString MakeLogFileName();
 
   // Takes the instance mutex; false when it already exists or cannot be

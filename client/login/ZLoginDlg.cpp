@@ -11,6 +11,7 @@
 #include "client/mainframe/MainFrameLauncher.h"
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/session/SessionLogin.h"
+#include "client/session/StudentFolders.h"
 #include "client/session/ZUser.h"
 #include "client/settings/ProxyConfig.h"
 #include "dui/UIlib.h"
@@ -303,13 +304,16 @@ void ZLoginDlg::RequestExit() {
 
 void ZLoginDlg::OnHotKey(LPARAM lParam) {
   if ((lParam & 0xFFFF) != MOD_ALT || ((lParam >> 16) & 0xFFFF) != 73) return;
-  CString dataFolder = GetModuleDir() + u"/examdata/";
-  CString backupFolder = GetModuleDir() + u"/Down/res-backup/" + CreateGuidText();
-  if (!FolderHasEntries(dataFolder)) return;
+  // The student's own packages, backed up into the student's own folder of
+  // Down; nobody else's are touched.
+  const CString dataFolder = GetExamDataFolder();
+  const CString downFolder = OwnDataFolder(DataFolder::Down);
+  if (dataFolder.IsEmpty() || downFolder.IsEmpty() || !FolderHasEntries(dataFolder)) return;
+  const CString backupFolder = downFolder + u"/res-backup/" + CreateGuidText();
   CDiskObject disk;
   disk.CreateDirectory(backupFolder);
   CopyFolderTree(dataFolder, backupFolder);
   disk.EmptyDirectory(dataFolder);
-  disk.CreateDirectory(dataFolder);
+  GetExamDataFolder();  // made again, empty, as the student's own
   AfxMessageBox(u"已成功执行资源初始化操作！", MB_OK);
 }

@@ -6,6 +6,7 @@
 #include "client/completion/CompletePage.h"
 #include "client/executor/ZExecutor.h"
 #include "client/proxy/ZProxyProtocol.h"
+#include "client/session/SessionPaths.h"
 #include "client/webpage/ZWebPage.h"
 #include "dui/UIlib.h"
 #include "foundation/audio/AudioVolume.h"
@@ -82,7 +83,7 @@ void PMainFrame::StartMicrophoneTestRecording() {
   m_player.Close();
   if (GetMicrophoneVolume() >= 0 || m_commandLineStudent) {
     m_device.ShowMicrophoneStep(m_PaintManager);
-    CString path = ProgramFolder() + u"/my.wav";
+    CString path = DeviceTestRecordingPath();
     CDiskObject().RemoveFile(path);
     m_recordEnd = GetTickCount() + kTestRecordingMs;
     StartRecording(path, false, CString());
@@ -98,7 +99,7 @@ void PMainFrame::OnEndRecord() {
   m_device.startRecordButton->SetEnabled(true);
   m_player.Close();
   TheLogFile().WriteLine(u"结束录音开始播放：");
-  PlayFile(ProgramFolder() + u"/my.wav", false);
+  PlayFile(DeviceTestRecordingPath(), false);
   m_device.headphoneRow->SetVisible(true);
   m_device.microphoneRow->SetVisible(false);
   m_device.completeButton->SetEnabled(true);

@@ -41,8 +41,8 @@ void PMainFrame::LoadUserWorks() {
   // names no file here.
   CString packageName = PackageNameOfUrl(downloadUrl);
   CString md5 = MemberCString(examData, "md5");
-  if (!packageName.IsEmpty() && CDiskObject::FileExists(JoinPath(packageFolder, packageName)) &&
-      AcceptPackage(JoinPath(packageFolder, packageName), md5)) {
+  if (!packageName.IsEmpty() && CDiskObject::FileExists(PackageFileIn(packageFolder, packageName)) &&
+      AcceptPackage(PackageFileIn(packageFolder, packageName), md5)) {
     CString result;
     ZExecutor<CString&> task;
     task.Run(+[](CString& out) { ReportDownloaded(out); }, result);

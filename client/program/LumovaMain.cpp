@@ -5,7 +5,13 @@
 #include "platform/process/CompactHeap.h"
 #include "platform/process/ProcessTermination.h"
 
+#include <sys/stat.h>
+
 int main(int argc, char** argv) {
+  // What the client writes (recordings, the unpacked work, its settings and
+  // log, the package download) is the student's alone, whoever else uses
+  // the machine.
+  umask(077);
   process::UseCompactHeap();
   process::InstallTerminationHandler();
   CExamoraApp app;

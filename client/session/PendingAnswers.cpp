@@ -34,10 +34,13 @@ bool ReadRecord(const CString& path, const std::string& name, const CString& use
   return name.size() > tail.size() && name.ends_with(tail);
 }
 
+// The WAV that a record's MP3 is converted from.
+CString WavBeside(const CString& mp3) { return mp3.Left(mp3.GetLength() - 3) + u"wav"; }
+
 // The audio to send for a record whose "AudioFile" names `mp3`: the WAV beside
 // it while one is there (the conversion did not finish), else the MP3.
 CString AudioOf(const CString& mp3) {
-  const CString wav = mp3.Left(mp3.GetLength() - 3) + u"wav";
+  const CString wav = WavBeside(mp3);
   if (ExtensionOf(mp3) == u"mp3" && IsFile(wav)) {
     if (!ZWaveRecorder::RepairRecording(wav)) TheLogFile().WriteLine(u"音频文件头无法修复:" + wav);
     return wav;
@@ -64,6 +67,10 @@ std::vector<PendingAnswer> FindPendingAnswers(const CString& audioFolder, const 
     if (!entry.name.ends_with(kRecordSuffix) || entry.name.ends_with(kSubmitCacheSuffix)) continue;
     sAnswerAudio answer;
     if (!ReadRecord(path, entry.name, userId, answer)) continue;
+    if (!IsOwnAudioFile(folder, answer.AudioFile) || !IsOwnAudioFile(folder, WavBeside(answer.AudioFile))) {
+      TheLogFile().WriteLine(u"上传记录的音频不是本人Audio文件夹中的文件，不上传:" + path);
+      continue;
+    }
     const CString audio = AudioOf(answer.AudioFile);
     if (audio.IsEmpty()) {
       TheLogFile().WriteLine(u"上传记录的音频已不存在，删除记录:" + path);

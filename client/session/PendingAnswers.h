@@ -23,5 +23,7 @@ struct PendingAnswer {
 // incomplete are completed from the file size; records whose audio is gone
 // (uploaded, the record's deletion cut short) and temporary files of writes
 // that a kill cut short are deleted. Records of other students, submission
-// caches and files the client did not write stay untouched.
+// caches and files the client did not write stay untouched, and so does a
+// record whose "AudioFile" names anything but a file of the student's own
+// in `audioFolder` (IsOwnAudioFile): it is logged and left out.
 std::vector<PendingAnswer> FindPendingAnswers(const CString& audioFolder, const CString& userId);

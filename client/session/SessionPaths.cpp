@@ -1,14 +1,28 @@
 #include "client/session/SessionPaths.h"
 
+#include "client/session/StudentFolders.h"
 #include "foundation/util/ModulePath.h"
+#include "platform/text/TextCodec.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 CString GetHtmlFolder() { return GetModuleDir() + u"/Html"; }
 
-CString GetExamDataFolder() { return GetModuleDir() + u"/examdata/"; }
+namespace {
 
-CString GetAudioFolder() { return GetModuleDir() + u"/Audio/"; }
+CString WithSlash(const CString& folder) { return folder.IsEmpty() ? CString() : folder + u"/"; }
+
+}  // namespace
+
+CString GetExamDataFolder() { return WithSlash(OwnDataFolder(DataFolder::ExamData)); }
+
+CString GetAudioFolder() { return WithSlash(OwnDataFolder(DataFolder::Audio)); }
+
+CString DeviceTestRecordingPath() { return OwnDataFile(DataFolder::Audio, u"my.wav"); }
 
 bool IsSafeNamePart(const CString& part) {
   for (int i = 0; i < part.GetLength(); ++i) {
@@ -24,9 +38,10 @@ CString StudentDataFolder(const CString& userId, const CString& packageId,
   for (const CString* part : {&userId, &packageId, &versionId, &parentVersionId}) {
     if (!IsSafeNamePart(*part)) return CString();
   }
+  const CString own = OwnDataFolder(DataFolder::StudentData);
+  if (own.IsEmpty()) return CString();
   CString folder;
-  folder.Format(u"%s/student/data/%s/%s/%s/%s", GetHtmlFolder(), userId, packageId, versionId,
-                parentVersionId);
+  folder.Format(u"%s/%s/%s/%s/%s", own, userId, packageId, versionId, parentVersionId);
   return folder;
 }
 
@@ -35,9 +50,10 @@ CString AnswerRecordingPath(const CString& workId, const CString& userId, const 
   for (const CString* part : {&workId, &userId, &uuid}) {
     if (!IsSafeNamePart(*part)) return CString();
   }
+  const CString folder = GetAudioFolder();
+  if (folder.IsEmpty()) return CString();
   CString path;
-  path.Format(u"%s%s_%s_%s_%lld.wav", GetAudioFolder(), workId, userId, uuid,
-              static_cast<long long>(startTime));
+  path.Format(u"%s%s_%s_%s_%lld.wav", folder, workId, userId, uuid, static_cast<long long>(startTime));
   return path;
 }
 
@@ -46,8 +62,10 @@ CString UploadRecordPath(const CString& workId, const CString& userId, const CSt
   for (const CString* part : {&workId, &userId, &uuid, &versionId}) {
     if (!IsSafeNamePart(*part)) return CString();
   }
+  const CString folder = GetAudioFolder();
+  if (folder.IsEmpty()) return CString();
   CString path;
-  path.Format(u"%s%s_%s_%s_%s.config", GetAudioFolder(), workId, userId, uuid, versionId);
+  path.Format(u"%s%s_%s_%s_%s.config", folder, workId, userId, uuid, versionId);
   return path;
 }
 
@@ -55,6 +73,13 @@ CString AnswerRecordPath(const CString& workId, const CString& userId, const sAn
   CString uuid = answer.UUID;
   uuid.Remove(u' ');
   return UploadRecordPath(workId, userId, uuid, answer.versionId);
+}
+
+bool IsOwnAudioFile(const CString& audioFolder, const CString& path) {
+  if (!IsDirectlyInFolder(audioFolder, path)) return false;
+  struct stat st {};
+  if (lstat(text::Utf8FromUtf16(path.Str()).c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && st.st_uid == geteuid();
 }
 
 namespace {

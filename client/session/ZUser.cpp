@@ -1,7 +1,6 @@
 #include "client/session/ZUser.h"
 
 #include "client/session/PendingAnswers.h"
-#include "foundation/disk/CDiskObject.h"
 #include "foundation/handoff/TextHandoffTable.h"
 #include "foundation/json/Json.h"
 #include "foundation/util/TextConversion.h"
@@ -98,8 +97,6 @@ void ZUser::StartAnswerRecording(const CString& request) {
   sAnswerAudio pending = m_currentAnswer;
   pending.AudioFile = Mp3PathOf(path);
   Json::Value record;
-  CDiskObject disk;
-  disk.CreateDirectory(GetAudioFolder());
   if (!JsonParse(Utf8FromWString(AnswerAudioToJson(pending).Str()), record) ||
       !WriteTextFileAtomically(m_currentRecordPath, record)) {
     TheLogFile().WriteLine(u"写入上传记录失败:" + m_currentRecordPath);

@@ -32,6 +32,15 @@ bool ZUser::UploadFileByProxy(const CString& request, const CString& recordPath)
     TheLogFile().WriteLine(u"提交音频请求格式错误:" + request);
     return true;
   }
+  const CString key = answer.UUID + u"-" + answer.versionId;
+  // Only the student's own recording is sent and then deleted: nothing else
+  // that a record names is touched. (No file at all is a recording that
+  // never started: dropped below.)
+  if (!answer.AudioFile.IsEmpty() && !IsOwnAudioFile(GetAudioFolder(), answer.AudioFile)) {
+    TheLogFile().WriteLine(u"上传记录的音频不是本人Audio文件夹中的文件，不上传:" + answer.AudioFile);
+    RemoveUploadKey(key);
+    return true;
+  }
   // Converted to MP3 beside the WAV. The WAV goes only once the MP3 is
   // complete; a failed conversion leaves no half MP3 behind, and the WAV
   // itself is uploaded instead.
@@ -46,7 +55,6 @@ bool ZUser::UploadFileByProxy(const CString& request, const CString& recordPath)
   } else if (FileExists(mp3)) {
     answer.AudioFile = mp3;  // converted by an earlier attempt
   }
-  const CString key = answer.UUID + u"-" + answer.versionId;
   const CString record = recordPath.IsEmpty() ? AnswerRecordPath(GetWorkId(), GetUserId(), answer) : recordPath;
   if (!FileExists(answer.AudioFile)) {
     // Nothing left to send: retrying would block every later upload.

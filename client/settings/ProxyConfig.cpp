@@ -1,7 +1,7 @@
 #include "client/settings/ProxyConfig.h"
 
 #include "client/record/JsonValueText.h"
-#include "client/settings/ExitPassword.h"
+#include "client/session/StudentFolders.h"
 #include "client/settings/SettingsFile.h"
 #include "foundation/util/ModulePath.h"
 #include "platform/text/TextCodec.h"
@@ -20,20 +20,29 @@ void ReadDecimal(const Json::Value& root, const char* key, int& out) {
   if (MemberText(root, key, value)) out = LeadingDecimal(value);
 }
 
-}  // namespace
-
-CString ProxyConfigInfoPath() { return GetModuleDir() + u"/ProxyConfigInfo.json"; }
-
-sProxyConfig ReadProxyConfig() {
-  sProxyConfig config;
-  Json::Value root;
-  if (!ReadSettingsJson(ProxyConfigInfoPath(), root)) return config;
+// The keys of `root` over the record: a key the file lacks leaves its field.
+void ReadKeys(const Json::Value& root, sProxyConfig& config) {
   ReadText(root, "ServerIP", config.ServerIP);
   ReadText(root, "ServerPort", config.ServerPort);
   ReadDecimal(root, "EnableProxy", config.EnableProxy);
   ReadText(root, "ServerAPIIP", config.ServerAPIIP);
   ReadText(root, "ServerAPIPort", config.ServerAPIPort);
   ReadDecimal(root, "NetMode", config.NetMode);
+}
+
+}  // namespace
+
+CString ProxyConfigInfoPath() { return GetModuleDir() + u"/ProxyConfigInfo.json"; }
+
+CString StudentProxyConfigPath() { return OwnDataFile(DataFolder::Audio, u"ProxyConfigInfo.json"); }
+
+sProxyConfig ReadProxyConfig() {
+  sProxyConfig config;
+  Json::Value root;
+  if (ReadSettingsJson(ProxyConfigInfoPath(), root)) ReadKeys(root, config);
+  const CString own = StudentProxyConfigPath();
+  Json::Value student;
+  if (!own.IsEmpty() && ReadSettingsJson(own, student)) ReadKeys(student, config);
   return config;
 }
 
@@ -45,16 +54,8 @@ CString ReadExitPassword() {
 }
 
 void WriteProxyConfig(const sProxyConfig& config) {
-  Json::Value root;
-  if (!ReadSettingsJson(ProxyConfigInfoPath(), root) || !root.isObject()) {
-    root = Json::Value(Json::objectValue);
-  }
+  Json::Value root(Json::objectValue);
   root["EnableProxy"] = config.EnableProxy;
   root["ServerAPIIP"] = text::Utf8FromUtf16(config.ServerAPIIP.Str());
-  root["ServerAPIPort"] = text::Utf8FromUtf16(config.ServerAPIPort.Str());
-  if (!root.isMember("exitPwd")) {
-    const CString fallback = DefaultExitPassword();
-    if (!fallback.IsEmpty()) root["exitPwd"] = text::Utf8FromUtf16(fallback.Str());
-  }
-  ReplaceSettingsFile(ProxyConfigInfoPath(), AnsiStyledJson(root));
+  ReplaceSettingsFile(StudentProxyConfigPath(), AnsiStyledJson(root));
 }

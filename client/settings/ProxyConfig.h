@@ -2,7 +2,12 @@
 
 // "ProxyConfigInfo.json" beside the program: the address of the invigilator
 // machine's API service and the exit password that lets a student leave the
-// client before logging in. Nothing is cached: every call reads the file.
+// client before logging in. In an installation it is root's and only read;
+// an address that a student sets in the login window goes into a file of the
+// same name in the student's own Audio folder (StudentFolders.h), whose keys
+// are read over the installed ones. The exit password is the installed
+// file's alone: no student sets it for the others, nor for himself. Nothing
+// is cached: every call reads the files.
 
 #include "platform/text/CString.h"
 
@@ -18,17 +23,22 @@ struct sProxyConfig {
 // The program folder followed by "/ProxyConfigInfo.json".
 CString ProxyConfigInfoPath();
 
-// The settings; the defaults when the file is absent, empty, unreadable or
-// not JSON. Values are read through their text form (a number as its decimal
-// text); "EnableProxy" and "NetMode" as leading decimal integers.
+// The student's own settings: "ProxyConfigInfo.json" in the student's own
+// Audio folder; empty when that folder cannot be had.
+CString StudentProxyConfigPath();
+
+// The settings: each key from the student's own file when it has it, else
+// from the installed one; the defaults where neither gives a value (a file
+// that is absent, empty, unreadable or not JSON gives none). Values are read
+// through their text form (a number as its decimal text); "EnableProxy" and
+// "NetMode" as leading decimal integers.
 sProxyConfig ReadProxyConfig();
 
-// "exitPwd", or an empty text when there is none.
+// "exitPwd" of the installed file, or an empty text when there is none.
 CString ReadExitPassword();
 
-// Rewrites the address: "EnableProxy", "ServerAPIIP" and "ServerAPIPort"
-// from the record. Every other key of the file is kept, and "exitPwd" is
-// written (as the installed default exit password) only when the file has
-// none, so a configured exit password survives. A file that cannot be
-// written stays as it was.
+// Stores the address that the student set: "EnableProxy" and "ServerAPIIP"
+// from the record, in the student's own file, replacing what it held. The
+// installed file is never written. A file that cannot be written stays as
+// it was.
 void WriteProxyConfig(const sProxyConfig& config);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The settings files beside the program are JSON in the ANSI code page,
-// without a byte-order mark. These two functions are the only way in and out.
+// The settings files are JSON in the ANSI code page, without a byte-order
+// mark. These functions are the only way in and out.
 
 #include "platform/text/CString.h"
 
@@ -13,11 +13,10 @@
 // when the file is missing, unreadable, empty or not JSON.
 bool ReadSettingsJson(const CString& path, Json::Value& root);
 
-// Replaces the file with `bytes` in one step (readers never see half a file).
-// In a folder the user may not write in (an installed program folder is
-// root's), an existing file the user may write is rewritten in place, so
-// that readers see the old settings or the new ones followed by blanks.
-// An existing file that the user may not write stays as it is: false.
+// Replaces the file with `bytes` in one step (readers, and a start after a
+// kill, never see half a file). The client writes settings only in the
+// student's own folder; an empty path (that folder could not be had) writes
+// nothing: false.
 bool ReplaceSettingsFile(const CString& path, const std::string& bytes);
 
 // The styled JSON text of `root` in the ANSI code page.

@@ -1,13 +1,13 @@
 #include "client/settings/ZConfigInfo.h"
 
+#include "client/session/StudentFolders.h"
 #include "client/settings/SettingsFile.h"
-#include "foundation/util/ModulePath.h"
 #include "foundation/util/TextHelpers.h"
 #include "platform/text/TextCodec.h"
 
 #include <json/value.h>
 
-CString ConfigInfoPath() { return GetModuleDir() + u"/ConfigInfo.json"; }
+CString ConfigInfoPath() { return OwnDataFile(DataFolder::Audio, u"ConfigInfo.json"); }
 
 ZConfigInfo::~ZConfigInfo() { Save(); }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// "ConfigInfo.json" beside the program: remembered logins, written through
-// the byte substitution and never read. Nothing adds an entry, so every save
+// "ConfigInfo.json": remembered logins, written through the byte
+// substitution and never read. Each student's is his own, in his own Audio
+// folder (StudentFolders.h). Nothing adds an entry, so every save
 // writes an empty list; the holder saves when it is destroyed.
 
 #include "platform/text/CString.h"
@@ -9,7 +10,8 @@
 #include <cstdint>
 #include <map>
 
-// The program folder followed by "/ConfigInfo.json".
+// "ConfigInfo.json" in the student's own Audio folder; empty when that
+// folder cannot be had.
 CString ConfigInfoPath();
 
 struct sRememberedLogin {

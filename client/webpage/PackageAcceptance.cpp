@@ -15,8 +15,8 @@ namespace {
 constexpr int kPackageMissing = 302;
 
 void Refuse(const CString& packageFile, const CString& why) {
-  CDiskObject disk;
-  disk.RemoveFile(packageFile);
+  // Gone, or, when it cannot go, never met again in this run.
+  RemoveOrLeaveBehind(packageFile);
   TheLogFile().WriteLine(why + packageFile);
   ZProxyProtocol::GetInstance()->UpdateIsDownload(kPackageMissing);
   TheUser().SetPackageReadyFlag(0);

@@ -3,7 +3,9 @@
 // Whether a downloaded work package may be used (reported as downloaded,
 // unpacked): its MD5 must be the one the invigilator machine names, and the
 // archive must open with no entry that unpacking would refuse. A refused
-// package is deleted, so that the next request downloads it again, and
+// package is deleted (or, when it cannot be, left behind under its name
+// while the package takes a fresh one: PackageFiles.h), so that the next
+// request downloads it again, and
 // reported to the invigilator machine as not downloaded. Any thread.
 
 #include "platform/text/CString.h"

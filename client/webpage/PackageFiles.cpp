@@ -2,11 +2,18 @@
 
 #include "client/session/SessionPaths.h"
 #include "client/webpage/FileInUse.h"
+#include "foundation/disk/CDiskObject.h"
 #include "foundation/util/FolderCopy.h"
+#include "foundation/util/TimeAndIds.h"
 #include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
 
 CString PackageNameOfUrl(const CString& url) {
@@ -21,12 +28,79 @@ CString PackageNameOfUrl(const CString& url) {
 }
 
 CString JoinPath(const CString& folder, const CString& name) {
+  if (folder.IsEmpty() || name.IsEmpty()) return CString();
   CString joined = folder;
   while (!joined.IsEmpty() && joined[joined.GetLength() - 1] == u'/') joined.Delete(joined.GetLength() - 1);
   return joined + u"/" + name;
 }
 
-CString DownloadFileOf(const CString& packageFile) { return packageFile + u".temp"; }
+namespace {
+
+// The fresh names of this run, by the names they stand for.
+struct FreshNames {
+  std::mutex lock;
+  std::map<CString, CString> byOriginal;
+};
+
+FreshNames& Fresh() {
+  static FreshNames names;
+  return names;
+}
+
+CString CurrentNameOf(const CString& path) {
+  if (path.IsEmpty()) return path;
+  FreshNames& fresh = Fresh();
+  std::lock_guard<std::mutex> guard(fresh.lock);
+  auto found = fresh.byOriginal.find(path);
+  return found == fresh.byOriginal.end() ? path : found->second;
+}
+
+std::string Utf8(const CString& path) { return text::Utf8FromUtf16(path.Str()); }
+
+// A file (not a link) of ours that we may write.
+bool IsWritableOwnFile(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+         access(path.c_str(), W_OK) == 0;
+}
+
+bool RemoveEntry(const CString& path) {
+  file::FileStatus status;
+  if (!file::GetLinkStatus(Utf8(path), status)) return true;  // nothing there
+  if (status.kind == file::EntryKind::Directory) CDiskObject().EmptyDirectory(path);
+  else file::RemoveFile(Utf8(path));
+  return !file::GetLinkStatus(Utf8(path), status);
+}
+
+}  // namespace
+
+CString PackageFileIn(const CString& folder, const CString& name) { return CurrentNameOf(JoinPath(folder, name)); }
+
+CString DownloadFileOf(const CString& packageFile) {
+  return packageFile.IsEmpty() ? CString() : CurrentNameOf(packageFile + u".temp");
+}
+
+CString UseFreshNameFor(const CString& path) {
+  FreshNames& fresh = Fresh();
+  std::lock_guard<std::mutex> guard(fresh.lock);
+  // Keyed by the name the callers know, whatever fresh name it had before.
+  CString original = path;
+  for (const auto& [known, current] : fresh.byOriginal) {
+    if (current == path) original = known;
+  }
+  const CString name = original + u"." + CreateGuidText();
+  fresh.byOriginal[original] = name;
+  return name;
+}
+
+CString ClearForNewFile(const CString& path) {
+  if (path.IsEmpty() || IsWritableOwnFile(Utf8(path)) || RemoveEntry(path)) return path;
+  return UseFreshNameFor(path);
+}
+
+void RemoveOrLeaveBehind(const CString& path) {
+  if (!path.IsEmpty() && !RemoveEntry(path)) UseFreshNameFor(path);
+}
 
 bool FileHasContent(const CString& path) {
   file::FileStatus status;
@@ -36,7 +110,7 @@ bool FileHasContent(const CString& path) {
 
 bool RenameFinishedDownload(const CString& downloadFile, const CString& packageFile) {
   if (IsFileOpenByAnyProcess(downloadFile)) return false;
-  return ReplaceFile(downloadFile, packageFile);
+  return ReplaceFile(downloadFile, ClearForNewFile(packageFile));
 }
 
 namespace {

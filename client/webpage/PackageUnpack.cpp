@@ -19,6 +19,11 @@ void RemoveTreeIfPresent(const CString& folder) {
   if (CDiskObject::DirectoryExists(folder)) CDiskObject().EmptyDirectory(folder);
 }
 
+// Beside the package folder; no package's top folder starts with a dot.
+CString DigestFileOf(const CString& baseFolder, const CString& root) {
+  return JoinPath(baseFolder, u"." + root + u".md5");
+}
+
 }  // namespace
 
 bool UnpackPackageWhole(const CString& packageFile, const CString& baseFolder) {
@@ -52,4 +57,27 @@ bool UnpackPackageWhole(const CString& packageFile, const CString& baseFolder) {
   RemoveTreeIfPresent(staging);
   if (!moved) TheLogFile().WriteLine(u"资源包解压后无法移入:" + packageFolder);
   return moved;
+}
+
+bool IsUnpackedFrom(const CString& baseFolder, const CString& root, const std::string& md5Hex) {
+  if (root.IsEmpty() || root[0] == u'.' || md5Hex.empty()) return false;
+  std::string kept;
+  if (!file::ReadWholeFile(text::Utf8FromUtf16(DigestFileOf(baseFolder, root).Str()), kept)) return false;
+  return kept == md5Hex && CDiskObject::DirectoryExists(JoinPath(baseFolder, root));
+}
+
+bool UnpackVerifiedPackage(const CString& packageFile, const std::string& md5Hex, const CString& baseFolder) {
+  const CString root = GetZipRootFolderName(packageFile);
+  if (root.IsEmpty() || root[0] == u'.' || md5Hex.empty()) return false;
+  const CString digestFile = DigestFileOf(baseFolder, root);
+  // The digest goes first: a kill from here on leaves content that is
+  // unpacked again on the next start.
+  file::RemoveFile(text::Utf8FromUtf16(digestFile.Str()));
+  RemoveTreeIfPresent(JoinPath(baseFolder, root));
+  if (!UnpackPackageWhole(packageFile, baseFolder)) return false;
+  if (!file::WriteFileAtomically(text::Utf8FromUtf16(digestFile.Str()), md5Hex)) {
+    TheLogFile().WriteLine(u"资源包校验值无法写入:" + digestFile);
+    return false;
+  }
+  return true;
 }

@@ -6,6 +6,10 @@
 #include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -24,16 +28,21 @@ std::vector<std::string> WgetArguments(const CString& url, const CString& target
   return {text::Utf8FromUtf16(url.Str()), "-O", text::Utf8FromUtf16(target.Str()), "-b", "-q", "-x"};
 }
 
-bool IsWgetRunningFor(const CString& target) {
+WgetDownload WgetDownloadFor(const CString& target) {
   const std::string wanted = text::Utf8FromUtf16(target.Str());
+  const std::optional<std::uint64_t> ourStart = process::StartTimeOf(getpid());
+  WgetDownload found = WgetDownload::None;
   for (const process::ProcessEntry& entry : process::EnumerateProcesses()) {
-    if (entry.exeName != "wget") continue;
+    if (entry.exeName != "wget" || process::OwnerOf(entry.pid) != std::optional<uid_t>(geteuid())) continue;
     const std::vector<std::string> args = process::CommandLineOf(entry.pid);
     for (std::size_t i = 1; i + 1 < args.size(); ++i) {
-      if (args[i] == "-O" && args[i + 1] == wanted) return true;
+      if (args[i] != "-O" || args[i + 1] != wanted) continue;
+      const std::optional<std::uint64_t> started = process::StartTimeOf(entry.pid);
+      if (started && ourStart && *started >= *ourStart) return WgetDownload::ThisRun;
+      found = WgetDownload::EarlierRun;
     }
   }
-  return false;
+  return found;
 }
 
 int RunWget(CString url, CString target, unsigned long& result, int) {

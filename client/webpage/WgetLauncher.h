@@ -13,10 +13,13 @@
 // are each one argument whatever they contain.
 std::vector<std::string> WgetArguments(const CString& url, const CString& target);
 
-// True while a Wget process writes `target` (named as its output document):
-// one started by this client, an earlier run of it, or still on its way to
-// the background.
-bool IsWgetRunningFor(const CString& target);
+// Who downloads into `target` (named as Wget's output document): nobody, a
+// Wget of this user started by this run of the client (perhaps still on its
+// way to the background), or one that an earlier run left behind. Processes
+// of other users do not count: whatever they name, they cannot write the
+// student's own folder, and they must not hold the student up.
+enum class WgetDownload { None, ThisRun, EarlierRun };
+WgetDownload WgetDownloadFor(const CString& target);
 
 // Creates the target's folder when missing, starts Wget (no shell sees the
 // arguments) and returns at once, while Wget goes to the background; `result`

@@ -10,6 +10,7 @@
 #include "client/session/SessionPaths.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/PackageAcceptance.h"
+#include "client/webpage/PackageDigest.h"
 #include "client/webpage/PackageFiles.h"
 #include "client/webpage/PackageUnpack.h"
 #include "client/webpage/PageJson.h"
@@ -33,15 +34,17 @@ constexpr int kPackageReady = 301;
 constexpr int kPackageMissing = 302;
 
 // Finds the package content in the folder named like the archive's top
-// folder under `baseFolder`, unpacking the archive there first when it is
-// not found and the package is accepted (PackageAcceptance.h).
+// folder under `baseFolder`. The package must be accepted (PackageAcceptance.h)
+// and the content unpacked from this very archive (PackageUnpack.h);
+// otherwise the archive is unpacked there afresh first.
 bool LocateOrUnpack(sWorkPackage& package, const CString& packageFile, const CString& md5,
                     const CString& baseFolder, CString& contentFolder) {
-  contentFolder = JoinPath(baseFolder, GetZipRootFolderName(packageFile));
-  if (package.Locate(contentFolder)) return true;
-  if (!AcceptPackage(packageFile, md5)) return false;
-  UnpackPackageWhole(packageFile, baseFolder);
-  contentFolder = JoinPath(baseFolder, GetZipRootFolderName(packageFile));
+  const CString root = GetZipRootFolderName(packageFile);
+  contentFolder = JoinPath(baseFolder, root);
+  if (contentFolder.IsEmpty() || !AcceptPackage(packageFile, md5)) return false;
+  const std::string digest = PackageMd5Hex(packageFile);
+  if (IsUnpackedFrom(baseFolder, root, digest) && package.Locate(contentFolder)) return true;
+  if (!UnpackVerifiedPackage(packageFile, digest, baseFolder)) return false;
   return package.Locate(contentFolder);
 }
 
@@ -61,8 +64,8 @@ void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const 
     return;
   }
   const CString packageUrl = ZProxyProtocol::GetInstance()->GetPackageUrl(url);
-  const CString packageFile = JoinPath(folder, name);
-  const CString downloadFile = DownloadFileOf(packageFile);
+  const CString packageFile = PackageFileIn(folder, name);
+  CString downloadFile = DownloadFileOf(packageFile);
 
   // A present package counts only once it is accepted; a refused one is
   // gone now and is downloaded again.
@@ -74,16 +77,25 @@ void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const 
     return;
   }
   // One Wget per package: a download that stalls is not joined by another
-  // one writing the same file.
-  if (IsWgetRunningFor(downloadFile)) {
-    TheLogFile().WriteLine(u"ZExecutor-GetExam资源包仍在下载中:" + downloadFile);
-    return;
+  // one writing the same file. A download that an earlier run left running
+  // is not waited for: this run downloads under a fresh name.
+  switch (WgetDownloadFor(downloadFile)) {
+    case WgetDownload::ThisRun:
+      TheLogFile().WriteLine(u"ZExecutor-GetExam资源包仍在下载中:" + downloadFile);
+      return;
+    case WgetDownload::EarlierRun:
+      TheLogFile().WriteLine(u"ZExecutor-GetExam上次运行的下载仍在进行，另行下载:" + downloadFile);
+      downloadFile = UseFreshNameFor(downloadFile);
+      break;
+    case WgetDownload::None:
+      if (FileHasContent(downloadFile)) {
+        RenameFinishedDownload(downloadFile, packageFile);
+        TheLogFile().WriteLine(u"ZExecutor-GetExam调用资源包改名:");
+        return;
+      }
+      break;
   }
-  if (FileHasContent(downloadFile)) {
-    RenameFinishedDownload(downloadFile, packageFile);
-    TheLogFile().WriteLine(u"ZExecutor-GetExam调用资源包改名:");
-    return;
-  }
+  downloadFile = ClearForNewFile(downloadFile);
   TheLogFile().WriteLine(u"ZExecutor-GetExam调用获取资源包开始下载:" + packageUrl);
   unsigned long result = 0;
   ZExecutor<CString, CString, unsigned long&, int> task;
@@ -97,7 +109,7 @@ bool ZWebPage::CheckContent(const CString& downloadUrl, const CString& cId, cons
   const CString name = PackageNameOfUrl(downloadUrl);
   const CString baseFolder = TheUser().GetStudentDataFolder(packageId, versionId, parentVersionId);
   if (name.IsEmpty() || baseFolder.IsEmpty()) return false;
-  const CString packageFile = JoinPath(ZUser::GetExamDataFolder(), name);
+  const CString packageFile = PackageFileIn(ZUser::GetExamDataFolder(), name);
   sWorkPackage package(cId, versionId);
   CString contentFolder;
   if (LocateOrUnpack(package, packageFile, md5, baseFolder, contentFolder)) return true;
@@ -125,7 +137,7 @@ bool ZWebPage::StartExamPackage(sWorkPackage& package, WorkRecord& record, ZWebP
     TheLogFile().WriteLine(u"无效的资源包地址Error:" + record.packageUrl);
     return false;
   }
-  const CString packageFile = JoinPath(ZUser::GetExamDataFolder(), name);
+  CString packageFile = PackageFileIn(ZUser::GetExamDataFolder(), name);
   if (!FileHasContent(packageFile)) {
     TheLogFile().WriteLine(u"开始考试了，资源包文件还不存在");
     const CString downloadFile = DownloadFileOf(packageFile);
@@ -137,6 +149,7 @@ bool ZWebPage::StartExamPackage(sWorkPackage& package, WorkRecord& record, ZWebP
         return false;
       }
       TheLogFile().WriteLine(u".temp改名成功");
+      packageFile = PackageFileIn(ZUser::GetExamDataFolder(), name);  // it may have taken a fresh name
     }
   }
 

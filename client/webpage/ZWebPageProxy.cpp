@@ -126,7 +126,7 @@ CString ZWebPage::CheckResource() {
     // A package on disk whose MD5 differs is deleted here, so that the next
     // "getexam" downloads it again.
     const CString md5 = TextMemberOrEmpty(*examData, "md5");
-    const CString packageFile = JoinPath(ZUser::GetExamDataFolder(), PackageNameOfUrl(url));
+    const CString packageFile = PackageFileIn(ZUser::GetExamDataFolder(), PackageNameOfUrl(url));
     if (!PackageNameOfUrl(url).IsEmpty() && !md5.IsEmpty() && FileHasContent(packageFile)) {
       AcceptPackage(packageFile, md5);
     }

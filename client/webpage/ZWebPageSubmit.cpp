@@ -149,8 +149,6 @@ void ZWebPage::CacheSubmit(const CString& param) {
   }
   // The first copy stays; one that a kill left unreadable does not count.
   if (HoldsJsonObject(path)) return;
-  CDiskObject disk;
-  disk.CreateDirectory(GetAudioFolder());
   WriteTextFileAtomically(path, request);
   TheLogFile().WriteLine(u"CacheSubmit:" + param);
 }

@@ -4,6 +4,9 @@
 #include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -84,7 +87,11 @@ bool CEncodeMp3::EncodeFile(CString wavPath, CString mp3Path) {
     message.Format(u"Input file invalid : %s", wavPath);
     return Fail(message);
   }
-  FilePtr mp3(std::fopen(mp3Name.c_str(), "wb"));
+  // A new file of ours, readable by its owner only: nothing that someone
+  // else put at the name is written through or taken over.
+  const int mp3Fd = open(mp3Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  FilePtr mp3(mp3Fd < 0 ? nullptr : fdopen(mp3Fd, "wb"));
+  if (!mp3 && mp3Fd >= 0) close(mp3Fd);
   if (!mp3) {
     message.Format(u"Create output file failed : %s", mp3Path);
     return Fail(message);

@@ -27,8 +27,8 @@ class CEncodeMp3 {
   bool LoadLameDll(const char* libraryName);
 
   // Converts the WAV file into a new MP3 file. The MP3 is written under a
-  // temporary name beside it and renamed when complete, so an MP3 at
-  // `mp3Path` is never a part. Stops at the first failure, deleting what it
+  // temporary name beside it, a new file readable by its owner only, and
+  // renamed when complete, so an MP3 at `mp3Path` is never a part. Stops at the first failure, deleting what it
   // wrote; true when the conversion ran to its end.
   bool EncodeFile(CString wavPath, CString mp3Path);
 

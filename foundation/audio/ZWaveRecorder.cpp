@@ -4,6 +4,10 @@
 #include "foundation/disk/CDiskObject.h"
 #include "platform/text/TextCodec.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -72,8 +76,15 @@ bool ZWaveRecorder::OpenFile(const CString& path) {
     CDiskObject disk;
     if (!disk.CreateDirectory(text::Utf16FromUtf8(target.parent_path().string()))) return false;
   }
-  m_file = std::fopen(utf8.c_str(), "w+b");
-  if (!m_file) return false;
+  // A recording is the student's alone from its first byte; a link at its
+  // name is not followed, and an older file of that name is taken over
+  // whole, its rights narrowed.
+  const int fd = open(utf8.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  if (fchmod(fd, 0600) != 0 || !(m_file = fdopen(fd, "w+b"))) {
+    close(fd);
+    return false;
+  }
   // Each buffer goes to the file as it arrives, so a crash keeps what was recorded.
   std::setvbuf(m_file, nullptr, _IONBF, 0);
   std::error_code error;

@@ -29,7 +29,8 @@ class ZWaveRecorder {
   ZWaveRecorder(const ZWaveRecorder&) = delete;
   ZWaveRecorder& operator=(const ZWaveRecorder&) = delete;
 
-  // Records into a new WAV file at `path` (its folders are created). A
+  // Records into a new WAV file at `path` (its folders are created), readable
+  // and writable by its owner only; a link at `path` is not followed. A
   // recording still running is stopped and completed first. On false the
   // error text tells why.
   bool Start(CString path);

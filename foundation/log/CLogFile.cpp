@@ -36,7 +36,7 @@ bool CLogFile::IsLogEnabled() {
   return file::IsFile(Utf8FromWString((GetModuleDir() + u"/LogConfig.txt").Str()));
 }
 
-bool CLogFile::Open(const CString& path) {
+bool CLogFile::Open(const CString& path, unsigned mode) {
   if (m_requireSwitchFile && !IsLogEnabled()) return false;
   if (m_fd >= 0) return true;
   std::string utf8 = Utf8FromWString(path.Str());
@@ -45,7 +45,7 @@ bool CLogFile::Open(const CString& path) {
     if (!file::CreateDirectoryTree(folder)) return false;
     PurgeOldLogs(CString(WStringFromUtf8(folder)));
   }
-  m_fd = open(utf8.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  m_fd = open(utf8.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
   return m_fd >= 0;
 }
 

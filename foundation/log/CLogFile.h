@@ -29,9 +29,11 @@ class CLogFile {
   static bool IsLogEnabled();
 
   // Opens (creating or emptying) the log at `path`, after creating its folder
-  // and purging old logs there. True when a log is open afterwards; a second
-  // call keeps the first file.
-  bool Open(const CString& path);
+  // and purging old logs there. A new file gets `mode` (less the umask); a
+  // link at `path` is never followed, so a link planted at the predictable
+  // name cannot send the log elsewhere. True when a log is open afterwards;
+  // a second call keeps the first file.
+  bool Open(const CString& path, unsigned mode = 0666);
 
   // Append one line; false when no log is open.
   bool WriteLine(const CString& text);

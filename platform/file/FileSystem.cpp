@@ -140,9 +140,9 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes) {
   return fd.Close();
 }
 
-Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
+Status WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
   std::string temp = TemporarySiblingPath(path);
-  FileDescriptor fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  FileDescriptor fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode)));
   if (!fd.Valid()) return Status::FromErrno();
   Status s = WriteAll(fd.Get(), bytes);
   if (s && fsync(fd.Get()) != 0) s = Status::FromErrno();

@@ -70,8 +70,9 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // Writes the bytes to a temporary file beside `path`, flushes it to disk and
 // renames it over `path`, so that readers see the old or the new content,
-// never a part. The temporary file is removed on failure.
-Status WriteFileAtomically(const std::string& path, std::string_view bytes);
+// never a part. The file gets `mode` (less the umask). The temporary file is
+// removed on failure.
+Status WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0666);
 
 // A new name beside `path` for a temporary file: `path`, ".tmp" and 16
 // random hex digits.

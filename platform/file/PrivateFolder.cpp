@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "platform/file/FileDescriptor.h"
+#include "platform/file/FolderBeneath.h"
 
 namespace file {
 namespace {
@@ -30,7 +32,87 @@ Status CheckParent(const std::string& path) {
   return EntriesStayPut(st) ? Status{} : Status{EPERM};
 }
 
+// A folder that may be closed to listing (mode 1733) opened for looking
+// entries up in it only, not through a link at its last part.
+Status OpenForLookUp(const std::string& path, FileDescriptor& handle) {
+  FileDescriptor opened(open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!opened.Valid()) return Status::FromErrno();
+  handle = std::move(opened);
+  return {};
+}
+
+// The top folder of UseOwnFolderIn, made with its parents when missing; the
+// mode is set on the folder we made, through its handle, whatever the umask.
+Status OpenSharedTop(const std::string& top, unsigned topMode, FileDescriptor& handle) {
+  if (Status opened = OpenForLookUp(top, handle); opened || opened.error != ENOENT) return opened;
+  std::string parent = ParentPath(top);
+  if (!parent.empty()) {
+    if (Status made = CreateDirectoryTree(parent); !made) return made;
+  }
+  if (mkdir(top.c_str(), 0700) == 0) {
+    FileDescriptor made;
+    if (Status opened = OpenFolder(top, made); !opened) return opened;
+    if (fchmod(made.Get(), static_cast<mode_t>(topMode)) != 0) return Status::FromErrno();
+  } else if (errno != EEXIST) {
+    return Status::FromErrno();
+  }
+  return OpenForLookUp(top, handle);
+}
+
+// Root's or ours, and nobody else can swap the entries inside.
+bool IsTrustedTop(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_uid == 0 || st.st_uid == geteuid()) &&
+         EntriesStayPut(st);
+}
+
+// Opens the entry `name` of `top` when it is a folder of ours that nobody
+// else may write, narrowed to 0700.
+bool OpenOwnEntry(int top, const std::string& name, FileDescriptor& handle) {
+  FileDescriptor fd(openat(top, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.Valid() || fstat(fd.Get(), &st) != 0 || st.st_uid != geteuid() || (st.st_mode & kOthersWrite) != 0) {
+    return false;
+  }
+  if ((st.st_mode & 07777) != 0700 && fchmod(fd.Get(), 0700) != 0) return false;
+  handle = std::move(fd);
+  return true;
+}
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+  return suffix;
+}
+
 }  // namespace
+
+Status UseOwnFolderIn(const std::string& top, const std::string& name, unsigned topMode, std::string& folder,
+                      FileDescriptor& handle) {
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return Status{EINVAL};
+  FileDescriptor topFd;
+  if (Status opened = OpenSharedTop(top, topMode, topFd); !opened) return opened;
+  if (!IsTrustedTop(topFd.Get())) return Status{EPERM};
+  if (mkdirat(topFd.Get(), name.c_str(), 0700) != 0 && errno != EEXIST) return Status::FromErrno();
+  if (OpenOwnEntry(topFd.Get(), name, handle)) {
+    folder = top + "/" + name;
+    return {};
+  }
+  // Someone else holds the name: a fresh one that nobody can guess.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string fresh = name + "." + RandomSuffix();
+    if (mkdirat(topFd.Get(), fresh.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return Status::FromErrno();
+    }
+    if (!OpenOwnEntry(topFd.Get(), fresh, handle)) return Status{EPERM};
+    folder = top + "/" + fresh;
+    return {};
+  }
+  return Status{EEXIST};
+}
 
 Status CheckPrivateFolder(const std::string& path) {
   struct stat st {};

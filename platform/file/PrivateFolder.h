@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/file/FileDescriptor.h"
 #include "platform/file/FileSystem.h"
 
 namespace file {
@@ -29,6 +30,23 @@ Status MakePrivateWorkFolder(const std::string& parent, const std::string& prefi
 // else at that name (another user's folder, a link, a file) is left alone and
 // a fresh MakePrivateWorkFolder(parent, name + ".") is used instead.
 Status UsePrivateWorkFolder(const std::string& parent, const std::string& name, std::string& folder);
+
+// The effective user's own folder "<top>/<name>" in a folder that several
+// users write in (root's, mode 1733 in an installation: anyone may add an
+// entry, nobody may list it, only an entry's owner may rename or remove it).
+// `top` must be a folder itself (not a link), owned by root or the effective
+// user, whose entries stay put (not writable by group or others, or sticky);
+// when it is missing it is made with its parents, `top` itself with exactly
+// `topMode`. "<name>" is made 0700, or must already be a folder (not a link)
+// of the effective user that nobody else may write, narrowed to 0700.
+// Anything else at that name (another user's folder, a link, a file) is
+// left alone and a fresh "<name>.XXXXXX" is made instead: it cannot be
+// guessed, and the top folder cannot be listed. Every step goes through
+// handles opened without following links. On success `folder` is the path
+// and `handle` the opened folder. EPERM when `top` is open to others' renames
+// or someone else's.
+Status UseOwnFolderIn(const std::string& top, const std::string& name, unsigned topMode, std::string& folder,
+                      FileDescriptor& handle);
 
 // Creates a file that must not exist yet (O_CREAT | O_EXCL | O_NOFOLLOW), for
 // reading and writing, with `mode` (less the umask). The open descriptor is

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 extern char** environ;
 
@@ -111,6 +113,27 @@ std::string ExecutablePathOf(pid_t pid) {
 std::string ExecutableNameOf(pid_t pid) {
   std::string target = ExecutablePathOf(pid);
   return target.empty() ? std::string() : BaseName(target);
+}
+
+std::optional<uid_t> OwnerOf(pid_t pid) {
+  struct stat st {};
+  if (stat(("/proc/" + std::to_string(pid)).c_str(), &st) != 0) return std::nullopt;
+  return st.st_uid;
+}
+
+std::optional<std::uint64_t> StartTimeOf(pid_t pid) {
+  std::string bytes;
+  if (!file::ReadWholeFile("/proc/" + std::to_string(pid) + "/stat", bytes)) return std::nullopt;
+  // The command name (field 2) is in parentheses and may hold blanks and
+  // parentheses itself: the fields are counted from the last ')'.
+  const std::size_t close = bytes.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(bytes.substr(close + 1));
+  std::string field;
+  for (int index = 3; fields >> field; ++index) {
+    if (index == 22) return std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> CommandLineOf(pid_t pid) {

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ std::string ExecutableNameOf(pid_t pid);
 // file was replaced or deleted); empty when it is gone or hidden. Another
 // user's process is readable by root only.
 std::string ExecutablePathOf(pid_t pid);
+
+// The user a process runs as (the owner of /proc/<pid>); none when it is gone.
+std::optional<uid_t> OwnerOf(pid_t pid);
+
+// When a process started, in clock ticks since the machine booted (the
+// 22nd field of /proc/<pid>/stat); none when it is gone. Comparable between
+// processes: a later start has a larger value.
+std::optional<std::uint64_t> StartTimeOf(pid_t pid);
 
 // The arguments a process was started with (argv, from /proc/<pid>/cmdline);
 // empty when it is gone or hidden.

@@ -43,7 +43,7 @@ void PrepareClientProgramFolder(int port) {
   for (const auto& entry : fs::directory_iterator(folder / "Html" / "student" / "data", ignored)) {
     fs::remove_all(entry.path());
   }
-  for (const char* file : {"my.wav", "ConfigInfo.json", "LogConfig.txt"}) fs::remove(folder / file);
+  fs::remove(folder / "LogConfig.txt");
   // The log tells what went wrong when a test fails.
   std::ofstream(folder / "LogConfig.txt");
   std::ofstream(folder / "ProxyConfigInfo.json", std::ios::trunc)

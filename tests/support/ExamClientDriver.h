@@ -27,8 +27,9 @@ namespace testing_support {
 std::filesystem::path ClientProgramFolder();
 
 // Empties what a run of the client leaves beside it (answers, packages,
-// unpacked work, logs, the test recording) and points the client at the
-// invigilator simulator on `port`.
+// unpacked work, logs, the test recording and the student's own settings,
+// all in the student's own folders: StudentFolder.h) and points the client
+// at the invigilator simulator on `port`.
 void PrepareClientProgramFolder(int port);
 
 // Whether the process shows a top-level window, and how many it shows.

@@ -31,11 +31,11 @@ TEST(InstanceMutexTest, OnlyANewlyCreatedMutexIsHeldAndASecondTakeFails) {
   EXPECT_TRUE(second.CreateInstanceMutex(name)) << "free once released";
 }
 
-TEST(InstanceMutexTest, TheLogFileIsNamedAfterTheStartTimeInTheLogFolder) {
+TEST(InstanceMutexTest, TheLogFileIsNamedAfterTheStartTimeInTheStudentsOwnLogFolder) {
   std::string path = text::Utf8FromUtf16(CExamoraApp::MakeLogFileName().Str());
-  std::string folder = text::Utf8FromUtf16(GetModuleDir().Str());
-  ASSERT_EQ(path.rfind(folder + "/Log/", 0), 0u) << path;
-  std::string name = path.substr(folder.size() + 5);
+  std::string folder = text::Utf8FromUtf16(GetModuleDir().Str()) + "/Log/u" + std::to_string(geteuid()) + "/";
+  ASSERT_EQ(path.rfind(folder, 0), 0u) << path;
+  std::string name = path.substr(folder.size());
   // "%d-%02d-%02d-%02d-%02d-%02d" + ".txt" for a year of four digits.
   const std::string shape = "dddd-dd-dd-dd-dd-dd.txt";
   ASSERT_EQ(name.size(), shape.size()) << name;

@@ -21,6 +21,7 @@
 #include "platform/window/QtWindow.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
+#include "tests/support/StudentFolder.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::ClickAt;
@@ -44,7 +45,9 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// The installed settings, and no address of the student's own.
 void WriteProxyConfig(const std::string& address, const std::string& port) {
+  fs::remove(testing_support::StudentFolder(ProgramFolder(), "Audio") / "ProxyConfigInfo.json");
   std::ofstream(ProgramFolder() / "ProxyConfigInfo.json", std::ios::trunc)
       << R"({"ServerAPIIP":")" << address << R"(","ServerAPIPort":")" << port << R"(","exitPwd":"tulo"})";
 }
@@ -301,14 +304,19 @@ TEST_F(ZLoginDlgTest, TheAddressBarRefusesBadAddressesAndStoresAGoodOne) {
     EXPECT_EQ(boxes[0], "设置成功，需要现在连接一下试试吗？");
     EXPECT_EQ(boxes[1], "连接成功，你现在可以开始登录啦。");
   });
-  std::string config = ReadFile(ProgramFolder() / "ProxyConfigInfo.json");
+  // The address is the student's own; the installed settings stay as they were.
+  const std::string installed = ReadFile(ProgramFolder() / "ProxyConfigInfo.json");
+  EXPECT_EQ(installed, R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" + sim->PortText() + R"(","exitPwd":"tulo"})");
+  std::string config = ReadFile(testing_support::StudentFolder(ProgramFolder(), "Audio") / "ProxyConfigInfo.json");
   EXPECT_NE(config.find("\"ServerAPIIP\" : \"127.0.0.1\""), std::string::npos) << config;
-  EXPECT_NE(config.find(sim->PortText()), std::string::npos) << "the port is kept: " << config;
+  EXPECT_EQ(config.find("exitPwd"), std::string::npos) << config;
+  fs::remove(testing_support::StudentFolder(ProgramFolder(), "Audio") / "ProxyConfigInfo.json");
 }
 
 TEST_F(ZLoginDlgTest, AltIBacksUpAndEmptiesTheExamDataOnlyWhenItHoldsSomething) {
-  fs::path data = ProgramFolder() / "examdata";
-  fs::path backups = ProgramFolder() / "Down" / "res-backup";
+  // The student's own packages, backed up into his own folder of Down.
+  fs::path data = testing_support::StudentFolder(ProgramFolder(), "examdata");
+  fs::path backups = testing_support::StudentFolder(ProgramFolder(), "Down") / "res-backup";
   fs::remove_all(data);
   fs::remove_all(backups);
   fs::create_directories(data);

@@ -23,6 +23,7 @@
 #include "platform/text/TextCodec.h"
 #include "platform/window/QtWindow.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/StudentFolder.h"
 #include "tests/client/SimulatorStudent.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
@@ -70,7 +71,9 @@ TEST(DeviceTestTest, HeadphonesThenAnEightSecondRecordingPlayedBackThenTheExamSt
   InvigilatorSim sim;
   std::ofstream(ProgramFolder() / "ProxyConfigInfo.json", std::ios::trunc)
       << R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" << sim.PortText() << R"("})";
-  fs::remove(ProgramFolder() / "my.wav");
+  // The test recording is the student's own, in his own Audio folder.
+  const fs::path recording = testing_support::StudentFolder(ProgramFolder(), "Audio") / "my.wav";
+  fs::remove(recording);
   std::vector<std::string> boxes;
   SetMessageBoxObserver([&](const CString&, const CString& text) -> std::optional<UINT> {
     boxes.push_back(text::Utf8FromUtf16(text.Str()));
@@ -109,8 +112,10 @@ TEST(DeviceTestTest, HeadphonesThenAnEightSecondRecordingPlayedBackThenTheExamSt
   ASSERT_TRUE(ProcessEventsUntil([&] { return Find(frame, kCompleteButton)->IsEnabled(); }, 12000));
   speaking.join();
   EXPECT_TRUE(Find(frame, kStartRecordButton)->IsEnabled());
-  ASSERT_TRUE(fs::exists(ProgramFolder() / "my.wav"));
-  EXPECT_GT(fs::file_size(ProgramFolder() / "my.wav"), 44u + 16000u * 2 * 6) << "about eight seconds recorded";
+  ASSERT_TRUE(fs::exists(recording));
+  EXPECT_GT(fs::file_size(recording), 44u + 16000u * 2 * 6) << "about eight seconds recorded";
+  EXPECT_EQ(fs::status(recording).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+      << "nobody else hears it";
   auto* progress = static_cast<ZProgress*>(Find(frame, kPlayerProgress)->GetInterface(u"ZProgress"));
   ASSERT_NE(progress, nullptr);
   EXPECT_TRUE(ProcessEventsUntil([&] { return progress->GetValue() == 100; }, 15000)) << "the recording played back";

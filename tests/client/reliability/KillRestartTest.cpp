@@ -37,6 +37,7 @@
 #include "tests/support/ExamClientDriver.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
+#include "tests/support/StudentFolder.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +50,12 @@ namespace {
 constexpr char kStudent[] = "20230101";
 constexpr char kUserId[] = "1001";
 
-fs::path AudioFolder() { return testing_support::ClientProgramFolder() / "Audio"; }
+// The student's own folders beside the client (the test's user is the student).
+fs::path OwnFolder(const std::string& folder) {
+  return testing_support::StudentFolder(testing_support::ClientProgramFolder(), folder);
+}
+
+fs::path AudioFolder() { return OwnFolder("Audio"); }
 
 // Every name that appears in a folder (created or renamed into it), in
 // order, watched with inotify so that nothing is missed however briefly it
@@ -139,19 +145,17 @@ Held HeldBy(const InvigilatorSim& sim) {
 }
 
 // Which folder a stage watches for the name that kills the first run.
-enum class Watched { Audio, ProgramFolder, ExamData, PackageBase };
+enum class Watched { Audio, ExamData, PackageBase };
 
 fs::path FolderOf(Watched watched) {
-  const fs::path program = testing_support::ClientProgramFolder();
   switch (watched) {
-    case Watched::Audio: return program / "Audio";
-    case Watched::ProgramFolder: return program;
-    case Watched::ExamData: return program / "examdata";
+    case Watched::Audio: return AudioFolder();
+    case Watched::ExamData: return OwnFolder("examdata");
     // The student data folder of the simulator's sample exam: user 1001,
     // package P1001, version 12 of version 10.
-    case Watched::PackageBase: return program / "Html" / "student" / "data" / "1001" / "P1001" / "12" / "10";
+    case Watched::PackageBase: return OwnFolder("Html/student/data") / "1001" / "P1001" / "12" / "10";
   }
-  return program;
+  return AudioFolder();
 }
 
 // One stage: where the first run is killed, and what the server then holds.
@@ -197,7 +201,6 @@ std::vector<pid_t> PackageDownloads() {
 // unpacked package under the student data folder: one line per file
 // (empty when everything is there).
 std::string MissingFromUnpackedPackage() {
-  const fs::path program = testing_support::ClientProgramFolder();
   return testing_support::RunShell(
       "python3 -c '\n"
       "import glob, os, sys, zipfile\n"
@@ -212,7 +215,7 @@ std::string MissingFromUnpackedPackage() {
       "  path = os.path.join(base, info.filename)\n"
       "  if not info.is_dir() and (not os.path.isfile(path) or os.path.getsize(path) != info.file_size):\n"
       "    print(\"missing or cut:\", info.filename)\n"
-      "' '" + (program / "examdata").string() + "' '" + (program / "Html" / "student" / "data").string() + "'");
+      "' '" + OwnFolder("examdata").string() + "' '" + OwnFolder("Html/student/data").string() + "'");
 }
 
 class KillRestartTest : public ::testing::Test {
@@ -278,11 +281,11 @@ class KillRestartTest : public ::testing::Test {
   static void ExpectWholeJsonFiles() {
     const fs::path program = testing_support::ClientProgramFolder();
     // The remembered logins are written scrambled, always the empty list.
-    if (fs::exists(program / "ConfigInfo.json")) {
-      EXPECT_EQ(testing_support::ReadBytes(program / "ConfigInfo.json"),
+    if (fs::exists(AudioFolder() / "ConfigInfo.json")) {
+      EXPECT_EQ(testing_support::ReadBytes(AudioFolder() / "ConfigInfo.json"),
                 SubstituteBytes(AnsiStyledJson(Json::Value(Json::arrayValue))));
     }
-    std::vector<fs::path> files = {program / "ProxyConfigInfo.json"};
+    std::vector<fs::path> files = {program / "ProxyConfigInfo.json", AudioFolder() / "ProxyConfigInfo.json"};
     for (const auto& entry : fs::directory_iterator(AudioFolder())) {
       if (EndsWith(entry.path().filename().string(), ".config")) files.push_back(entry.path());
     }
@@ -416,7 +419,7 @@ class KillRestartTest : public ::testing::Test {
   static std::string LogTail() {
     fs::path newest;
     std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(testing_support::ClientProgramFolder() / "Log", ignored)) {
+    for (const auto& entry : fs::directory_iterator(OwnFolder("Log"), ignored)) {
       if (newest.empty() || entry.path().filename() > newest.filename()) newest = entry.path();
     }
     if (newest.empty()) return "(no log)";
@@ -463,8 +466,7 @@ TEST_F(KillRestartTest, EveryAnswerArrivesWhateverStageAKillInterrupts) {
       {.name = "settings being written",
        .fault = "",
        .killNow = never,
-       .killOnName = [](const std::string& name) { return IsTemporaryName(name, "ConfigInfo.json"); },
-       .watched = Watched::ProgramFolder},
+       .killOnName = [](const std::string& name) { return IsTemporaryName(name, "ConfigInfo.json"); }},
       {.name = "package being downloaded",
        .fault = R"({"path":"/proxy/package/downloadFile","mode":"slowbody","chunk":2048,"pause":0.05})",
        .killNow = never,

@@ -15,6 +15,7 @@
 #include "platform/window/QtWindow.h"
 #include "platform/window/Window.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/StudentFolder.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
 #include "tests/support/TempDir.h"
@@ -91,10 +92,12 @@ class ZUserTest : public ::testing::Test {
   void SetUp() override {
     s_sim->Reset();
     fs::remove_all(ProgramFile("Audio"));
-    fs::create_directories(ProgramFile("Audio"));
+    fs::create_directories(AudioDir());
   }
 
   static fs::path ProgramFile(const char* name) { return fs::path(Utf8(GetModuleDir())) / name; }
+  // The student's own Audio folder (the test's user is the student).
+  static fs::path AudioDir() { return testing_support::StudentFolder(fs::path(Utf8(GetModuleDir())), "Audio"); }
 
   // The answer of the sample work with `uuid`, its audio at `audioFile`.
   static sAnswerAudio SampleAnswer(const char16_t* uuid, const CString& audioFile) {
@@ -127,7 +130,7 @@ class ZUserTest : public ::testing::Test {
 
   static std::vector<fs::path> AudioFolderFiles() {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(ProgramFile("Audio"))) files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(AudioDir())) files.push_back(entry.path());
     return files;
   }
 
@@ -190,7 +193,7 @@ TEST_F(ZUserTest, ThreeFailuresThenSuccessLeaveOneUploadAndNoRecord) {
   CReqPack request(kRequestUploadAnswer, AnswerRequest(u"U-3", ToneWav(), &wav));
   TheUser().HandleRequest(&request);  // fails once, then waits and re-queues
 
-  const fs::path record = ProgramFile("Audio") / "W1001_1001_U-3_12.config";
+  const fs::path record = AudioDir() / "W1001_1001_U-3_12.config";
   ASSERT_TRUE(fs::exists(record)) << "written at the first failure";
   Json::Value recorded;
   ASSERT_TRUE(JsonParse(testing_support::ReadBytes(record), recorded));
@@ -319,6 +322,30 @@ TEST_F(ZUserTest, AFailedUploadIsTriedAgainOnlyAfterItsPause) {
       << attempts << " attempts in " << std::chrono::duration_cast<std::chrono::milliseconds>(span).count() << " ms";
 }
 
+// An upload names the audio it sends and then deletes: only a file of the
+// student's own in his own Audio folder is taken. Anything else a record
+// names (a file in his home, a device, a path out of the folder, a link) is
+// neither sent nor deleted, and the upload does not hold up the others.
+TEST_F(ZUserTest, OnlyTheStudentsOwnRecordingIsSentAndDeleted) {
+  testing_support::TempDir home;
+  const fs::path thesis = home / "thesis.txt";
+  testing_support::WriteBytes(thesis, "my thesis");
+  fs::create_symlink(thesis, AudioDir() / "W1001_1001_link_1700000000.mp3");
+  const std::string escaping = (AudioDir() / ".." / fs::path(AudioDir()).filename() / "x.mp3").string();
+  testing_support::WriteBytes(escaping, "ID3 own file, named the long way");
+  for (const std::string& named : {thesis.string(), std::string("/dev/null"), escaping,
+                                   (AudioDir() / "W1001_1001_link_1700000000.mp3").string()}) {
+    SCOPED_TRACE(named);
+    const CString request = AnswerAudioToJson(SampleAnswer(u"EVIL1", CString(text::Utf16FromUtf8(named))));
+    EXPECT_TRUE(TheUser().UploadFileByProxy(request)) << "done with, not retried";
+  }
+  EXPECT_TRUE(Uploads().empty());
+  EXPECT_EQ(testing_support::ReadBytes(thesis), "my thesis");
+  EXPECT_TRUE(fs::exists(escaping));
+  EXPECT_TRUE(fs::is_symlink(AudioDir() / "W1001_1001_link_1700000000.mp3"));
+  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 0);
+}
+
 // What a killed run leaves in Audio: the records of answers not uploaded yet
 // with a recording cut short (sizes 0 in its header), a recording whose
 // conversion was cut short (a temporary MP3), and an MP3 whose upload
@@ -355,12 +382,19 @@ TEST_F(ZUserTest, AnswersAnEarlierRunLeftAreQueuedAgainAndArriveOnce) {
   const CString others = wavFor(u"other", u"1002");
   testing_support::WriteBytes(fs::path(Utf8(others)), ToneWav());
   const fs::path othersRecord = writeRecord(u"other", others, u"1002");
-  const fs::path cache = ProgramFile("Audio") / "W0999_1001_S1_submit.config";
+  const fs::path cache = AudioDir() / "W0999_1001_S1_submit.config";
   testing_support::WriteBytes(cache, R"({"json":"{\"sessionId\":\"S1\"}"})");
-  const fs::path broken = ProgramFile("Audio") / "W0999_1001_x_12.config";
+  const fs::path broken = AudioDir() / "W0999_1001_x_12.config";
   testing_support::WriteBytes(broken, "{\"UUID\":");
   // Uploaded already, the record's deletion cut short: the record goes.
   const fs::path uploaded = writeRecord(u"gone", wavFor(u"gone"));
+  // Records naming what is not the student's own recording: nothing is
+  // sent, repaired or deleted.
+  testing_support::TempDir home;
+  const fs::path thesis = home / "thesis.wav";
+  testing_support::WriteBytes(thesis, ToneWav().substr(0, 40));
+  const fs::path foreignRecord = writeRecord(u"EVIL1", CString(text::Utf16FromUtf8(thesis.string())));
+  const fs::path deviceRecord = writeRecord(u"EVIL2", u"/dev/null");
 
   s_sim->SetFault(R"({"path":"/proxy/listenfile/correct","mode":"error","msg":"busy","count":3})");
   TheUser().ResumePendingUploads();
@@ -382,7 +416,9 @@ TEST_F(ZUserTest, AnswersAnEarlierRunLeftAreQueuedAgainAndArriveOnce) {
   EXPECT_EQ(status, 0) << info;
   std::set<fs::path> left;
   for (const fs::path& file : AudioFolderFiles()) left.insert(file);
-  EXPECT_EQ(left, (std::set<fs::path>{fs::path(Utf8(others)), othersRecord, cache, broken}));
+  EXPECT_EQ(left, (std::set<fs::path>{fs::path(Utf8(others)), othersRecord, cache, broken, foreignRecord,
+                                      deviceRecord}));
+  EXPECT_EQ(testing_support::ReadBytes(thesis), ToneWav().substr(0, 40)) << "not repaired, not sent, not deleted";
 }
 
 }  // namespace

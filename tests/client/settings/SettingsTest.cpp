@@ -1,6 +1,8 @@
-// The settings files beside the program: ProxyConfigInfo.json, ConfigInfo.json
-// and the installed ClientSettings.json. The program folder of a test is the
-// folder of its executable, so the fixture cleans the three files there.
+// The settings files: the installed ProxyConfigInfo.json and
+// ClientSettings.json beside the program, and the student's own
+// ProxyConfigInfo.json and ConfigInfo.json in his own Audio folder. The
+// program folder of a test is the folder of its executable, so the fixture
+// cleans them there.
 
 #include "client/settings/ExitPassword.h"
 #include "client/settings/ProxyConfig.h"
@@ -8,6 +10,8 @@
 #include "foundation/util/ModulePath.h"
 #include "foundation/util/TextHelpers.h"
 #include "platform/text/TextCodec.h"
+#include "tests/support/PathText.h"
+#include "tests/support/StudentFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@
 #include <filesystem>
 #include <string>
 
+using testing_support::PathText;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -27,6 +32,11 @@ namespace {
 
 std::filesystem::path ProgramFile(const char* name) {
   return std::filesystem::path(text::Utf8FromUtf16(GetModuleDir().Str())) / name;
+}
+
+// A file in the student's own Audio folder (the test's user unless told).
+std::filesystem::path StudentFile(const char* name, uid_t uid = geteuid()) {
+  return testing_support::StudentFolder(ProgramFile(""), "Audio", uid) / name;
 }
 
 std::string Gbk(const char16_t* wide) { return text::AnsiFromUtf16(wide); }
@@ -41,6 +51,8 @@ class SettingsTest : public ::testing::Test {
                                    std::filesystem::perm_options::add, ec());
       std::filesystem::remove(ProgramFile(name), ec());
     }
+    std::filesystem::remove_all(ProgramFile("Audio"), ec());
+    std::filesystem::create_directories(StudentFile(""), ec());
   }
   static std::error_code& ec() {
     static std::error_code e;
@@ -54,9 +66,10 @@ class SettingsTest : public ::testing::Test {
   }
 };
 
-TEST_F(SettingsTest, PathsLieBesideTheProgram) {
+TEST_F(SettingsTest, TheInstalledSettingsLieBesideTheProgramAndTheStudentsInHisOwnFolder) {
   EXPECT_EQ(ProxyConfigInfoPath(), GetModuleDir() + u"/ProxyConfigInfo.json");
-  EXPECT_EQ(ConfigInfoPath(), GetModuleDir() + u"/ConfigInfo.json");
+  EXPECT_EQ(StudentProxyConfigPath(), PathText(StudentFile("ProxyConfigInfo.json")));
+  EXPECT_EQ(ConfigInfoPath(), PathText(StudentFile("ConfigInfo.json")));
 }
 
 TEST_F(SettingsTest, ValuesAreReadThroughTheirTextForm) {
@@ -114,52 +127,57 @@ TEST_F(SettingsTest, AReadOnlyFileStillGivesItsValues) {
   EXPECT_EQ(ReadExitPassword(), u"ro");
 }
 
-// Installed, the program folder is root's and the settings file is open to
-// every user: a student's save rewrites the file itself, shorter or longer.
-TEST_F(SettingsTest, AStudentRewritesTheSettingsInAFolderHeCannotWriteIn) {
+// Installed, the program folder and its settings are root's: a student's
+// address goes into a file in his own folder, read over the installed one,
+// and the installed file stays as it was.
+TEST_F(SettingsTest, AStudentsAddressGoesIntoHisOwnFile) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a student in a folder of root's";
-  std::filesystem::path folder = ProgramFile("ProxyConfigInfo.json").parent_path();
-  struct stat st {};
-  ASSERT_EQ(stat(folder.c_str(), &st), 0);
-  ASSERT_EQ(st.st_mode & S_IWOTH, 0u) << "the test's program folder must be closed to other users";
-  for (const char* address : {"10.1.2.3", "192.168.100.200.example.org"}) {
-    WriteProxy(R"({"ServerAPIIP":"10.0.0.2","ServerAPIPort":"8090","exitPwd":"secret","Padding":"xxxxxxxxxxxx"})");
-    ASSERT_EQ(chmod(ProgramFile("ProxyConfigInfo.json").c_str(), 0666), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(10);
-      sProxyConfig config = ReadProxyConfig();
-      config.ServerAPIIP = CString(text::Utf16FromUtf8(address));
-      WriteProxyConfig(config);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(ReadProxyConfig().ServerAPIIP, CString(text::Utf16FromUtf8(address)));
-    EXPECT_EQ(ReadExitPassword(), u"secret");
-    std::string bytes = ReadBytes(ProgramFile("ProxyConfigInfo.json"));
-    EXPECT_EQ(bytes.back(), '\n') << "cut to the new text's length";
-    EXPECT_EQ(bytes.find("  \n", bytes.size() - 3), std::string::npos);
-    ASSERT_EQ(stat(ProgramFile("ProxyConfigInfo.json").c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 0u) << "the same file, still root's";
+  const std::string installed = R"({"ServerAPIIP":"10.0.0.2","ServerAPIPort":"8090","exitPwd":"secret"})";
+  WriteProxy(installed);
+  ASSERT_EQ(chmod(ProgramFile("ProxyConfigInfo.json").c_str(), 0644), 0);
+  // The shared folder as an installation has it.
+  std::filesystem::remove_all(ProgramFile("Audio"));
+  std::filesystem::create_directory(ProgramFile("Audio"));
+  ASSERT_EQ(chmod(ProgramFile("Audio").c_str(), 01733), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(10);
+    sProxyConfig config = ReadProxyConfig();
+    config.ServerAPIIP = u"10.1.2.3";
+    config.EnableProxy = 1;
+    WriteProxyConfig(config);
+    const sProxyConfig read = ReadProxyConfig();
+    _exit(read.ServerAPIIP == u"10.1.2.3" && read.ServerAPIPort == u"8090" && ReadExitPassword() == u"secret" ? 0
+                                                                                                            : 11);
   }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadBytes(ProgramFile("ProxyConfigInfo.json")), installed) << "the installed file is untouched";
+  const std::filesystem::path own = StudentFile("ProxyConfigInfo.json", 65534);
+  struct stat st {};
+  ASSERT_EQ(lstat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  // Root's own client does not see the student's address.
+  EXPECT_EQ(ReadProxyConfig().ServerAPIIP, u"10.0.0.2");
+  std::filesystem::remove_all(ProgramFile("Audio"));
 }
 
-// A student's client killed while it rewrites the file in place: a restart
-// finds the old address or the new one, whole.
-TEST_F(SettingsTest, AKillDuringARewriteInPlaceLeavesWholeSettings) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a student in a folder of root's";
+// A client killed while it saves the address: a restart finds the old
+// address or the new one, whole.
+TEST_F(SettingsTest, AKillDuringASaveLeavesWholeSettings) {
   const CString kShort = u"10.1.2.3";
   const CString kLong = u"server-with-a-long-name.school.example.org";
-  WriteProxy(R"({"ServerAPIIP":"10.1.2.3","ServerAPIPort":"8090","exitPwd":"secret"})");
-  ASSERT_EQ(chmod(ProgramFile("ProxyConfigInfo.json").c_str(), 0666), 0);
+  WriteProxy(R"({"ServerAPIIP":"10.9.9.9","ServerAPIPort":"8090","exitPwd":"secret"})");
+  sProxyConfig first;
+  first.ServerAPIIP = kShort;
+  WriteProxyConfig(first);
   for (int round = 0; round < 40; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(10);
       for (int i = 0;; ++i) {
         sProxyConfig config = ReadProxyConfig();
         config.ServerAPIIP = i % 2 ? kShort : kLong;
@@ -171,8 +189,8 @@ TEST_F(SettingsTest, AKillDuringARewriteInPlaceLeavesWholeSettings) {
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
     const CString address = ReadProxyConfig().ServerAPIIP;
     EXPECT_TRUE(address == kShort || address == kLong) << "round " << round << ": "
-                                                        << ReadBytes(ProgramFile("ProxyConfigInfo.json"));
-    EXPECT_EQ(ReadExitPassword(), u"secret");
+                                                        << ReadBytes(StudentFile("ProxyConfigInfo.json"));
+    EXPECT_EQ(ReadProxyConfig().ServerAPIPort, u"8090");
   }
 }
 
@@ -184,64 +202,68 @@ TEST_F(SettingsTest, TheFileIsTakenInTheAnsiCodePage) {
   EXPECT_NE(ReadExitPassword(), u"考试");
 }
 
-TEST_F(SettingsTest, RewritingTheAddressKeepsEveryOtherKey) {
+TEST_F(SettingsTest, TheStudentsAddressIsReadOverTheInstalledSettings) {
   InstallDefaultPassword();
-  WriteProxy(R"({"ServerIP":"10.0.0.1","ServerPort":"81","NetMode":"2","EnableProxy":"0",)"
-             R"("ServerAPIIP":"10.0.0.2","ServerAPIPort":"8090","exitPwd":"secret","Extra":[1]})");
+  const std::string installed = R"({"ServerIP":"10.0.0.1","ServerPort":"81","NetMode":"2","EnableProxy":"0",)"
+                                R"("ServerAPIIP":"10.0.0.2","ServerAPIPort":"8090","exitPwd":"secret","Extra":[1]})";
+  WriteProxy(installed);
   sProxyConfig config = ReadProxyConfig();
   config.ServerAPIIP = u"172.16.0.9";
   config.EnableProxy = 1;
   WriteProxyConfig(config);
-  EXPECT_EQ(ReadBytes(ProgramFile("ProxyConfigInfo.json")),
+  EXPECT_EQ(ReadBytes(ProgramFile("ProxyConfigInfo.json")), installed);
+  EXPECT_EQ(ReadBytes(StudentFile("ProxyConfigInfo.json")),
             "{\n"
             "   \"EnableProxy\" : 1,\n"
-            "   \"Extra\" : [ 1 ],\n"
-            "   \"NetMode\" : \"2\",\n"
-            "   \"ServerAPIIP\" : \"172.16.0.9\",\n"
-            "   \"ServerAPIPort\" : \"8090\",\n"
-            "   \"ServerIP\" : \"10.0.0.1\",\n"
-            "   \"ServerPort\" : \"81\",\n"
-            "   \"exitPwd\" : \"secret\"\n"
+            "   \"ServerAPIIP\" : \"172.16.0.9\"\n"
             "}\n");
+  const sProxyConfig read = ReadProxyConfig();
+  EXPECT_EQ(read.ServerAPIIP, u"172.16.0.9");
+  EXPECT_EQ(read.ServerAPIPort, u"8090");
+  EXPECT_EQ(read.ServerIP, u"10.0.0.1");
+  EXPECT_EQ(read.ServerPort, u"81");
+  EXPECT_EQ(read.NetMode, 2);
+  EXPECT_EQ(read.EnableProxy, 1);
+  EXPECT_EQ(ReadExitPassword(), u"secret");
+  // A later change of the installed port reaches the student too.
+  WriteProxy(R"({"ServerAPIIP":"10.0.0.2","ServerAPIPort":"9000"})");
+  EXPECT_EQ(ReadProxyConfig().ServerAPIPort, u"9000");
+  EXPECT_EQ(ReadProxyConfig().ServerAPIIP, u"172.16.0.9");
 }
 
-TEST_F(SettingsTest, TheDefaultExitPasswordIsWrittenOnlyWhenNoneIsConfigured) {
+// The exit password before a login is the installation's: a student's own
+// settings file cannot set it, for the others or for himself.
+TEST_F(SettingsTest, AStudentsOwnFileSetsNoExitPassword) {
   InstallDefaultPassword();
+  WriteBytes(StudentFile("ProxyConfigInfo.json"), R"({"ServerAPIIP":"10.1.1.1","exitPwd":"mine"})");
+  EXPECT_TRUE(ReadExitPassword().IsEmpty());
+  EXPECT_FALSE(IsExitPasswordAccepted(u"mine", u"", u""));
+  EXPECT_TRUE(IsExitPasswordAccepted(u"tulo", u"", u""));
   sProxyConfig config;
   config.ServerAPIIP = u"10.1.1.1";
-  config.ServerAPIPort = u"80";
-  config.EnableProxy = 1;
-  WriteProxyConfig(config);  // no file yet
-  EXPECT_EQ(ReadExitPassword(), u"tulo");
-  EXPECT_EQ(ReadProxyConfig().ServerAPIIP, u"10.1.1.1");
-
-  // Without the installation's settings file the built-in default applies.
-  std::filesystem::remove(ProgramFile("ClientSettings.json"));
-  std::filesystem::remove(ProgramFile("ProxyConfigInfo.json"));
   WriteProxyConfig(config);
-  EXPECT_EQ(ReadExitPassword(), u"tulo");
-  EXPECT_EQ(ReadProxyConfig().ServerAPIPort, u"80");
-
-  // An installation that sets an empty default writes none.
-  WriteBytes(ProgramFile("ClientSettings.json"), R"({"defaultExitPwd":""})");
-  std::filesystem::remove(ProgramFile("ProxyConfigInfo.json"));
-  WriteProxyConfig(config);
-  EXPECT_TRUE(ReadExitPassword().IsEmpty());
+  EXPECT_EQ(ReadBytes(StudentFile("ProxyConfigInfo.json")).find("exitPwd"), std::string::npos)
+      << "the address setter writes no exit password";
+  WriteProxy(R"({"exitPwd":"room7"})");
+  EXPECT_TRUE(IsExitPasswordAccepted(u"room7", u"", u""));
 }
 
 TEST_F(SettingsTest, NonAsciiAddressesAreWrittenInTheAnsiCodePage) {
   sProxyConfig config;
   config.ServerAPIIP = u"监考机";
   WriteProxyConfig(config);
-  const std::string bytes = ReadBytes(ProgramFile("ProxyConfigInfo.json"));
+  const std::string bytes = ReadBytes(StudentFile("ProxyConfigInfo.json"));
   EXPECT_NE(bytes.find(Gbk(u"监考机")), std::string::npos);
   EXPECT_EQ(ReadProxyConfig().ServerAPIIP, u"监考机");
 }
 
 TEST_F(SettingsTest, EverySaveOfTheLoginListWritesTheSubstitutedEmptyList) {
-  WriteBytes(ProgramFile("ConfigInfo.json"), "old content");
+  WriteBytes(StudentFile("ConfigInfo.json"), "old content");
   { ZConfigInfo holder; }
-  EXPECT_EQ(ReadBytes(ProgramFile("ConfigInfo.json")), SubstituteBytes("[]\n"));
+  EXPECT_EQ(ReadBytes(StudentFile("ConfigInfo.json")), SubstituteBytes("[]\n"));
+  struct stat st {};
+  ASSERT_EQ(lstat(StudentFile("ConfigInfo.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the student's alone";
 }
 
 TEST_F(SettingsTest, ExitPasswordRule) {

@@ -69,6 +69,9 @@ TEST(PackageFilesTest, RoutedPackageUrlGivesTheNameOfTheDownloadUrlItCarries) {
 TEST(PackageFilesTest, PathsJoinWithOneSeparator) {
   EXPECT_EQ(Narrow(JoinPath(u"/opt/lumo/examdata/", u"a.zip")), "/opt/lumo/examdata/a.zip");
   EXPECT_EQ(Narrow(JoinPath(u"/opt/lumo/examdata", u"a.zip")), "/opt/lumo/examdata/a.zip");
+  // A folder that could not be had never becomes the root.
+  EXPECT_EQ(Narrow(JoinPath(u"", u"a.zip")), "");
+  EXPECT_EQ(Narrow(JoinPath(u"/opt/lumo/examdata", u"")), "");
   EXPECT_EQ(Narrow(DownloadFileOf(u"/x/a.zip")), "/x/a.zip.temp");
 }
 

@@ -78,7 +78,7 @@ void PageHostFixture::SetSampleWork() {
 std::filesystem::path PageHostFixture::ProgramDir() { return text::Utf8FromUtf16(GetModuleDir().Str()); }
 
 std::filesystem::path PageHostFixture::StudentDataDir() {
-  return ProgramDir() / "Html/student/data/1001/P1001/12/10";
+  return testing_support::StudentFolder(ProgramDir(), "Html/student/data") / "1001/P1001/12/10";
 }
 
 void PageHostFixture::SetUpTestSuite() {

@@ -21,6 +21,7 @@
 #include "client/common/MediaRequests.h"
 #include "platform/text/CString.h"
 #include "platform/types.h"
+#include "tests/support/StudentFolder.h"
 
 class CPaintManagerUI;
 class QWidget;
@@ -68,8 +69,9 @@ class PageHostFixture : public ::testing::Test {
   static bool LogContains(const std::string& utf8);
 
   static std::filesystem::path ProgramDir();
-  static std::filesystem::path ExamDataDir() { return ProgramDir() / "examdata"; }
-  static std::filesystem::path AudioDir() { return ProgramDir() / "Audio"; }
+  // The student's own folders (the test's user is the student).
+  static std::filesystem::path ExamDataDir() { return testing_support::StudentFolder(ProgramDir(), "examdata"); }
+  static std::filesystem::path AudioDir() { return testing_support::StudentFolder(ProgramDir(), "Audio"); }
   // The unpacked work of the simulator's sample package for student 1001.
   static std::filesystem::path StudentDataDir();
 

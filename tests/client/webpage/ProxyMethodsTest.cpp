@@ -210,6 +210,43 @@ TEST_F(ProxyMethodsTest, IsResourceDeletesAPackageWithTheWrongMd5AndUnpacksTheRi
   EXPECT_TRUE(std::filesystem::exists(StudentDataDir() / "exam_1001/media/question1.mp3"));
 }
 
+// Unpacked content counts only when it came from the accepted archive: an
+// edited exam put where the package unpacks, without the archive's digest
+// beside it or with another one's, is replaced by the archive's own before
+// the pages see it; content with the archive's digest is used as it is.
+TEST_F(ProxyMethodsTest, UnpackedContentIsUsedOnlyWhenItCameFromTheAcceptedArchive) {
+  FetchPackage();
+  const std::string md5 = Md5HexOfFile(Wide(PackageFile().string()));
+  const std::filesystem::path resource = StudentDataDir() / "exam_1001/resource/LS-0701_12.json";
+  const std::filesystem::path digest = StudentDataDir() / ".exam_1001.md5";
+  struct Case {
+    const char* what;
+    const char* keptDigest;  // null: none
+    bool replaced;
+  } cases[] = {
+      {"no digest beside it", nullptr, true},
+      {"another archive's digest", "0123456789abcdef0123456789abcdef", true},
+      {"the archive's own digest", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendFromPage(400, R"({"method":"getcatalogue","callBack":"cb"})");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return std::filesystem::exists(digest); }, 15000));
+    const std::string original = testing_support::ReadBytes(resource);
+    EXPECT_EQ(testing_support::ReadBytes(digest), md5);
+    testing_support::WriteBytes(resource, R"({"title":"edited"})");
+    std::filesystem::remove(digest);
+    if (c.keptDigest != nullptr) testing_support::WriteBytes(digest, *c.keptDigest ? c.keptDigest : md5);
+    Page().m_workRecord = WorkRecord();
+    SendFromPage(400, R"({"method":"getcatalogue","callBack":"cb"})");
+    ASSERT_TRUE(ProcessEventsUntil([] { return !Page().m_workRecord.workDataJson.IsEmpty(); }, 15000));
+    EXPECT_EQ(Narrow(Page().m_workRecord.workDataJson).find("edited") == std::string::npos, c.replaced);
+    EXPECT_EQ(testing_support::ReadBytes(resource) == original, c.replaced);
+    EXPECT_EQ(testing_support::ReadBytes(digest), md5);
+    std::filesystem::remove_all(StudentDataDir());
+  }
+}
+
 // The requests about the package ask the invigilator machine, start Wget,
 // digest and unpack hundreds of megabytes: the window handles the page's
 // further messages meanwhile, and they answer, in order, when they are done.
@@ -259,7 +296,8 @@ TEST_F(ProxyMethodsTest, CatalogueLoadFillsTheWorkRecordAndReadsTheSavedProgress
   EXPECT_EQ(record.moduleId, 15);
   EXPECT_FLOAT_EQ(record.workScore, 30.0f);
   EXPECT_NE(Narrow(record.packageUrl).find("/proxy/package/downloadFile?filename=exam_1001.zip"), std::string::npos);
-  EXPECT_EQ(Narrow(record.workDataDir), "../../Html/student/data/1001/P1001/12/10");
+  EXPECT_EQ(Narrow(record.workDataDir),
+            "../../Html/student/data/u" + std::to_string(geteuid()) + "/1001/P1001/12/10");
   EXPECT_EQ(Narrow(record.startIndex), "3");
   EXPECT_EQ(Narrow(record.currentIndex), "4");
   EXPECT_EQ(Narrow(record.currentSmallIndex), "");
@@ -297,7 +335,7 @@ TEST_F(ProxyMethodsTest, AStalledDownloadIsNotJoinedByASecondWget) {
   struct EndWgets {
     ~EndWgets() {
       for (pid_t pid : WgetsWriting(DownloadFile())) kill(pid, SIGTERM);  // the Wget this test started
-      ProcessEventsUntil([] { return !IsWgetRunningFor(Wide(DownloadFile().string())); }, 10000);
+      ProcessEventsUntil([] { return WgetDownloadFor(Wide(DownloadFile().string())) == WgetDownload::None; }, 10000);
     }
   } endWgets;
   Sim().SetFault(R"({"path":"/proxy/package/downloadFile","mode":"stall","seconds":60,"count":1})");
@@ -308,7 +346,7 @@ TEST_F(ProxyMethodsTest, AStalledDownloadIsNotJoinedByASecondWget) {
   ProcessEventsFor(1000);
   EXPECT_EQ(RequestsTo("/proxy/package/downloadFile").size(), 1u);
   EXPECT_EQ(WgetsWriting(DownloadFile()).size(), 1u);
-  EXPECT_TRUE(IsWgetRunningFor(Wide(DownloadFile().string())));
+  EXPECT_EQ(WgetDownloadFor(Wide(DownloadFile().string())), WgetDownload::ThisRun);
 }
 
 // The invigilator machine's MD5 may be written in capitals; a package whose
@@ -357,8 +395,10 @@ TEST_F(ProxyMethodsTest, APackageFolderThatCannotBeCreatedIsLoggedAndReportedToT
                             &status);
   ASSERT_EQ(status, 0);
   Sim().SetFault(WorksWithMd5(Md5HexOfFile(Wide(PackageFile().string()))));
-  const std::filesystem::path blocked = StudentDataDir() / "exam_1001/media";
-  testing_support::WriteBytes(blocked, "a file where the package's folder belongs");
+  // The package unpacks into a staging folder first (a file in its place
+  // stays, being no leftover unpacking).
+  const std::filesystem::path blocked = StudentDataDir() / ".unpacking";
+  testing_support::WriteBytes(blocked, "a file where the unpacking's folder belongs");
 
   SendFromPage(400, R"({"method":"getcatalogue","callBack":"cb"})");
   // The page function takes the report's text with a blank on either side.
@@ -367,7 +407,7 @@ TEST_F(ProxyMethodsTest, APackageFolderThatCannotBeCreatedIsLoggedAndReportedToT
     reported = reported || (call.function == "cb" && call.n == 0 && call.value.asString() == " 失败啦 ");
   }
   EXPECT_TRUE(reported) << "the page hears of the failure";
-  EXPECT_TRUE(LogContains("创建文件夹:" + blocked.string() + " 失败"));
+  EXPECT_TRUE(LogContains("创建文件夹:" + (blocked / "exam_1001").string() + " 失败"));
   EXPECT_FALSE(std::filesystem::exists(StudentDataDir() / "exam_1001/main.json")) << "the unpacking stopped";
   EXPECT_EQ(CountIsDownload("301"), 0) << "nothing is reported ready";
 }

@@ -7,6 +7,8 @@
 #include "tests/support/PathText.h"
 #include "tests/support/TempDir.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -136,6 +138,28 @@ TEST(LogFile, AFolderThatCannotBeCreatedFailsTheOpen) {
   log.SetRequireSwitchFile(false);
   EXPECT_FALSE(log.Open(PathText(dir / "blocker/Log/x.txt")));
   EXPECT_FALSE(log.WriteLine(u"dropped"));
+}
+
+// The log's name is the start time, which anyone can foresee: a link at it
+// is never followed (whatever it points at stays as it was), and a new log
+// gets the mode asked for, whatever the umask.
+TEST(LogFile, ALinkAtThePredictableNameIsNotFollowed) {
+  TempDir dir;
+  WriteBytes(dir / "bashrc", "PS1=b\n");
+  std::filesystem::create_symlink(dir / "bashrc", dir / "2027-01-01-01-30-05.txt");
+  CLogFile linked;
+  linked.SetRequireSwitchFile(false);
+  EXPECT_FALSE(linked.Open(PathText(dir / "2027-01-01-01-30-05.txt"), 0600));
+  EXPECT_FALSE(linked.WriteLine(u"dropped"));
+  EXPECT_EQ(ReadBytes(dir / "bashrc"), "PS1=b\n");
+
+  CLogFile fresh;
+  fresh.SetRequireSwitchFile(false);
+  const mode_t saved = umask(0);
+  ASSERT_TRUE(fresh.Open(PathText(dir / "2027-01-01-01-30-06.txt"), 0600));
+  umask(saved);
+  EXPECT_EQ(std::filesystem::status(dir / "2027-01-01-01-30-06.txt").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(LogFile, ThreadsNeverInterleaveLines) {

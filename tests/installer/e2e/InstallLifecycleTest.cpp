@@ -5,7 +5,8 @@
 //    private root (registry, programs menu, autostart folder and home folders
 //    pointed there through the environment);
 // 2. the installed tree loads its libraries from itself, and what runs is
-//    root's while what the client writes is open to students;
+//    root's while the folders the client writes in take each student's own
+//    folder;
 // 3. the installed Lumova, started by an unprivileged student account, logs
 //    in against the invigilator simulator and records an answer that arrives
 //    there; the installed quitlumo ends it;
@@ -45,6 +46,7 @@
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/StudentFolder.h"
 #include "tests/support/TempDir.h"
 #include "tests/updater/ProgramProcess.h"
 
@@ -333,8 +335,8 @@ void InstallLifecycleTest::Install() {
 }
 
 // The run path of every installed program and library is the installed
-// folder alone; what runs is root's and closed to others; what the client
-// writes beside itself is open to every user.
+// folder alone; what runs is root's and closed to others; the folders the
+// client writes in beside itself take a folder of each student's own.
 void InstallLifecycleTest::CheckInstalledTree() {
   const std::string build = testing_support::BuildPath("").string();
   for (const char* program : {"Lumova", "libWebvane.so", "Update", "Uninstall", "quitlumo"}) {
@@ -368,21 +370,22 @@ void InstallLifecycleTest::CheckInstalledTree() {
       {"Html/student/js", 0755},
       {"skin/Images1", 0755},
       {"skin/Images1/rilibg.png", 0644},
-      {"Audio", 01777},
-      {"Down", 01777},
-      {"examdata", 01777},
-      {"NetImg", 01777},
-      {"Log", 01777},
-      {"Html/student/data", 01777},
-      {"ProxyConfigInfo.json", 0666},
-      {"ConfigInfo.json", 0666},
-      {"my.wav", 0666},
+      {"Audio", 01733},
+      {"Down", 01733},
+      {"examdata", 01733},
+      {"NetImg", 01733},
+      {"Log", 01733},
+      {"Html/student/data", 01733},
+      {"ProxyConfigInfo.json", 0644},
   };
   for (const Expected& e : expected) {
     Stat st = StatOf(Installed() / e.path);
     EXPECT_TRUE(st.exists) << e.path;
     EXPECT_EQ(st.uid, 0u) << e.path;
     EXPECT_EQ(st.mode, e.mode) << e.path;
+  }
+  for (const char* shared : {"ConfigInfo.json", "my.wav"}) {
+    EXPECT_FALSE(StatOf(Installed() / shared).exists) << shared << ": each student has his own";
   }
   EXPECT_EQ(StatOf(root / "opt").mode, 0755u) << "a folder the installer made for the chosen path";
   EXPECT_EQ(testing_support::ReadBytes(Installed() / "LogConfig.txt"), "");
@@ -420,8 +423,8 @@ print(0)
 // invigilator machine as an MP3. The installed quitlumo then ends the client.
 void InstallLifecycleTest::TakeAnExamAsAStudent() {
   testing_support::InvigilatorSim sim;
-  // Pointing the machine at the invigilator: the settings file keeps its
-  // owner and its rights for students.
+  // Pointing the machine at the invigilator: root edits the installed
+  // settings, which keep their owner and rights.
   std::ofstream(Installed() / "ProxyConfigInfo.json", std::ios::trunc)
       << R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" << sim.PortText() << R"("})";
 
@@ -484,7 +487,8 @@ void InstallLifecycleTest::TakeAnExamAsAStudent() {
       uploaded ? 20000 : 0);
   EXPECT_TRUE(told) << "the page shows no upload";
   ASSERT_TRUE(uploaded) << "no recording arrived: " << sim.RequestsJson() << "\nthe client's log:\n"
-                        << RunShell("tail -n 60 '" + (Installed() / "Log").string() + "'/*.txt 2>&1")
+                        << RunShell("tail -n 60 '" + testing_support::StudentFolder(Installed(), "Log", kStudent).string() +
+                                    "'/*.txt 2>&1")
                         << "\nthe client " << (kill(client, 0) == 0 ? "runs" : "is gone");
   EXPECT_GT(pages, 0) << "the exam pages never offered a button";
   testing_support::WriteBytes(root / "requests.json", sim.RequestsJson());
@@ -498,18 +502,27 @@ void InstallLifecycleTest::TakeAnExamAsAStudent() {
   EXPECT_NE(decoded.find("decoded"), std::string::npos) << decoded;
   EXPECT_GT(fs::file_size(root / "voice.wav"), 16000u) << "half a second of speech at least";
 
-  // What the student's client wrote beside itself is the student's: the
-  // package, the unpacked work with its progress, the log. (The answer's
-  // recording left Audio once it had arrived.)
-  EXPECT_EQ(StatOf(Installed() / "examdata/exam_1001.zip").uid, kStudent);
-  EXPECT_EQ(StatOf(Installed() / "Html/student/data/1001/P1001/12/10/1001-progresscache.js").uid, kStudent);
-  EXPECT_EQ(StatOf(Installed() / "Html/student/data/1001/P1001/12/10/exam_1001/main.json").uid, kStudent);
+  // What the student's client wrote is the student's alone, in his own
+  // folders: the package, the unpacked work with its progress, the log, the
+  // settings. (The answer's recording left Audio once it had arrived.)
+  for (const char* folder : {"examdata", "Html/student/data", "Log", "Audio"}) {
+    const Stat own = StatOf(testing_support::StudentFolder(Installed(), folder, kStudent));
+    EXPECT_EQ(own.uid, kStudent) << folder;
+    EXPECT_EQ(own.mode, 0700u) << folder;
+  }
+  const fs::path data = testing_support::StudentFolder(Installed(), "Html/student/data", kStudent);
+  EXPECT_EQ(StatOf(testing_support::StudentFolder(Installed(), "examdata", kStudent) / "exam_1001.zip").uid, kStudent);
+  EXPECT_EQ(StatOf(data / "1001/P1001/12/10/1001-progresscache.js").uid, kStudent);
+  EXPECT_EQ(StatOf(data / "1001/P1001/12/10/exam_1001/main.json").uid, kStudent);
   bool logFound = false;
-  for (const auto& entry : fs::directory_iterator(Installed() / "Log")) logFound = StatOf(entry.path()).uid == kStudent;
-  EXPECT_TRUE(logFound) << "the client's log in Log";
-  Stat settings = StatOf(Installed() / "ConfigInfo.json");
-  EXPECT_EQ(settings.uid, 0u) << "rewritten in place";
-  EXPECT_GT(fs::file_size(Installed() / "ConfigInfo.json"), 0u) << "the student's client saved its logins";
+  for (const auto& entry : fs::directory_iterator(testing_support::StudentFolder(Installed(), "Log", kStudent))) {
+    const Stat log = StatOf(entry.path());
+    logFound = log.uid == kStudent && log.mode == 0600;
+  }
+  EXPECT_TRUE(logFound) << "the client's log, the student's alone";
+  const Stat settings = StatOf(testing_support::StudentFolder(Installed(), "Audio", kStudent) / "ConfigInfo.json");
+  EXPECT_EQ(settings.uid, kStudent) << "the student's client saved its logins";
+  EXPECT_EQ(settings.mode, 0600u);
 
   // The installed terminator ends the client.
   pid_t terminator = Start((Installed() / "quitlumo").string(), {});

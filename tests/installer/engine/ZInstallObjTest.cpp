@@ -235,8 +235,10 @@ TEST_F(ZInstallObjTest, ARelativeFolderBecomesAbsoluteBeforeAnythingIsWritten) {
   EXPECT_FALSE(std::filesystem::exists(m_dir / "cwd/apps"));
 }
 
-// Whatever the umask, what runs or is loaded is root's and writable by root
-// only; what the client writes in or rewrites is open to every user.
+// Whatever the umask, what runs or is loaded and the shipped settings are
+// root's and writable by root only; the folders the client writes in are
+// root's and closed to listing, each student working in his own folder
+// there; no file is shared for writing.
 TEST_F(ZInstallObjTest, TheInstalledTreeHasItsRightsWhateverTheUmask) {
   if (geteuid() != 0) GTEST_SKIP() << "the installer runs as root";
   const mode_t previous = umask(077);
@@ -257,11 +259,9 @@ TEST_F(ZInstallObjTest, TheInstalledTreeHasItsRightsWhateverTheUmask) {
       {installed / "Html/student", 0755},
       {installed / "Html/student/waiting.html", 0644},
       {installed / ".PapyraInstall", 0644},
-      {installed / "Audio", 01777},
-      {installed / "Html/student/data", 01777},
-      {installed / "ProxyConfigInfo.json", 0666},
-      {installed / "ConfigInfo.json", 0666},
-      {installed / "my.wav", 0666},
+      {installed / "Audio", 01733},
+      {installed / "Html/student/data", 01733},
+      {installed / "ProxyConfigInfo.json", 0644},
       {Programs() / "Lumo考试", 0755},
   };
   for (const Case& c : cases) {
@@ -270,22 +270,27 @@ TEST_F(ZInstallObjTest, TheInstalledTreeHasItsRightsWhateverTheUmask) {
     ASSERT_EQ(lstat(c.path.c_str(), &st), 0) << c.path;
     EXPECT_EQ(st.st_uid, 0u) << c.path;
   }
-  EXPECT_EQ(ReadBytes(installed / "ConfigInfo.json"), "");
+  for (const char* shared : {"ConfigInfo.json", "my.wav"}) {
+    EXPECT_FALSE(std::filesystem::exists(installed / shared)) << shared << ": each student has his own";
+  }
   EXPECT_NE(ReadBytes(installed / ".PapyraInstall").find("\"InstallPath\" : \"" + installed.string() + "\""),
             std::string::npos);
 }
 
-// A second installation leaves what students wrote in the shared folders,
-// and never writes below them.
+// A second installation leaves what students wrote in their folders, and
+// never writes below the folders they write in.
 TEST_F(ZInstallObjTest, AReinstallationLeavesTheStudentsFilesAndTheirLinks) {
   Install(m_dir / "apps");
   auto installed = m_dir / "apps/student";
-  testing_support::WriteBytes(installed / "Audio/answer.wav", "recorded");
+  std::filesystem::create_directories(installed / "Audio/u1001");
+  std::filesystem::permissions(installed / "Audio/u1001", std::filesystem::perms::owner_all);
+  testing_support::WriteBytes(installed / "Audio/u1001/answer.wav", "recorded");
   testing_support::WriteBytes(m_dir / "outside/keep.txt", "keep");
   std::filesystem::permissions(m_dir / "outside/keep.txt", std::filesystem::perms::owner_read);
   std::filesystem::create_symlink(m_dir / "outside/keep.txt", installed / "Audio/planted");
   Install(m_dir / "apps");
-  EXPECT_EQ(ReadBytes(installed / "Audio/answer.wav"), "recorded");
+  EXPECT_EQ(ReadBytes(installed / "Audio/u1001/answer.wav"), "recorded");
+  EXPECT_EQ(ModeOf(installed / "Audio/u1001"), 0700) << "the student's folder keeps its rights";
   EXPECT_EQ(ModeOf(m_dir / "outside/keep.txt"), 0400) << "a link is never followed";
 }
 

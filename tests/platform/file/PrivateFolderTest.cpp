@@ -147,4 +147,123 @@ TEST(PrivateFolder, NewFilesAreNeverOpenedThroughALinkOrTakenOver) {
   EXPECT_FALSE(fs::exists(dir / "copy"));
 }
 
+// A folder that several users write in, as an installation has it: root's,
+// anyone may add an entry, nobody may list it.
+struct SharedTop {
+  explicit SharedTop(mode_t mode = 01733) {
+    fs::create_directory(dir / "Audio");
+    chmod((dir / "Audio").c_str(), mode);
+  }
+  std::string Path() const { return (dir / "Audio").string(); }
+  TempDir dir;
+};
+
+struct OwnFolderCase {
+  const char* what;
+  std::function<void(const fs::path& at)> plant;
+  bool ownName;  // the student works in "<top>/u<uid>" itself
+};
+
+TEST(OwnFolderIn, EachStudentWorksInAFolderOfHisOwnWhateverOthersPutAtItsName) {
+  auto asOther = [](const fs::path& at) { ASSERT_EQ(lchown(at.c_str(), kOtherUser, kOtherUser), 0); };
+  const OwnFolderCase cases[] = {
+      {"nothing there", [](const fs::path&) {}, true},
+      {"his own folder, left open to reading",
+       [](const fs::path& at) {
+         fs::create_directory(at);
+         chmod(at.c_str(), 0755);
+       },
+       true},
+      {"his own folder, open to others' writing",
+       [](const fs::path& at) {
+         fs::create_directory(at);
+         chmod(at.c_str(), 0777);
+       },
+       false},
+      {"another student's folder at his name",
+       [&](const fs::path& at) {
+         fs::create_directory(at);
+         chmod(at.c_str(), 0700);
+         asOther(at);
+       },
+       false},
+      {"another student's link to a folder of his",
+       [&](const fs::path& at) {
+         fs::create_directory(at.parent_path().parent_path() / "elsewhere");
+         fs::create_directory_symlink(at.parent_path().parent_path() / "elsewhere", at);
+         asOther(at);
+       },
+       false},
+      {"a file", [&](const fs::path& at) { WriteBytes(at, "x"); }, false},
+  };
+  for (const OwnFolderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (getuid() != 0 && std::string(c.what).find("another") != std::string::npos) continue;
+    SharedTop top;
+    const std::string name = "u" + std::to_string(geteuid());
+    const fs::path at = fs::path(top.Path()) / name;
+    c.plant(at);
+    std::string folder;
+    file::FileDescriptor handle;
+    ASSERT_TRUE(file::UseOwnFolderIn(top.Path(), name, 01733, folder, handle));
+    EXPECT_TRUE(handle.Valid());
+    EXPECT_EQ(folder == at.string(), c.ownName) << folder;
+    EXPECT_TRUE(fs::path(folder).filename().string().starts_with(name)) << folder;
+    EXPECT_FALSE(fs::is_symlink(folder));
+    EXPECT_EQ(ModeOf(folder), 0700);
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(ModeOf(top.Path()), 01733) << "the shared folder stays as it is";
+    if (!c.ownName) {
+      // What was at the name is left as it was.
+      EXPECT_TRUE(fs::exists(fs::symlink_status(at)));
+      // The fresh folder is asked for by its own name from now on.
+      std::string again;
+      file::FileDescriptor second;
+      ASSERT_TRUE(file::UseOwnFolderIn(top.Path(), fs::path(folder).filename().string(), 01733, again, second));
+      EXPECT_EQ(again, folder);
+    }
+  }
+}
+
+TEST(OwnFolderIn, TheSharedFolderIsMadeAsAnInstallationHasItWhenMissing) {
+  TempDir dir;
+  const mode_t saved = umask(077);
+  std::string folder;
+  file::FileDescriptor handle;
+  ASSERT_TRUE(file::UseOwnFolderIn((dir / "Html/student/data").string(), "u7", 01733, folder, handle));
+  umask(saved);
+  EXPECT_EQ(folder, (dir / "Html/student/data/u7").string());
+  EXPECT_EQ(ModeOf(dir / "Html/student/data"), 01733);
+  EXPECT_EQ(ModeOf(folder), 0700);
+}
+
+TEST(OwnFolderIn, ASharedFolderThatOthersCouldRearrangeIsRefused) {
+  {
+    SharedTop open(0777);  // writable by all, not sticky: a folder of ours could be swapped
+    std::string folder;
+    file::FileDescriptor handle;
+    EXPECT_EQ(file::UseOwnFolderIn(open.Path(), "u1", 01733, folder, handle).error, EPERM);
+    EXPECT_FALSE(fs::exists(fs::path(open.Path()) / "u1"));
+  }
+  {
+    SharedTop linked;
+    fs::rename(linked.Path(), linked.dir / "real");
+    fs::create_directory_symlink(linked.dir / "real", linked.Path());
+    std::string folder;
+    file::FileDescriptor handle;
+    EXPECT_FALSE(file::UseOwnFolderIn(linked.Path(), "u1", 01733, folder, handle));
+    EXPECT_FALSE(fs::exists(linked.dir / "real" / "u1")) << "nothing is made through the link";
+  }
+  if (getuid() == 0) {
+    SharedTop foreign(0755);
+    ASSERT_EQ(chown(foreign.Path().c_str(), kOtherUser, kOtherUser), 0);
+    std::string folder;
+    file::FileDescriptor handle;
+    EXPECT_EQ(file::UseOwnFolderIn(foreign.Path(), "u1", 01733, folder, handle).error, EPERM)
+        << "another user's folder: he may rename what is inside";
+  }
+}
+
 }  // namespace

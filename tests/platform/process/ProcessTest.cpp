@@ -9,11 +9,13 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <thread>
 
@@ -230,6 +232,27 @@ TEST(Process, SpawnPassesArgumentsWithoutAShell) {
   EXPECT_EQ(ReadBytes(out), "a b\n$(touch pwned)\nx; rm -rf /tmp/nothing\n*\n");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
   EXPECT_FALSE(process::Spawn((dir / "missing").string(), {}));
+}
+
+// Whose a process is and when it started, as /proc tells: a process started
+// later has the later start, whatever its command name holds.
+TEST(Process, OwnerAndStartTimeComeFromProc) {
+  EXPECT_EQ(process::OwnerOf(getpid()), std::optional<uid_t>(geteuid()));
+  const std::optional<std::uint64_t> ours = process::StartTimeOf(getpid());
+  ASSERT_TRUE(ours.has_value());
+  TempDir dir;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a tick at 100 Hz is 10 ms
+  pid_t later = StartRaw(CopyAs(dir, "/usr/bin/sleep", "a) b (c"), {"60"});
+  std::optional<std::uint64_t> theirs;
+  for (int i = 0; i < 500 && !theirs; ++i) {
+    if (process::ExecutableNameOf(later) == "a) b (c") theirs = process::StartTimeOf(later);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(theirs.has_value());
+  EXPECT_GT(*theirs, *ours);
+  KillAndReap(later);
+  EXPECT_EQ(process::OwnerOf(later), std::nullopt);
+  EXPECT_EQ(process::StartTimeOf(later), std::nullopt);
 }
 
 TEST(NamedMutex, HeldByAnotherProcessUntilItDies) {
