@@ -16,9 +16,10 @@ class InvigilatorSim {
  public:
   // Starts the simulator with `extraArgs` added to its command line; throws
   // std::runtime_error when it does not come up within `startDeadline` (it
-  // builds its package before it listens: long for a large one).
+  // builds its package before it listens: long for a large one, and long on
+  // a machine busy with other runs; the deadline only bounds a hang).
   explicit InvigilatorSim(const std::vector<std::string>& extraArgs = {},
-                          std::chrono::milliseconds startDeadline = std::chrono::seconds(15));
+                          std::chrono::milliseconds startDeadline = std::chrono::seconds(120));
 
   int Port() const { return m_port; }
   std::string PortText() const { return std::to_string(m_port); }

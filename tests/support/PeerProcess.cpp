@@ -44,7 +44,9 @@ PeerProcess::PeerProcess(const std::vector<std::string>& argv, std::chrono::mill
     m_firstLine.push_back(ch);
   }
   Stop();
-  throw std::runtime_error("peer gave no first line: " + argv.back());
+  std::string command;
+  for (const std::string& a : argv) command += (command.empty() ? "" : " ") + a;
+  throw std::runtime_error("peer gave no first line: " + command);
 }
 
 void PeerProcess::Stop() {

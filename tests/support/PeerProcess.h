@@ -15,8 +15,10 @@ class PeerProcess {
  public:
   // Starts `argv` (argv[0] looked up in PATH) and waits up to `deadline`
   // for its first line; throws std::runtime_error when it does not come.
+  // The deadline only bounds a hang: a machine busy with other runs may take
+  // long to start an interpreter.
   explicit PeerProcess(const std::vector<std::string>& argv,
-                       std::chrono::milliseconds deadline = std::chrono::seconds(15));
+                       std::chrono::milliseconds deadline = std::chrono::seconds(120));
   ~PeerProcess();
   PeerProcess(const PeerProcess&) = delete;
   PeerProcess& operator=(const PeerProcess&) = delete;
