@@ -28,6 +28,9 @@ using testing_support::RunningClients;
 
 namespace {
 
+// Every wait's deadline. It only bounds a hang: on a machine busy with other
+// runs, the exam pages may take minutes to open.
+constexpr int kDeadlineMs = 240000;
 constexpr char kStudent[] = "20230101";
 constexpr char kExitPassword[] = "zx0101";
 // The work module of a student who has completed the work.
@@ -87,15 +90,15 @@ class WaysOutTest : public testing_support::ProgramTest {
   // item. The next run continues there.
   void AnswerEveryItemInAnEarlierRun() {
     const pid_t earlier = Start({kStudent});
-    ASSERT_TRUE(testing_support::ClickPagePrimaryButton(90000)) << "no 开始考试";
-    ASSERT_TRUE(testing_support::ClickPagePrimaryButton(60000)) << "no 开始本部分";
+    ASSERT_TRUE(testing_support::ClickPagePrimaryButton(kDeadlineMs)) << "no 开始考试";
+    ASSERT_TRUE(testing_support::ClickPagePrimaryButton(kDeadlineMs)) << "no 开始本部分";
     std::filesystem::path progress;
     ASSERT_TRUE(ProcessEventsUntil(
         [&] {
           progress = FindProgressCache();
           return !progress.empty();
         },
-        60000))
+        kDeadlineMs))
         << "no progress saved";
     kill(earlier, SIGKILL);
     ExitStatusOf(earlier, 10000);
@@ -129,8 +132,8 @@ class WaysOutTest : public testing_support::ProgramTest {
     FirstClient client{Start(way.args)};
     if (!way.args.empty()) {
       // A student from the command line passes the device test at once.
-      ASSERT_TRUE(WaitForMainWindow(client.pid, 60000)) << "no main window";
-      ASSERT_TRUE(ProcessEventsUntil([&] { return Requests("/proxy/user/update/statusCode") > 0; }, 60000))
+      ASSERT_TRUE(WaitForMainWindow(client.pid, kDeadlineMs)) << "no main window";
+      ASSERT_TRUE(ProcessEventsUntil([&] { return Requests("/proxy/user/update/statusCode") > 0; }, kDeadlineMs))
           << "the device test was not left";
       ProcessEventsFor(1500);
     }
@@ -140,7 +143,7 @@ class WaysOutTest : public testing_support::ProgramTest {
     }
 
     if (way.ends) {
-      ASSERT_TRUE(ProcessEventsUntil([&] { return client.Ended(); }, 60000)) << "the client still runs";
+      ASSERT_TRUE(ProcessEventsUntil([&] { return client.Ended(); }, kDeadlineMs)) << "the client still runs";
       // The restarted client ends its predecessor should that still be
       // going down.
       if (way.restarts) {
@@ -171,7 +174,7 @@ class WaysOutTest : public testing_support::ProgramTest {
             }
             return false;
           },
-          60000))
+          kDeadlineMs))
           << "no login window for the next student; the first client ended with " << client.status;
       if (next <= 0) testing_support::TakeScreen("ways_out_no_next_login");
     }
@@ -191,7 +194,7 @@ class WaysOutTest : public testing_support::ProgramTest {
                                        testing_support::client_places::LoginConfirm().y());
           return ProcessEventsUntil([&] { return Requests("/proxy/user/status") > 0; }, 10000);
         },
-        90000))
+        kDeadlineMs))
         << "no step 2";
     ProcessEventsFor(1000);
     testing_support::RepeatLoginNumber(kStudent);
@@ -204,13 +207,13 @@ TEST_F(WaysOutTest, EachWayOutEndsTheClientOrStartsItAgainForTheNextStudent) {
   const WayOut ways[] = {
       {"a wrong exit password", {kStudent}, [] {},
        [](FirstClient& client) {
-         return !testing_support::WaitForPagePrimaryButton(60000).isEmpty() &&
+         return !testing_support::WaitForPagePrimaryButton(kDeadlineMs).isEmpty() &&
                 testing_support::LeaveWithExitPassword(client.pid, "wrong0", "ways_out_wrong_password");
        },
        false, false},
       {"the right exit password", {kStudent}, [] {},
        [](FirstClient& client) {
-         return !testing_support::WaitForPagePrimaryButton(60000).isEmpty() &&
+         return !testing_support::WaitForPagePrimaryButton(kDeadlineMs).isEmpty() &&
                 testing_support::LeaveWithExitPassword(client.pid, kExitPassword, "ways_out_right_password");
        },
        true, false},
@@ -221,7 +224,7 @@ TEST_F(WaysOutTest, EachWayOutEndsTheClientOrStartsItAgainForTheNextStudent) {
          AnswerWorksWith([](Json::Value& answer) { answer["data"]["examData"] = Json::Value(Json::objectValue); });
        },
        [this](FirstClient& client) {
-         if (!ProcessEventsUntil([&] { return Requests("/proxy/user/getUserWorks") >= 2; }, 60000)) return false;
+         if (!ProcessEventsUntil([&] { return Requests("/proxy/user/getUserWorks") >= 2; }, kDeadlineMs)) return false;
          // Its only control takes the keyboard's focus with Tab.
          return ProcessEventsUntil(
              [&] {
@@ -232,7 +235,7 @@ TEST_F(WaysOutTest, EachWayOutEndsTheClientOrStartsItAgainForTheNextStudent) {
                testing_support::PressKey("Return");
                return ProcessEventsUntil([&] { return client.Ended() || MainWindowOf(client.pid) == nullptr; }, 5000);
              },
-             90000);
+             kDeadlineMs);
        },
        true, true},
       // The student has submitted the work and waits on the completion
@@ -240,14 +243,14 @@ TEST_F(WaysOutTest, EachWayOutEndsTheClientOrStartsItAgainForTheNextStudent) {
       {"the end of the exam", {kStudent}, [this] { ASSERT_NO_FATAL_FAILURE(AnswerEveryItemInAnEarlierRun()); },
        [this](FirstClient& client) {
          for (const char* action : {"继续考试", "提交试卷", "确定提交"}) {
-           if (!testing_support::ClickPagePrimaryButton(60000)) {
+           if (!testing_support::ClickPagePrimaryButton(kDeadlineMs)) {
              testing_support::TakeScreen("ways_out_no_page_button");
              ADD_FAILURE() << "no " << action;
              return false;
            }
          }
-         if (!ProcessEventsUntil([&] { return Requests("/proxy/listenspeak/submit") > 0; }, 60000)) return false;
-         EXPECT_TRUE(ProcessEventsUntil([&] { return Requests("/proxy/user/examStatus") >= 2; }, 60000))
+         if (!ProcessEventsUntil([&] { return Requests("/proxy/listenspeak/submit") > 0; }, kDeadlineMs)) return false;
+         EXPECT_TRUE(ProcessEventsUntil([&] { return Requests("/proxy/user/examStatus") >= 2; }, kDeadlineMs))
              << "the completion page asks whether the exam is over";
          EXPECT_FALSE(client.Ended()) << "the exam is not over yet";
          sim->SetExamStatus(203);
@@ -271,12 +274,13 @@ TEST_F(WaysOutTest, ACompletedWorkSkipsTheDeviceTest) {
     answer["data"]["examData"]["moduleId"] = std::to_string(kCompletedModule);
   });
   const pid_t pid = Start({});
-  ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::HasVisibleWindow(pid); }, 60000)) << "no login window";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::HasVisibleWindow(pid); }, kDeadlineMs))
+      << "no login window";
   ASSERT_NO_FATAL_FAILURE(LogIn());
-  ASSERT_TRUE(WaitForMainWindow(pid, 60000));
-  EXPECT_TRUE(ProcessEventsUntil([&] { return Requests("/proxy/user/update/statusCode") > 0; }, 60000))
+  ASSERT_TRUE(WaitForMainWindow(pid, kDeadlineMs));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Requests("/proxy/user/update/statusCode") > 0; }, kDeadlineMs))
       << "the device test waits for the student";
-  EXPECT_FALSE(testing_support::WaitForPagePrimaryButton(60000).isEmpty()) << "the exam pages show";
+  EXPECT_FALSE(testing_support::WaitForPagePrimaryButton(kDeadlineMs).isEmpty()) << "the exam pages show";
   const QImage screen = testing_support::TakeScreen("ways_out_completed_work");
   EXPECT_TRUE(testing_support::DeviceTestButtons(screen).empty()) << "no device test for a completed work";
 }
