@@ -37,8 +37,9 @@ bool ExtractPayload(HINSTANCE module, const CString& folder, HWND window, CStrin
     failure = message;
     folderFailed = true;
   };
+  // The entries done so far, this one included: the last file brings 100 %.
   options.fileDone = [window](long long index, long long count) {
-    if (window) PostMessage(window, WM_INSTALL_PROGRESS, static_cast<WPARAM>(index), static_cast<LPARAM>(count));
+    if (window) PostMessage(window, WM_INSTALL_PROGRESS, static_cast<WPARAM>(index + 1), static_cast<LPARAM>(count));
   };
   options.skipFailedFiles = true;
   if (ExtractZipArchive(archive, folder, options)) return true;

@@ -14,12 +14,13 @@
 #include "updater/setup_common/InstanceWait.h"
 #include "updater/setup_common/RelaunchAsRoot.h"
 #include "updater/setup_common/SetupWindowParts.h"
+#include "updater/setup_common/SetupApplication.h"
 
 int CLumonInstallApp::Run(int argc, char** argv) {
   CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Installer);
   const CString title = BrandText(u"%s安装程序");
   if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv, title)) return *relaunched;
-  QApplication application(argc, argv);
+  SetupApplication application(argc, argv);
   return InitInstance();
 }
 

@@ -42,9 +42,7 @@ LRESULT CLicenseAgreementWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
     DWORD style = ::GetWindowLong(m_hWnd, GWL_STYLE);
     ::SetWindowLong(m_hWnd, GWL_STYLE, (style & ~WS_CAPTION) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     m_PaintManager.Init(m_hWnd);
-    m_PaintManager.SetInitSize(kWidth, kHeight);
-    m_PaintManager.SetMinInfo(kWidth, kHeight);
-    m_PaintManager.SetMaxInfo(kWidth, kHeight);
+    HoldSetupWindowSize(m_PaintManager, kWidth, kHeight);
     m_PaintManager.SetRoundCorner(10, 10);
     m_PaintManager.AttachDialog(CreateLayout());
     m_PaintManager.AddNotifier(this);

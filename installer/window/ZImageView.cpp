@@ -29,6 +29,10 @@ int ZImageView::AddImage(const CString& fileName) {
 
 void ZImageView::StartAnimation() {
   if (m_frames.empty() || m_pManager == nullptr) return;
+  if (m_timerId >= 0) m_pManager->KillTimer(this, static_cast<UINT>(m_timerId));
+  m_timerId = -1;
+  m_currentFrame = 0;
+  Invalidate();
   const int interval = std::max(1, 20000 / FrameCount());
   if (m_pManager->SetTimer(this, kTimerId, static_cast<UINT>(interval))) {
     m_loop = true;

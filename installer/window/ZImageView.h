@@ -25,8 +25,8 @@ class ZImageView : public CContainerUI {
   int FrameCount() const { return static_cast<int>(m_frames.size()); }
   int CurrentFrame() const { return m_currentFrame; }
 
-  // Starts the frame timer: one round of all frames in 20 s. Nothing without
-  // frames.
+  // Shows the first frame and starts the frame timer (again): one round of
+  // all frames in 20 s. Nothing without frames.
   void StartAnimation();
 
   void DoEvent(TEventUI& event) override;

@@ -61,10 +61,7 @@ LRESULT ZMainFrame::OnCreateWindow() {
   ApplySetupPopupStyle(m_hWnd);
   m_PaintManager.Init(m_hWnd);
   m_PaintManager.SetCaptionRect(RECT{0, 0, 0, kWidth});
-  // No minimum or maximum size: here they would also bind the window's own
-  // resizing between its pages; without sizing borders the user cannot
-  // resize it anyway.
-  m_PaintManager.SetInitSize(kWidth, kHeight);
+  HoldSetupWindowSize(m_PaintManager, kWidth, kHeight);
   LoadSkinZipFromResource(GetResourceID());
   CreateTabLayout();
   m_PaintManager.AddNotifier(this);
@@ -132,11 +129,7 @@ void ZMainFrame::SelectTab(int index) {
   if (auto* tab = static_cast<CTabLayoutUI*>(m_PaintManager.FindControl(kTabName))) tab->SelectItem(index);
 }
 
-void ZMainFrame::SetHeight(int height) {
-  RECT rc{};
-  ::GetWindowRect(m_hWnd, &rc);
-  ::MoveWindow(m_hWnd, rc.left, rc.top, rc.right - rc.left, height);
-}
+void ZMainFrame::SetHeight(int height) { HoldSetupWindowSize(m_PaintManager, kWidth, height); }
 
 void ZMainFrame::Notify(TNotifyUI& msg) {
   if (msg.sType == CString(DUI_MSGTYPE_SELECTCHANGED)) return;

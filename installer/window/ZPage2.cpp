@@ -10,6 +10,7 @@
 #include "updater/config/CSetupProjectController.h"
 #include "updater/setup_common/SetupMessageBox.h"
 #include "updater/setup_common/SetupShadow.h"
+#include "updater/setup_common/SetupWindowParts.h"
 
 namespace installer {
 
@@ -96,6 +97,8 @@ CContainerUI* ZPage2::CreateOptionsPanel() {
   edit->SetFont(kFont12);
   edit->SetFixedHeight(30);
   edit->SetBkImage(u"file='edit.png' corner='100,10,200,20'");
+  // The text keeps off the frame.
+  edit->SetTextPadding(RECT{6, 0, 6, 0});
   edit->SetText(DefaultInstallPath());
   pathRow->Add(edit);
   AddHorizontalSpace(pathRow, 10);
@@ -200,13 +203,12 @@ void ZPage2::ShowLicenseWindow() {
 
 void ZPage2::ToggleOptionsPanel() {
   if (m_pManager == nullptr) return;
-  HWND window = m_pManager->GetPaintWindow();
   RECT rc{};
-  ::GetWindowRect(window, &rc);
+  ::GetWindowRect(m_pManager->GetPaintWindow(), &rc);
   CControlUI* panel = FindSubControl(u"CContainerUI_自定义选项面板");
   auto* toggle = static_cast<CButtonUI*>(FindSubControl(u"CButtonUI_自定义选项"));
   const bool open = rc.bottom - rc.top > kClosedHeight;
-  ::MoveWindow(window, rc.left, rc.top, rc.right - rc.left, open ? kClosedHeight : kOpenHeight);
+  HoldSetupWindowSize(*m_pManager, rc.right - rc.left, open ? kClosedHeight : kOpenHeight);
   if (panel != nullptr) panel->SetVisible(!open);
   if (toggle != nullptr) SetArrow(toggle, open ? u"down.png" : u"up.png");
   if (Velnix::CShadowWindow* shadow = TheMainShadow()) {

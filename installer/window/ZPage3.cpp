@@ -54,7 +54,7 @@ ZPage3::ZPage3() {
   AddHorizontalSpace(textRow, 20);
   textRow->Add(MakeTextLabel(u"", u"正在安装...", DT_SINGLELINE | DT_VCENTER | DT_LEFT));
   AddStretch(textRow);
-  textRow->Add(MakeTextLabel(u"CLabelUI_安装进度", u"22%", DT_SINGLELINE | DT_VCENTER | DT_RIGHT));
+  textRow->Add(MakeTextLabel(u"CLabelUI_安装进度", u"0%", DT_SINGLELINE | DT_VCENTER | DT_RIGHT));
   AddHorizontalSpace(textRow, 20);
   progress->Add(textRow);
   AddStretch(progress);
@@ -70,6 +70,12 @@ void ZPage3::DoInit() {
   m_registeredWith = m_pManager;
   if (m_pManager == nullptr) return;
   m_pManager->AddNotifier(this);
+}
+
+void ZPage3::SetVisible(bool visible) {
+  const bool shows = visible && !IsVisible();
+  CContainerUI::SetVisible(visible);
+  if (!shows) return;
   if (auto* animation = static_cast<ZImageView*>(FindSubControl(u"动画面板"))) animation->StartAnimation();
 }
 

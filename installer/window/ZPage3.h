@@ -10,8 +10,11 @@ class ZPage3 : public CContainerUI, public INotifyUI {
  public:
   ZPage3();
   ~ZPage3() override;
-  // Registers as notifier and starts the animation.
+  // Registers as notifier.
   void DoInit() override;
+  // Showing the page starts the animation with its first picture: the
+  // installation may take less than one frame's time.
+  void SetVisible(bool visible = true) override;
   void Notify(TNotifyUI& msg) override {}
   void ShowProgress(WPARAM done, LPARAM total);
 

@@ -42,10 +42,20 @@ std::string ExecLine(const std::string& program, const std::vector<std::string>&
   return line;
 }
 
+std::string ProgramIconOf(const std::string& program) {
+  const std::size_t slash = program.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  const std::string icon = program.substr(0, slash + 1) + kProgramIconName;
+  struct stat st {};
+  return stat(icon.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? icon : std::string();
+}
+
 std::string DesktopEntryText(const DesktopEntry& entry) {
   std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
   text += "Name=" + EscapeValue(entry.name) + "\n";
   if (!entry.comment.empty()) text += "Comment=" + EscapeValue(entry.comment) + "\n";
+  const std::string icon = ProgramIconOf(entry.program);
+  if (!icon.empty()) text += "Icon=" + EscapeValue(icon) + "\n";
   text += "Exec=" + EscapeValue(ExecLine(entry.program, entry.args)) + "\n";
   text += "Terminal=false\n";
   return text;

@@ -27,6 +27,13 @@ struct DesktopEntry {
 // Desktop Entry format reserves escaped and '%' doubled.
 std::string ExecLine(const std::string& program, const std::vector<std::string>& args);
 
+// The icon a program's links show: the picture kProgramIconName installed
+// in the program's folder (as a Windows link shows its program's icon).
+// Empty when there is none.
+inline constexpr char kProgramIconName[] = "icon.png";
+std::string ProgramIconOf(const std::string& program);
+
+// The entry's text; with an Icon= line when the program has an icon.
 std::string DesktopEntryText(const DesktopEntry& entry);
 
 // The mode of a link file: executable, so that desktops trust it.

@@ -47,6 +47,7 @@ def main():
         (folder("student/Html/student/data/"), b""),
         (entry("student/Html/student/waiting.html"), "<p>请稍候</p>".encode("utf-8") * 50),
         (entry("student/ProxyConfigInfo.json"), b'{"ServerAPIPort":"8080"}'),
+        (entry("student/icon.png"), b"\x89PNG\r\n\x1a\n"),
     ])
     write(os.path.join(out, "unsafe.zip"), [
         (folder("student/"), b""),

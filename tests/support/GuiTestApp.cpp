@@ -90,4 +90,15 @@ QWidget* FindShownWindow(const char* className) {
   return found;
 }
 
+void DragBy(QWidget* widget, QPoint from, int dx, int dy) {
+  widget->window()->raise();
+  widget->window()->activateWindow();
+  ProcessEventsFor(30);
+  QPoint start = widget->mapToGlobal(from);
+  RunShell("xdotool mousemove --sync " + std::to_string(start.x()) + " " + std::to_string(start.y()) +
+           " mousedown 1 mousemove --sync " + std::to_string(start.x() + dx) + " " + std::to_string(start.y() + dy) +
+           " mouseup 1");
+  ProcessEventsFor(150);
+}
+
 }  // namespace testing_support

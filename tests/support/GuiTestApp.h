@@ -5,6 +5,7 @@
 // deadline-bound wait that keeps the event loop turning.
 
 #include <QImage>
+#include <QPoint>
 
 #include <functional>
 #include <string>
@@ -40,5 +41,9 @@ void ClickAt(QWidget* widget, int x, int y);
 // The shown window of this process whose window class is `className` (the
 // toolkit's windows name their widget after it), or null.
 QWidget* FindShownWindow(const char* className);
+
+// Presses the real mouse at a point of the widget, moves it by (dx, dy) and
+// releases it, after raising and activating the widget's window.
+void DragBy(QWidget* widget, QPoint from, int dx, int dy);
 
 }  // namespace testing_support

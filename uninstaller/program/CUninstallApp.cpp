@@ -13,13 +13,14 @@
 #include "updater/setup_common/InstanceWait.h"
 #include "updater/setup_common/RelaunchAsRoot.h"
 #include "updater/setup_common/SetupWindowParts.h"
+#include "updater/setup_common/SetupApplication.h"
 
 int CUninstallApp::Run(int argc, char** argv) {
   CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Uninstaller);
   const CString title = BrandText(u"%s卸载程序");
   if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv, title)) return *relaunched;
   if (RelaunchFromTemp() == TempRelaunch::EndProcess) return 0;
-  QApplication application(argc, argv);
+  SetupApplication application(argc, argv);
   return InitInstance();
 }
 

@@ -74,9 +74,7 @@ LRESULT ZMainFrame::OnCreateWindow() {
   m_PaintManager.Init(m_hWnd);
   // The whole window drags.
   m_PaintManager.SetCaptionRect(RECT{0, 0, 0, kHeight});
-  m_PaintManager.SetInitSize(kWidth, kHeight);
-  m_PaintManager.SetMinInfo(kWidth, kHeight);
-  m_PaintManager.SetMaxInfo(kWidth, kHeight);
+  HoldSetupWindowSize(m_PaintManager, kWidth, kHeight);
   LoadSkinZipFromResource(GetResourceID());
   m_PaintManager.AttachDialog(CreateRootLayout());
   m_PaintManager.AddNotifier(this);

@@ -251,7 +251,7 @@ int ZUpdateObj::ReplaceInstalledFiles(bool stopAtFirstFailure) {
       result = 0;
       if (stopAtFirstFailure) break;
     }
-    Post(WM_UPDATE_PROGRESS, static_cast<WPARAM>(i), static_cast<LPARAM>(files.size()));
+    Post(WM_UPDATE_PROGRESS, static_cast<WPARAM>(i + 1), static_cast<LPARAM>(files.size()));
   }
   if (result == 0) {
     replacement.Discard();

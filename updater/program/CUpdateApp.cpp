@@ -17,6 +17,7 @@
 #include "updater/startup/RelocateToTemp.h"
 #include "updater/startup/UpdateLogPath.h"
 #include "updater/window/ZMainFrame.h"
+#include "updater/setup_common/SetupApplication.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int CUpdateApp::Run(int argc, char** argv) {
   if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv, WindowTitle())) return *relaunched;
   if (RelocateToTemp() == Relocation::EndProcess) return 0;
 
-  QApplication application(argc, argv);
+  SetupApplication application(argc, argv);
   return InitInstance();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/file/FileSystem.h"
 #include "platform/process/Process.h"
 #include "updater/setup_common/SetupMessageBox.h"
+#include "updater/setup_common/SetupApplication.h"
 
 extern char** environ;
 
@@ -62,7 +63,7 @@ void ReplaceEnvironment(const std::vector<std::string>& environment) {
 }
 
 int TellRootIsNeeded(int argc, char** argv, const CString& title) {
-  QApplication application(argc, argv);
+  SetupApplication application(argc, argv);
   SetupMessageBox(title + u"需要root权限才能运行。请用root账户运行，或安装pkexec后在授权窗口中确认。", title,
                   MB_OK | MB_ICONERROR);
   return 1;

@@ -1,5 +1,8 @@
 #include "updater/setup_common/SetupWindowParts.h"
 
+#include <QWidget>
+
+#include "dui/window/CPaintManagerUI.h"
 #include "dui/window/WindowStyle.h"
 #include "foundation/controls/ZBoxes.h"
 #include "updater/config/CSetupProjectController.h"
@@ -8,6 +11,16 @@ void ApplySetupPopupStyle(HWND window) {
   DWORD style = ::GetWindowLong(window, GWL_STYLE);
   style &= ~(WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
   ::SetWindowLong(window, GWL_STYLE, style | WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+}
+
+void HoldSetupWindowSize(CPaintManagerUI& manager, int width, int height) {
+  // Both limits change in one step, before the size: the window manager
+  // never sees a window that it may resize or maximise, not even between
+  // two pages.
+  if (QWidget* widget = manager.GetPaintWidget()) widget->setFixedSize(width, height);
+  manager.SetInitSize(width, height);
+  manager.SetMinInfo(width, height);
+  manager.SetMaxInfo(width, height);
 }
 
 CButtonUI* MakeSetupCloseButton(const char16_t* name) {

@@ -9,6 +9,7 @@
 #include "platform/types.h"
 
 class CContainerUI;
+class CPaintManagerUI;
 
 // How the setup programs create their main window: WS_VISIBLE with
 // WS_OVERLAPPEDWINDOW, and WS_EX_WINDOWEDGE (the creation turns it into a
@@ -19,6 +20,13 @@ inline constexpr DWORD kSetupWindowExStyle = 0x00000100;
 // Clears caption, thick frame, minimise and maximise boxes and sets popup
 // and clipping, as each setup window does when it is created.
 void ApplySetupPopupStyle(HWND window);
+
+// Gives the manager's window the size width × height, keeping its top-left
+// corner, and makes that size its minimum and its maximum too: a setup
+// window keeps the size of the page it shows, and a window manager can
+// neither maximise nor resize it. Called at creation and at every change of
+// page height.
+void HoldSetupWindowSize(CPaintManagerUI& manager, int width, int height);
 
 // A 20 × 20 button with the two frames of "close.png" and the tooltip "关闭".
 CButtonUI* MakeSetupCloseButton(const char16_t* name);

@@ -47,7 +47,7 @@ LRESULT ZMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   return ZBaseDialog::HandleMessage(uMsg, wParam, lParam);
 }
 
-void ZMainFrame::InitWindowSize() { m_PaintManager.SetInitSize(kWidth, kHeight); }
+void ZMainFrame::InitWindowSize() { HoldSetupWindowSize(m_PaintManager, kWidth, kHeight); }
 
 CControlUI* ZMainFrame::CreateRootControl() {
   LoadSkinZipFromResource(GetResourceID());
@@ -122,9 +122,7 @@ ZUpDatingPage* ZMainFrame::UpdatingPage() {
 }
 
 void ZMainFrame::OnUpdateNowClick() {
-  RECT rc{};
-  ::GetWindowRect(m_hWnd, &rc);
-  ::MoveWindow(m_hWnd, rc.left, rc.top, kWidth, kUpdatingHeight);
+  HoldSetupWindowSize(m_PaintManager, kWidth, kUpdatingHeight);
   m_PaintManager.Invalidate();
   auto* tab = static_cast<CTabLayoutUI*>(m_PaintManager.FindControl(kTabName));
   if (tab == nullptr) return;

@@ -13,6 +13,7 @@
 #include "tests/support/TempDir.h"
 
 using testing_support::ClickAt;
+using testing_support::DragBy;
 using testing_support::GrabScreenOf;
 using testing_support::GuiTestApp;
 using testing_support::ProcessEventsFor;
@@ -122,18 +123,6 @@ bool Contains(const std::vector<CString>& list, const char16_t* entry) {
   return false;
 }
 
-// Presses at a point of the widget, moves by (dx, dy) and releases.
-void Drag(QWidget* widget, QPoint from, int dx, int dy) {
-  widget->raise();
-  widget->activateWindow();
-  ProcessEventsFor(30);
-  QPoint start = widget->mapToGlobal(from);
-  RunShell("xdotool mousemove --sync " + std::to_string(start.x()) + " " + std::to_string(start.y()) +
-           " mousedown 1 mousemove --sync " + std::to_string(start.x() + dx) + " " + std::to_string(start.y() + dy) +
-           " mouseup 1");
-  ProcessEventsFor(150);
-}
-
 class ToolkitWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { GuiTestApp(); }
@@ -227,7 +216,7 @@ TEST_F(ToolkitWindowTest, DraggingTheSliderChangesItsValueAndTabsSwitchPages) {
   SampleWindow window;
   QWidget* widget = CreateShown(window);
   RECT bar = window.slider->GetPos();
-  Drag(widget, QPoint(bar.left + 5, bar.top + 10), 100, 0);
+  DragBy(widget, QPoint(bar.left + 5, bar.top + 10), 100, 0);
   EXPECT_TRUE(ProcessEventsUntil([&] { return Contains(window.notifications, u"valuechanged:slider"); }));
   EXPECT_EQ(window.slider->GetValue(), 50);
 
@@ -244,12 +233,12 @@ TEST_F(ToolkitWindowTest, DraggingTheCaptionMovesTheWindowButNotFromAButton) {
   window.closeOnClick = false;  // a press and release read as a click leaves the window open
   QWidget* widget = CreateShown(window);
   QPoint before = widget->pos();
-  Drag(widget, QPoint(20, 20), 40, 30);
+  DragBy(widget, QPoint(20, 20), 40, 30);
   EXPECT_TRUE(ProcessEventsUntil([&] { return widget->pos() == before + QPoint(40, 30); }));
   EXPECT_EQ(widget->pos(), before + QPoint(40, 30));
   RECT button = window.button->GetPos();
   before = widget->pos();
-  Drag(widget, QPoint(button.left + 5, button.top + 5), 40, 30);
+  DragBy(widget, QPoint(button.left + 5, button.top + 5), 40, 30);
   EXPECT_EQ(widget->pos(), before);
   ::DestroyWindow(window.GetHWND());
 }

@@ -25,7 +25,7 @@ using testing_support::Utf8;
 namespace {
 
 // Entries of the good payload, in archive order: true for files.
-const std::vector<bool> kGoodEntryIsFile = {false, true, true, true, false, false, false, false, true, true};
+const std::vector<bool> kGoodEntryIsFile = {false, true, true, true, false, false, false, false, true, true, true};
 
 class ZInstallObjTest : public SetupTestFixture {
  protected:
@@ -94,11 +94,11 @@ TEST_F(ZInstallObjTest, InstallsTheTreeIntoTheProjectFolderAndRegistersIt) {
   EXPECT_TRUE(std::filesystem::is_directory(installed / "Html/student/data"));
   EXPECT_EQ(ReadBytes(installed / "ProxyConfigInfo.json"), "{\"ServerAPIPort\":\"8080\"}");
 
-  // One progress message per file, with its index among all entries.
+  // One progress message per file, with the number of entries done so far.
   std::vector<Message> expected;
   const LPARAM count = static_cast<LPARAM>(kGoodEntryIsFile.size());
   for (size_t i = 0; i < kGoodEntryIsFile.size(); ++i) {
-    if (kGoodEntryIsFile[i]) expected.push_back({WM_INSTALL_PROGRESS, static_cast<WPARAM>(i), count});
+    if (kGoodEntryIsFile[i]) expected.push_back({WM_INSTALL_PROGRESS, static_cast<WPARAM>(i + 1), count});
   }
   EXPECT_EQ(Messages(WM_INSTALL_PROGRESS), expected);
   EXPECT_EQ(m_messages.back(), (Message{WM_INSTALL_DONE, 0, 0}));
@@ -125,13 +125,16 @@ TEST_F(ZInstallObjTest, InstallsTheTreeIntoTheProjectFolderAndRegistersIt) {
   }
   EXPECT_EQ(size.data, registry::QwordValueBytes(unpacked));
 
-  // The links, all starting the installed program.
+  // The links, all starting the installed program and showing the
+  // installed icon.
   for (auto link : {Desktop() / "Lumo考试.desktop", Programs() / "Lumo考试/Lumo考试.desktop",
-                    installed / "Lumo考试.desktop", Programs() / "Lumo考试/卸载Lumo考试.desktop"}) {
+                    installed / "Lumo考试.desktop", Programs() / "Lumo考试/卸载Lumo考试.desktop",
+                    m_dir / "autostart/lumova-run-student.desktop"}) {
     ASSERT_TRUE(std::filesystem::exists(link)) << link;
     int status = -1;
     std::string report = RunShell("desktop-file-validate '" + link.string() + "' 2>&1", &status);
     EXPECT_EQ(status, 0) << report;
+    EXPECT_NE(ReadBytes(link).find("\nIcon=" + (installed / "icon.png").string() + "\n"), std::string::npos) << link;
   }
   EXPECT_NE(ReadBytes(Desktop() / "Lumo考试.desktop").find("Exec=\"" + program + "\"\n"), std::string::npos);
   EXPECT_NE(ReadBytes(Programs() / "Lumo考试/卸载Lumo考试.desktop").find("Exec=\"" + (installed / "Uninstall").string()),
@@ -171,7 +174,7 @@ TEST_F(ZInstallObjTest, ASecondInstallationOverwritesFilesAndFollowsTheNewOption
   EXPECT_FALSE(std::filesystem::exists(m_dir / "autostart/lumova-run-student.desktop"));
   // The links of the first run stay; nothing made the quick-launch link anew.
   EXPECT_TRUE(std::filesystem::exists(Desktop() / "Lumo考试.desktop"));
-  EXPECT_EQ(Messages(WM_INSTALL_PROGRESS).size(), 10u);  // five files, twice
+  EXPECT_EQ(Messages(WM_INSTALL_PROGRESS).size(), 12u);  // six files, twice
 }
 
 TEST_F(ZInstallObjTest, RefusedOrMissingPayloadsUnpackNothingAndRegisterNothing) {

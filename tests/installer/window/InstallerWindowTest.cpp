@@ -1,15 +1,21 @@
 // The installer's window under Xvfb: the settings page (agreement, options
 // panel, folder choice), a real installation from a payload with the
-// progress and finish pages, and the licence text.
+// progress and finish pages, and the licence text; under the openbox window
+// manager, the size of every page against a maximise request.
 
 #include "installer/window/ZMainFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTranslator>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include "dui/controls/COptionUI.h"
 #include "dui/core/CTabLayoutUI.h"
@@ -17,6 +23,8 @@
 #include "installer/engine/ZInstallObj.h"
 #include "installer/registry/InstalledProduct.h"
 #include "installer/window/CLicenseAgreementWnd.h"
+#include "installer/window/InstallFolderChoice.h"
+#include "installer/window/ZImageView.h"
 #include "installer/window/ZPage2.h"
 #include "platform/resource/Resources.h"
 #include "platform/window/Messages.h"
@@ -26,12 +34,17 @@
 #include "platform/window/WindowPlacement.h"
 #include "tests/installer/MessageBoxAnswerer.h"
 #include "tests/installer/SetupTestFixture.h"
+#include "tests/support/DesktopSession.h"
+#include "tests/support/HeldEngine.h"
 #include "updater/config/CSetupProjectController.h"
+#include "updater/setup_common/SetupApplication.h"
 #include "updater/setup_common/ZInstallProgressUI.h"
 
 namespace {
 
 using namespace setup_testing;
+using testing_support::DesktopSession;
+using testing_support::DragBy;
 using testing_support::GrabScreenOf;
 using testing_support::PathText;
 using testing_support::ProcessEventsFor;
@@ -54,6 +67,21 @@ class ProbedInstaller : public installer::ZMainFrame {
 
 CString g_chosen;
 CString ChooseForTest(const CString&) { return g_chosen; }
+
+// The engine whose installation waits until the test lets it go.
+class HeldEngine : public testing_support::HeldEngine<ZInstallObj> {
+ public:
+  HeldEngine() : testing_support::HeldEngine<ZInstallObj>(ShippedNames(), resource::ModuleByName("payload_good")) {}
+};
+
+class ProbedLicence : public installer::CLicenseAgreementWnd {
+ public:
+  CControlUI* Find(const char16_t* name) { return m_PaintManager.FindControl(CString(name)); }
+  void Open(HWND owner) {
+    Create(owner, u"", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0);
+    CenterWindow();
+  }
+};
 
 class InstallerWindowTest : public SetupTestFixture {
  protected:
@@ -126,7 +154,7 @@ TEST_F(InstallerWindowTest, AChosenFolderWithABlankIsRefusedForTheDefault) {
 TEST_F(InstallerWindowTest, ProgressMessagesMoveTheBarAndTheText) {
   ProbedInstaller frame(m_engine);
   frame.Open();
-  EXPECT_EQ(frame.Find(u"CLabelUI_安装进度")->GetText(), u"22%");
+  EXPECT_EQ(frame.Find(u"CLabelUI_安装进度")->GetText(), u"0%");
   auto* bar = static_cast<ZInstallProgressUI*>(frame.Find(u"ZProgress_安装进度"));
   EXPECT_EQ(bar->GetRemainder(), nullptr);
   struct Case {
@@ -134,7 +162,8 @@ TEST_F(InstallerWindowTest, ProgressMessagesMoveTheBarAndTheText) {
     int width;
     const char16_t* text;
   };
-  for (const Case& c : {Case{0, 0, u"0%"}, Case{167, 259, u"49%"}, Case{334, 515, u"99%"}}) {
+  for (const Case& c : {Case{0, 0, u"0%"}, Case{167, 259, u"49%"}, Case{334, 515, u"99%"},
+                        Case{335, 515, u"100%"}}) {
     ::PostMessage(frame.GetHWND(), WM_INSTALL_PROGRESS, c.done, 335);
     ProcessEventsFor(50);
     EXPECT_EQ(bar->GetFill()->GetFixedWidth(), c.width);
@@ -152,9 +181,13 @@ TEST_F(InstallerWindowTest, InstallRunsTheEngineThenTheFinishPageAndTheFinishBut
   frame.OnInstallClick();
   EXPECT_EQ(frame.Page(), 2);
   EXPECT_EQ(frame.Height(), 460);
+  EXPECT_EQ(frame.Find(u"CLabelUI_安装进度")->GetText(), u"0%");
   EXPECT_EQ(m_engine.createDesktopLink, 0);
   ASSERT_TRUE(ProcessEventsUntil([&] { return frame.Page() == 3; }, 30000));
   EXPECT_EQ(frame.Height(), 350);
+  // The last file extracted brought the bar and its text to the end.
+  EXPECT_EQ(frame.Find(u"CLabelUI_安装进度")->GetText(), u"100%");
+  EXPECT_EQ(static_cast<ZInstallProgressUI*>(frame.Find(u"ZProgress_安装进度"))->GetFill()->GetFixedWidth(), 515);
   SaveArtifact(GrabScreenOf(frame.Widget()), "installer_finished");
   InstalledProductInfo info;
   ASSERT_TRUE(QueryInstalledProduct(u"student", info));
@@ -245,11 +278,6 @@ TEST_F(InstallerWindowTest, LicenceWindowOpensModallyWithTheTextAndClosesWithIts
   }
 }
 
-class ProbedLicence : public installer::CLicenseAgreementWnd {
- public:
-  CControlUI* Find(const char16_t* name) { return m_PaintManager.FindControl(CString(name)); }
-};
-
 // With a text longer than the window, the thumb of "scrollnor.png" shows at
 // the top of the track in its normal (grey 200), hot (168, the mouse over
 // it) and pushed (136, pressed) frames.
@@ -257,8 +285,7 @@ TEST_F(InstallerWindowTest, TheLicenceScrollBarShowsTheSkinsThumbInEachState) {
   ProbedInstaller frame(m_engine);
   frame.Open();
   ProbedLicence licence;
-  licence.Create(frame.GetHWND(), u"", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0);
-  licence.CenterWindow();
+  licence.Open(frame.GetHWND());
   CString longText;
   for (int line = 0; line < 200; ++line) longText += CString(u"第") + testing_support::PathText(std::to_string(line)) + u"条\r\n";
   licence.Find(u"ui_ctrl_richedit_licenseagreementwnd_content")->SetText(longText);
@@ -293,6 +320,248 @@ TEST_F(InstallerWindowTest, LicenceTextKeepsItsByteOrderMark) {
   EXPECT_EQ(text[0], u'\xFEFF');
   EXPECT_GE(text.Find(u"软件许可使用协议"), 0);
   EXPECT_GE(text.Find(u"\r\n"), 0);
+}
+
+// The installing page shows the animation's picture at once, also when the
+// settings page stayed open for longer than a frame's time (a timer round
+// passed while the progress page was hidden).
+TEST_F(InstallerWindowTest, TheAnimationShowsItsPictureAsSoonAsTheInstallingPageShows) {
+  for (bool roundPassedBefore : {false, true}) {
+    SCOPED_TRACE(roundPassedBefore ? "after a timer round on the settings page" : "at once");
+    HeldEngine engine;
+    ProbedInstaller frame(engine);
+    frame.Open();
+    auto* animation = static_cast<installer::ZImageView*>(frame.Find(u"动画面板"));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_GE(animation->FrameCount(), 1);
+    if (roundPassedBefore) {
+      TEventUI tick;
+      tick.Type = UIEVENT_TIMER;
+      tick.wParam = installer::ZImageView::kTimerId;
+      animation->DoEvent(tick);
+    }
+    g_chosen = PathText(m_dir / (roundPassedBefore ? "late" : "apps"));
+    static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"))->OnBrowse();
+    frame.OnInstallClick();
+    QImage shot = GrabScreenOf(frame.Widget());
+    SaveArtifact(shot, roundPassedBefore ? "installer_installing_late" : "installer_installing");
+    // "animate_pic1.png" is blue from its top; the bare panel is white.
+    const QColor top = shot.pixelColor(20, 20);
+    EXPECT_GT(top.blue() - top.red(), 60) << "the animation panel shows " << top.name().toStdString();
+    engine.Release();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return frame.Page() == 3; }, 30000));
+  }
+}
+
+// Where a press and a move of the mouse drag the window: anywhere but the
+// controls on the settings and finish pages, nowhere while it installs.
+TEST_F(InstallerWindowTest, TheWindowDragsExceptOnControlsAndNeverWhileItInstalls) {
+  HeldEngine engine;
+  ProbedInstaller frame(engine);
+  frame.Open();
+  ::MoveWindow(frame.GetHWND(), 100, 100, 560, 400);
+  g_chosen = PathText(m_dir / "apps");
+  static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"))->OnBrowse();
+  static_cast<COptionUI*>(frame.Find(u"COptionUI_阅读并同意"))->Selected(true);
+  auto middleOf = [&](const char16_t* name) {
+    RECT rc = frame.Find(name)->GetPos();
+    return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  };
+  struct Row {
+    const char* where;
+    std::function<void()> reach;
+    std::function<QPoint()> from;
+    bool drags;
+  };
+  const Row rows[] = {
+      {"settings page, the picture", [] {}, [] { return QPoint(30, 30); }, true},
+      {"settings page, the white panel", [] {}, [] { return QPoint(30, 260); }, true},
+      {"settings page, the install button", [] {}, [&] { return middleOf(u"CButtonUI_立即安装"); }, false},
+      {"settings page, the agreement option", [] {}, [&] { return middleOf(u"COptionUI_阅读并同意"); }, false},
+      {"installing, the animation", [&] { frame.OnInstallClick(); }, [] { return QPoint(280, 200); }, false},
+      {"installing, the progress panel", [] {}, [] { return QPoint(30, 445); }, false},
+      {"installing, the corner", [] {}, [] { return QPoint(3, 3); }, false},
+      {"finish page, the picture",
+       [&] {
+         engine.Release();
+         ASSERT_TRUE(ProcessEventsUntil([&] { return frame.Page() == 3; }, 30000));
+       },
+       [] { return QPoint(30, 30); }, true},
+  };
+  for (const Row& row : rows) {
+    row.reach();
+    ProcessEventsFor(50);
+    const QPoint before = frame.Widget()->pos();
+    DragBy(frame.Widget(), row.from(), 40, 30);
+    const QPoint moved = before + QPoint(40, 30);
+    if (row.drags) {
+      EXPECT_TRUE(ProcessEventsUntil([&] { return frame.Widget()->pos() == moved; })) << row.where;
+    } else {
+      EXPECT_EQ(frame.Widget()->pos(), before) << row.where;
+    }
+  }
+}
+
+// Under a window manager, a maximise request (as `wmctrl -b
+// add,maximized_vert,maximized_horz` sends it) leaves the window at the
+// size of each page, and the licence window at its own.
+TEST_F(InstallerWindowTest, UnderAWindowManagerEveryPageKeepsItsSizeAgainstAMaximiseRequest) {
+  DesktopSession desktop;
+  ASSERT_TRUE(desktop.Ready());
+  HeldEngine engine;
+  ProbedInstaller frame(engine);
+  frame.Open();
+  auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
+  g_chosen = PathText(m_dir / "apps");
+  settings->OnBrowse();
+  struct Step {
+    const char* state;
+    std::function<void()> reach;
+    int height;
+  };
+  const Step steps[] = {
+      {"settings", [] {}, 400},
+      {"options", [&] { settings->ToggleOptionsPanel(); }, 540},
+      {"options_closed", [&] { settings->ToggleOptionsPanel(); }, 400},
+      {"installing", [&] { frame.OnInstallClick(); }, 460},
+      {"finished",
+       [&] {
+         engine.Release();
+         ProcessEventsUntil([&] { return frame.Page() == 3; }, 30000);
+       },
+       350},
+  };
+  for (const Step& step : steps) {
+    step.reach();
+    const QSize size(560, step.height);
+    // The page's size as the window manager made it, before the request.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return testing_support::ScreenSizeOf(frame.GetHWND()) == size; }))
+        << step.state;
+    EXPECT_EQ(testing_support::SizeAfterMaximiseRequest(frame.GetHWND()), size) << step.state;
+    EXPECT_TRUE(ProcessEventsUntil([&] { return frame.Widget()->size() == size; })) << step.state;
+    SaveArtifact(GrabScreenOf(frame.Widget()), std::string("installer_wm_") + step.state);
+  }
+  ProbedLicence licence;
+  licence.Open(frame.GetHWND());
+  EXPECT_TRUE(ProcessEventsUntil([&] { return testing_support::ScreenSizeOf(licence.GetHWND()) == QSize(560, 540); }));
+  EXPECT_EQ(testing_support::SizeAfterMaximiseRequest(licence.GetHWND()), QSize(560, 540)) << "licence";
+  licence.Close(1);
+  ProcessEventsFor(100);
+}
+
+// The path edit's frame runs whole along its four edges, its middle
+// stretched to the edit's width.
+TEST_F(InstallerWindowTest, ThePathEditsFrameRunsAlongItsWholeWidth) {
+  ProbedInstaller frame(m_engine);
+  frame.Open();
+  static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"))->ToggleOptionsPanel();
+  ProcessEventsFor(100);
+  const QImage shot = GrabScreenOf(frame.Widget());
+  SaveArtifact(shot, "installer_path_edit");
+  const RECT rc = frame.Find(u"CEditUI_安装路径")->GetPos();
+  ASSERT_GT(rc.right - rc.left, 320) << "wider than its picture";
+  const QColor border(0xcc, 0xcc, 0xcc);
+  std::string gaps;
+  auto check = [&](int x, int y) {
+    if (shot.pixelColor(x, y) != border && gaps.size() < 200) gaps += std::to_string(x) + "," + std::to_string(y) + " ";
+  };
+  for (int x = rc.left; x < rc.right; ++x) {
+    check(x, rc.top);
+    check(x, rc.bottom - 1);
+  }
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    check(rc.left, y);
+    check(rc.right - 1, y);
+  }
+  EXPECT_EQ(gaps, "") << "the frame has gaps at these points";
+  EXPECT_EQ(shot.pixelColor((rc.left + rc.right) / 2, rc.top + 3), QColor(Qt::white)) << "its inside";
+}
+
+// On a desktop with a compositing manager, the shadow around the window of
+// each page is darkest at the window's edge and fades outwards.
+TEST_F(InstallerWindowTest, UnderACompositorEveryPagesShadowFadesFromTheWindowsEdgeOutwards) {
+  DesktopSession desktop(DesktopSession::Compositing::kXcompmgr);
+  ASSERT_TRUE(desktop.Ready());
+  HeldEngine engine;
+  ProbedInstaller frame(engine);
+  frame.Open();
+  auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
+  g_chosen = PathText(m_dir / "apps");
+  settings->OnBrowse();
+  struct Step {
+    const char* state;
+    std::function<void()> reach;
+    int height;
+  };
+  const Step steps[] = {
+      {"settings", [] {}, 400},
+      {"options", [&] { settings->ToggleOptionsPanel(); }, 540},
+      {"installing", [&] { frame.OnInstallClick(); }, 460},
+      {"finished",
+       [&] {
+         engine.Release();
+         ProcessEventsUntil([&] { return frame.Page() == 3; }, 30000);
+       },
+       350},
+  };
+  for (const Step& step : steps) {
+    step.reach();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      QWidget* shadow = frame.Shadow().ShadowWidget();
+      return frame.Height() == step.height && shadow != nullptr && shadow->isVisible() &&
+             shadow->height() == step.height + 54;
+    })) << step.state;
+    RECT rc{};
+    ::GetWindowRect(frame.GetHWND(), &rc);
+    // The compositor paints the screen in its own time.
+    QImage screen;
+    std::string fault;
+    ProcessEventsUntil([&] {
+      screen = testing_support::GrabRootWindow();
+      fault = testing_support::ShadowFadeFault(screen, QRect(rc.left, rc.top, 560, step.height), 27);
+      return fault.empty();
+    }, 15000);
+    SaveArtifact(screen.copy(rc.left - 40, rc.top - 40, 560 + 80, step.height + 80),
+                 std::string("installer_shadow_") + step.state);
+    EXPECT_EQ(fault, "") << step.state;
+  }
+}
+
+// With the Qt translation the setup programs load, Qt's own folder chooser
+// (the one "浏览" opens) speaks Chinese: no English on its buttons and
+// labels. Cancelled, it chooses nothing.
+TEST_F(InstallerWindowTest, TheFolderChooserSpeaksChinese) {
+  QTranslator translation;
+  ASSERT_TRUE(InstallQtChineseTranslation(translation));
+  QStringList texts;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    probe.stop();
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->isVisible()) texts << button->text();
+    }
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->isVisible()) texts << label->text();
+    }
+    SaveArtifact(GrabScreenOf(dialog), "installer_folder_chooser");
+    dialog->close();
+  });
+  probe.start(100);
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  deadline.start(20000);
+  EXPECT_TRUE(installer::BrowseForFolder(u"选择安装路径").IsEmpty());
+  QCoreApplication::removeTranslator(&translation);
+  const QString shown = texts.join(QStringLiteral("|"));
+  EXPECT_TRUE(texts.contains(QString::fromUtf16(u"取消"))) << shown.toStdString();
+  for (const char* english : {"Cancel", "&Cancel", "Choose", "&Choose", "Look in:", "Directory:", "Files of type:"}) {
+    EXPECT_FALSE(texts.contains(QString::fromLatin1(english))) << english << " in " << shown.toStdString();
+  }
 }
 
 }  // namespace

@@ -36,6 +36,36 @@ TEST(DesktopEntry, ExecQuotesEveryArgumentAndEscapesWhatTheFormatReserves) {
   }
 }
 
+// A link shows the icon installed beside its program; a program without one
+// gives a link without an icon.
+TEST(DesktopEntry, TheLinkShowsTheIconInstalledBesideItsProgram) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir / "with icon");
+  std::filesystem::create_directories(dir / "without");
+  testing_support::WriteBytes(dir / "with icon" / kProgramIconName, "\x89PNG");
+  std::filesystem::create_directories(dir / "without" / kProgramIconName);  // a folder is no icon
+  struct Case {
+    std::filesystem::path program;
+    std::string icon;  // the Icon= line, empty: none
+  };
+  const Case cases[] = {{dir / "with icon" / "Lumova", "\nIcon=" + (dir / "with icon" / "icon.png").string() + "\n"},
+                        {dir / "without" / "Lumova", ""}};
+  int index = 0;
+  for (const Case& c : cases) {
+    auto path = dir / ("link" + std::to_string(index++) + ".desktop");
+    ASSERT_TRUE(WriteDesktopEntry(path.string(), {"Lumo考试", c.program.string(), {}, ""}));
+    const std::string text = ReadBytes(path);
+    if (c.icon.empty()) {
+      EXPECT_EQ(text.find("Icon="), std::string::npos) << text;
+    } else {
+      EXPECT_NE(text.find(c.icon), std::string::npos) << text;
+    }
+    int status = -1;
+    std::string report = RunShell("desktop-file-validate '" + path.string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << report << text;
+  }
+}
+
 TEST(DesktopEntry, WritingReplacesTheLinkAndMakesItExecutable) {
   testing_support::TempDir dir;
   auto path = (dir / "Lumo考试.desktop").string();

@@ -71,9 +71,9 @@ TEST_F(ZUninstallObjTest, RemovesTheTreeTheLinksTheEntryAndTheAutoStartWithProgr
   WriteBytes(m_dir / "outside/keep.txt", "keep");
   fs::create_directory_symlink(m_dir / "outside", Installed() / "Audio/outside-link");
   fs::create_symlink(m_dir / "outside/keep.txt", Installed() / "Html/student/data/keep-link");
-  // Files: five unpacked, the marker, the quick-launch link and the two
+  // Files: six unpacked, the marker, the quick-launch link and the two
   // planted links.
-  const int treeFiles = 5 + 1 + 1 + 2;
+  const int treeFiles = 6 + 1 + 1 + 2;
   Uninstall(u"Lumova");
 
   const int total = treeFiles + 1 + 2 + 1;

@@ -1,6 +1,7 @@
 // The uninstaller's wizard as a real window under Xvfb: the check of the
-// Uninstall entry, the confirmation keys, the location shown, and the
-// progress page driven by the engine's messages.
+// Uninstall entry, the confirmation keys, the location shown, the progress
+// page driven by the engine's messages, Return on the end page, and under
+// the openbox window manager its size against a maximise request.
 
 #include "uninstaller/window/ZMainFrame.h"
 
@@ -8,15 +9,23 @@
 
 #include <QImage>
 #include <QTimer>
+#include <QWidget>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "dui/controls/CLabelUI.h"
 #include "dui/core/CTabLayoutUI.h"
 #include "installer/registry/InstalledProduct.h"
+#include "platform/process/Process.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
 #include "tests/installer/MessageBoxAnswerer.h"
 #include "tests/installer/SetupTestFixture.h"
+#include "tests/support/DesktopSession.h"
 #include "uninstaller/engine/UninstallMessages.h"
 #include "uninstaller/engine/ZUninstallObj.h"
 #include "updater/config/CSetupProjectController.h"
@@ -182,6 +191,70 @@ TEST_F(UninstallWindowTest, AFolderLeftWholeIsShownWithItsPathThenTheEndState) {
   ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_DONE, 0, 0);
   ProcessEventsFor(400);
   EXPECT_EQ(answer.answered, 1);
+}
+
+// Under a window manager, a maximise request (as `wmctrl -b
+// add,maximized_vert,maximized_horz` sends it) leaves every page at the
+// wizard's size.
+TEST_F(UninstallWindowTest, UnderAWindowManagerEveryPageKeepsItsSizeAgainstAMaximiseRequest) {
+  testing_support::DesktopSession desktop;
+  ASSERT_TRUE(desktop.Ready());
+  Register(u"Lumova", u"/opt/lumo");
+  ProbedWizard wizard(m_engine);
+  wizard.Open();
+  QWidget* window = WidgetFromHwnd(wizard.GetHWND());
+  ASSERT_NE(window, nullptr);
+  for (int page : {0, 1, 2}) {
+    static_cast<CTabLayoutUI*>(wizard.Find(u"页面容器"))->SelectItem(page);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return testing_support::ScreenSizeOf(wizard.GetHWND()) == QSize(560, 400); }));
+    EXPECT_EQ(testing_support::SizeAfterMaximiseRequest(wizard.GetHWND()), QSize(560, 400)) << "page " << page;
+    EXPECT_EQ(window->size(), QSize(560, 400)) << "page " << page;
+  }
+  SaveArtifact(GrabScreenOf(window), "uninstall_window_wm");
+}
+
+// Set in the copy of this program that the test below runs: the copy plays
+// the wizard to its end and presses Return there.
+constexpr const char* kReturnChild = "LUMOVA_UNINSTALL_RETURN_CHILD";
+
+// At the end the confirm button "确  定" has the keyboard, and Return on it
+// ends the wizard as its click does: the process ends with 0 at once. So the
+// wizard runs in a copy of this test program, whose test fails should the
+// wizard stay.
+TEST_F(UninstallWindowTest, ReturnOnTheEndPageEndsTheWizardThroughItsFocusedConfirmButton) {
+  if (std::getenv(kReturnChild) != nullptr) {
+    Register(u"Lumova", u"/opt/lumo");
+    ProbedWizard wizard(m_engine);
+    wizard.Open();
+    static_cast<CTabLayoutUI*>(wizard.Find(u"页面容器"))->SelectItem(2);
+    ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_DONE, 0, 0);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return wizard.Shown(u"CButtonUI_完成卸载"); }));
+    QWidget* window = WidgetFromHwnd(wizard.GetHWND());
+    window->raise();
+    window->activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window->isActiveWindow(); }));
+    SaveArtifact(GrabScreenOf(window), "uninstall_window_end_focused");
+    testing_support::RunShell("xdotool key Return");
+    // The wizard ends the process from here on; still running afterwards is
+    // the failure.
+    ProcessEventsUntil([] { return false; }, 15000);
+    ADD_FAILURE() << "Return left the wizard open";
+    return;
+  }
+  namespace fs = std::filesystem;
+  const fs::path copy = m_dir / "copy" / "uninstaller_window_test";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
+  Set(kReturnChild, "1");
+  const std::optional<pid_t> child =
+      process::Spawn(copy.string(), {"--gtest_filter=" + std::string(testing::UnitTest::GetInstance()
+                                                                         ->current_test_info()
+                                                                         ->test_suite_name()) +
+                                         "." + testing::UnitTest::GetInstance()->current_test_info()->name()});
+  ASSERT_TRUE(child.has_value());
+  int status = -1;
+  ASSERT_TRUE(process::WaitForChild(*child, 60000, &status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
 }  // namespace

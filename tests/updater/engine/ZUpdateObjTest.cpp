@@ -245,7 +245,7 @@ TEST_F(ZUpdateObjTest, OptionalFileUpdatePutsTheChangedFilesInPlaceWithoutRestar
   auto progress = window.Progress();
   ASSERT_EQ(progress.size(), 3u);
   for (std::size_t i = 0; i < progress.size(); ++i) {
-    EXPECT_EQ(progress[i].wParam, static_cast<WPARAM>(i));
+    EXPECT_EQ(progress[i].wParam, static_cast<WPARAM>(i + 1));
     EXPECT_EQ(progress[i].lParam, 3);
   }
   EXPECT_EQ(window.messages.back().message, WM_UPDATE_DONE);
@@ -269,7 +269,8 @@ TEST_F(ZUpdateObjTest, ForcedFileUpdateReplacesInPlaceAndEndsTheProcess) {
   EXPECT_EQ(ReadBytes(install / "new" / "c.txt"), "new c");
   EXPECT_FALSE(fs::exists(install / "a.txttemp"));
   EXPECT_FALSE(fs::exists(dir / "opt" / "evil.txt"));
-  EXPECT_EQ(window.Progress().size(), 3u);
+  ASSERT_EQ(window.Progress().size(), 3u);
+  EXPECT_EQ(window.Progress().back().wParam, 3u) << "the last file brings 100 %";
 }
 
 TEST_F(ZUpdateObjTest, OneFileThatFailsLeavesTheWholeInstallationAsItWas) {

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -23,7 +24,9 @@
 #include "platform/window/QtWindow.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPlacement.h"
+#include "tests/support/DesktopSession.h"
 #include "tests/support/GuiTestApp.h"
+#include "tests/support/HeldEngine.h"
 #include "tests/support/PathText.h"
 #include "tests/support/TempDir.h"
 #include "tests/updater/CStringPrinter.h"
@@ -51,6 +54,25 @@ using testing_support::WriteBytes;
 
 const std::string kPrefix = LUMOVA_UPDATE_SERVER_PREFIX;
 const QColor kBlueButton(0x2f, 0x7f, 0xe0);
+
+// The width of the white words on a page's picture (the top 230 pixels), 0
+// when it has none. The pictures' words are 30 pixels high, about as wide
+// per character.
+int WordsWidth(const QImage& shot) {
+  int left = shot.width();
+  int right = -1;
+  for (int y = 0; y < 230; ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() > 235 && c.green() > 235 && c.blue() > 235) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  }
+  return right < 0 ? 0 : right - left + 1;
+}
+constexpr int kWordWidth = 30;
 
 // The engine without ending the test process.
 class TestEngine : public ZUpdateObj {
@@ -164,9 +186,11 @@ TEST_F(ZMainFrameTest, WithoutDocumentsThePageForNoUpdateShowsAndOkClosesWithOne
     QImage shot = GrabScreenOf(frame.Widget());
     SaveArtifact(shot, "update_window_no_update");
     EXPECT_EQ(shot.size(), QSize(560, 400));
-    // The picture of the page (green) and the blue skin button.
+    // The picture of the page (green) with its words "当前已是最新版本", and
+    // the blue skin button.
     QColor picture = shot.pixelColor(280, 40);
     EXPECT_GT(picture.green(), picture.blue());
+    EXPECT_NEAR(WordsWidth(shot), 8 * kWordWidth, kWordWidth / 2) << "eight characters";
     RECT ok = frame.Find(u"CButtonUI_无需升级")->GetPos();
     EXPECT_EQ(ok.right - ok.left, 160);
     EXPECT_EQ(shot.pixelColor(ok.left + 20, ok.top + 5), kBlueButton);
@@ -188,8 +212,10 @@ TEST_F(ZMainFrameTest, ForcedUpdateOffersNoPostponingAndTheCloseButtonGivesTwo) 
     now = frame.Shown(u"CButtonUI_立即更新");
     QImage shot = GrabScreenOf(frame.Widget());
     SaveArtifact(shot, "update_window_forced");
+    // The picture of the page (blue) with its words "发现新版本".
     QColor picture = shot.pixelColor(280, 40);
     EXPECT_GT(picture.blue(), picture.green());
+    EXPECT_NEAR(WordsWidth(shot), 5 * kWordWidth, kWordWidth / 2) << "five characters";
     RECT close = frame.Find(u"btnClose")->GetPos();
     EXPECT_EQ(close.right, 560 - 8);
     EXPECT_EQ(close.top, 5);
@@ -288,12 +314,13 @@ TEST_F(ZMainFrameTest, ShadowOnlyWithACompositingManagerAndFollowsTheWindow) {
   ::GetWindowRect(frame.GetHWND(), &rc);
   EXPECT_TRUE(shadow->isVisible());
   EXPECT_EQ(shadow->geometry(), QRect(rc.left - 27, rc.top - 27, 614, 454));
-  // The skin image is stretched over the whole shadow: its inside is clear,
-  // its border dark.
+  // The skin image is stretched over the whole shadow: clear inside, darkest
+  // along the window's edge, fading outwards.
   const QImage& bitmap = frame.Shadow().Bitmap();
   SaveArtifact(bitmap, "update_window_shadow");
   EXPECT_LT(qAlpha(bitmap.pixel(307, 227)), 16);
-  EXPECT_GT(qAlpha(bitmap.pixel(3, 227)), 40);
+  EXPECT_GT(qAlpha(bitmap.pixel(26, 227)), 40);
+  EXPECT_LT(qAlpha(bitmap.pixel(0, 227)), 8);
 
   ::MoveWindow(frame.GetHWND(), 100, 120, 560, 400);
   ProcessEventsFor(100);
@@ -306,6 +333,76 @@ TEST_F(ZMainFrameTest, ShadowOnlyWithACompositingManagerAndFollowsTheWindow) {
   ProcessEventsFor(200);
   EXPECT_TRUE(shadow->isVisible());
   EXPECT_TRUE(frame.Shadow().IsShown());
+}
+
+// Under a window manager, a maximise request (as `wmctrl -b
+// add,maximized_vert,maximized_horz` sends it) leaves the window at the
+// size of each page.
+TEST_F(ZMainFrameTest, UnderAWindowManagerEveryPageKeepsItsSizeAgainstAMaximiseRequest) {
+  testing_support::DesktopSession desktop;
+  ASSERT_TRUE(desktop.Ready());
+  struct Step {
+    const char* state;
+    const char* lowestVersion;  // null: no documents, no update
+    bool updateNow;
+    int height;
+  };
+  for (const Step& step : {Step{"no_update", nullptr, false, 400}, Step{"offer", "1.3.50.0", false, 400},
+                           Step{"updating", "1.3.50.0", true, 460}}) {
+    if (step.lowestVersion != nullptr) Describe(step.lowestVersion);
+    // The update waits until the engine goes, after the window.
+    testing_support::HeldEngine<TestEngine> held;
+    held.SetCommandLine(u"/tmp/student/Update AppPath=" + PathText(install));
+    ProbedFrame frame(held);
+    frame.Open();
+    if (step.updateNow) frame.OnUpdateNowClick();
+    const QSize size(560, step.height);
+    // The page's size as the window manager made it, before the request.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return testing_support::ScreenSizeOf(frame.GetHWND()) == size; }))
+        << step.state;
+    EXPECT_EQ(testing_support::SizeAfterMaximiseRequest(frame.GetHWND()), size) << step.state;
+    EXPECT_TRUE(ProcessEventsUntil([&] { return frame.Widget()->size() == size; })) << step.state;
+    SaveArtifact(GrabScreenOf(frame.Widget()), std::string("update_window_wm_") + step.state);
+    frame.Close(1);
+    ProcessEventsUntil([&] { return !::IsWindow(frame.GetHWND()); });
+  }
+}
+
+// On a desktop with a compositing manager, the shadow shows on the screen
+// around the window as it should look: darkest at the window's edge and
+// fading outwards, on the first pages and while updating.
+TEST_F(ZMainFrameTest, UnderACompositorTheShadowFadesFromTheWindowsEdgeOutwards) {
+  testing_support::DesktopSession desktop(testing_support::DesktopSession::Compositing::kXcompmgr);
+  ASSERT_TRUE(desktop.Ready());
+  Describe("1.3.50.0");
+  testing_support::HeldEngine<TestEngine> held;
+  held.SetCommandLine(u"/tmp/student/Update AppPath=" + PathText(install));
+  ProbedFrame frame(held);
+  frame.Open();
+  for (bool updating : {false, true}) {
+    if (updating) frame.OnUpdateNowClick();
+    const int height = updating ? 460 : 400;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      QWidget* shadow = frame.Shadow().ShadowWidget();
+      return frame.Widget()->height() == height && shadow != nullptr && shadow->isVisible() &&
+             shadow->height() == height + 54;
+    }));
+    RECT rc{};
+    ::GetWindowRect(frame.GetHWND(), &rc);
+    // The compositor paints the screen in its own time.
+    QImage screen;
+    std::string fault;
+    ProcessEventsUntil([&] {
+      screen = testing_support::GrabRootWindow();
+      fault = testing_support::ShadowFadeFault(screen, QRect(rc.left, rc.top, 560, height), 27);
+      return fault.empty();
+    }, 15000);
+    SaveArtifact(screen.copy(rc.left - 40, rc.top - 40, 560 + 80, height + 80),
+                 updating ? "update_window_shadow_updating" : "update_window_shadow_screen");
+    EXPECT_EQ(fault, "") << (updating ? "updating" : "offer");
+  }
+  frame.Close(1);
+  ProcessEventsUntil([&] { return !::IsWindow(frame.GetHWND()); });
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+#include "tests/support/DesktopSession.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/window/NativeWindow.h"
+#include "tests/support/GuiTestApp.h"
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+constexpr int kStartDeadlineMs = 15000;
+
+// Started without a shell, its output thrown away.
+pid_t Spawn(std::vector<std::string> argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+void End(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  pid = -1;
+}
+
+bool Running(pid_t pid) {
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
+}
+
+// A window manager that follows the freedesktop conventions names its check
+// window on the root once it manages the screen.
+bool WindowManagerRuns(Display* display) {
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     count == 1;
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+bool CompositorRuns(Display* display) {
+  const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+}
+
+std::string WindowIdText(HWND hwnd) { return std::to_string(NativeWindowId(hwnd, false)); }
+
+}  // namespace
+
+DesktopSession::DesktopSession(Compositing compositing) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  m_windowManager = Spawn({"openbox", "--sm-disable"});
+  bool ready = ProcessEventsUntil([&] { return !Running(m_windowManager) || WindowManagerRuns(display); },
+                                  kStartDeadlineMs) &&
+               Running(m_windowManager);
+  if (ready && compositing == Compositing::kXcompmgr) {
+    m_compositor = Spawn({"xcompmgr"});
+    ready = ProcessEventsUntil([&] { return !Running(m_compositor) || CompositorRuns(display); }, kStartDeadlineMs) &&
+            Running(m_compositor);
+  }
+  XCloseDisplay(display);
+  m_ready = ready;
+}
+
+DesktopSession::~DesktopSession() {
+  End(m_compositor);
+  End(m_windowManager);
+}
+
+QSize ScreenSizeOf(HWND hwnd) {
+  QSize size;
+  if (Display* display = XOpenDisplay(nullptr)) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, static_cast<Window>(NativeWindowId(hwnd, false)), &attributes) != 0) {
+      size = QSize(attributes.width, attributes.height);
+    }
+    XCloseDisplay(display);
+  }
+  return size;
+}
+
+QSize SizeAfterMaximiseRequest(HWND hwnd) {
+  const std::string id = WindowIdText(hwnd);
+  RunShell("wmctrl -i -r " + id + " -b add,maximized_vert,maximized_horz");
+  // The manager handles its clients' requests in order: once the request
+  // sent after it shows, the maximise request has been dealt with.
+  RunShell("wmctrl -i -r " + id + " -b add,above");
+  ProcessEventsUntil([&] { return RunShell("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE") !=
+                                  std::string::npos; },
+                     10000);
+  RunShell("wmctrl -i -r " + id + " -b remove,above");
+  return ScreenSizeOf(hwnd);
+}
+
+QImage GrabRootWindow() {
+  QImage shot;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return shot;
+  Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, root, &attributes);
+  if (XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)) {
+    shot = QImage(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int y = 0; y < attributes.height; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(shot.scanLine(y));
+      for (int x = 0; x < attributes.width; ++x) line[x] = static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u;
+    }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return shot;
+}
+
+std::string ShadowFadeFault(const QImage& screen, const QRect& window, int size) {
+  struct Edge {
+    const char* name;
+    QPoint first;  // the screen pixel just outside the window
+    QPoint step;   // outwards
+  };
+  const QPoint middle = window.center();
+  const Edge edges[] = {{"left", QPoint(window.left() - 1, middle.y()), QPoint(-1, 0)},
+                        {"right", QPoint(window.right() + 1, middle.y()), QPoint(1, 0)},
+                        {"top", QPoint(middle.x(), window.top() - 1), QPoint(0, -1)},
+                        {"bottom", QPoint(middle.x(), window.bottom() + 1), QPoint(0, 1)}};
+  // Rounding in the blend may turn a step back by a unit or two.
+  constexpr int kNoise = 2;
+  constexpr int kClearlyLighter = 20;
+  for (const Edge& edge : edges) {
+    std::string profile;
+    int previous = -1;
+    int first = -1;
+    std::string fault;
+    for (int d = 0; d < size; ++d) {
+      const QPoint at = edge.first + edge.step * d;
+      if (!screen.rect().contains(at)) return std::string(edge.name) + ": off the screen";
+      const int lightness = qGray(screen.pixel(at));
+      profile += std::to_string(lightness) + " ";
+      if (first < 0) first = lightness;
+      if (previous >= 0 && lightness + kNoise < previous && fault.empty()) {
+        fault = "darker outwards at " + std::to_string(d);
+      }
+      previous = lightness;
+    }
+    if (fault.empty() && previous - first < kClearlyLighter) fault = "no fade";
+    if (!fault.empty()) return std::string(edge.name) + ": " + fault + " (" + profile + ")";
+  }
+  return std::string();
+}
+
+}  // namespace testing_support
