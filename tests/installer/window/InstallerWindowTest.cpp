@@ -16,6 +16,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "dui/controls/COptionUI.h"
 #include "dui/core/CTabLayoutUI.h"
@@ -96,6 +98,32 @@ class InstallerWindowTest : public SetupTestFixture {
     SetupTestFixture::TearDown();
   }
   ZInstallObj m_engine{ShippedNames(), resource::ModuleByName("payload_good")};
+
+  // Opens the installer on an engine that holds the installation until it
+  // is released and takes it through its pages (settings, the options
+  // panel opened, and closed again when asked, installing, finished),
+  // calling `atPage` on each with the page's height.
+  void WalkThePages(bool closeTheOptionsAgain,
+                    const std::function<void(ProbedInstaller&, const char* state, int height)>& atPage) {
+    HeldEngine engine;
+    ProbedInstaller frame(engine);
+    frame.Open();
+    auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
+    g_chosen = PathText(m_dir / "apps");
+    settings->OnBrowse();
+    atPage(frame, "settings", 400);
+    settings->ToggleOptionsPanel();
+    atPage(frame, "options", 540);
+    if (closeTheOptionsAgain) {
+      settings->ToggleOptionsPanel();
+      atPage(frame, "options_closed", 400);
+    }
+    frame.OnInstallClick();
+    atPage(frame, "installing", 460);
+    engine.Release();
+    ProcessEventsUntil([&] { return frame.Page() == 3; }, 30000);
+    atPage(frame, "finished", 350);
+  }
 };
 
 TEST_F(InstallerWindowTest, SettingsPageAgreementEnablesInstallAndTheOptionsPanelToggles) {
@@ -408,45 +436,23 @@ TEST_F(InstallerWindowTest, TheWindowDragsExceptOnControlsAndNeverWhileItInstall
 TEST_F(InstallerWindowTest, UnderAWindowManagerEveryPageKeepsItsSizeAgainstAMaximiseRequest) {
   DesktopSession desktop;
   ASSERT_TRUE(desktop.Ready());
-  HeldEngine engine;
-  ProbedInstaller frame(engine);
-  frame.Open();
-  auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
-  g_chosen = PathText(m_dir / "apps");
-  settings->OnBrowse();
-  struct Step {
-    const char* state;
-    std::function<void()> reach;
-    int height;
-  };
-  const Step steps[] = {
-      {"settings", [] {}, 400},
-      {"options", [&] { settings->ToggleOptionsPanel(); }, 540},
-      {"options_closed", [&] { settings->ToggleOptionsPanel(); }, 400},
-      {"installing", [&] { frame.OnInstallClick(); }, 460},
-      {"finished",
-       [&] {
-         engine.Release();
-         ProcessEventsUntil([&] { return frame.Page() == 3; }, 30000);
-       },
-       350},
-  };
-  for (const Step& step : steps) {
-    step.reach();
-    const QSize size(560, step.height);
+  WalkThePages(true, [&](ProbedInstaller& frame, const char* state, int height) {
+    const QSize size(560, height);
     // The page's size as the window manager made it, before the request.
     EXPECT_TRUE(ProcessEventsUntil([&] { return testing_support::ScreenSizeOf(frame.GetHWND()) == size; }))
-        << step.state;
-    EXPECT_EQ(testing_support::SizeAfterMaximiseRequest(frame.GetHWND()), size) << step.state;
-    EXPECT_TRUE(ProcessEventsUntil([&] { return frame.Widget()->size() == size; })) << step.state;
-    SaveArtifact(GrabScreenOf(frame.Widget()), std::string("installer_wm_") + step.state);
-  }
-  ProbedLicence licence;
-  licence.Open(frame.GetHWND());
-  EXPECT_TRUE(ProcessEventsUntil([&] { return testing_support::ScreenSizeOf(licence.GetHWND()) == QSize(560, 540); }));
-  EXPECT_EQ(testing_support::SizeAfterMaximiseRequest(licence.GetHWND()), QSize(560, 540)) << "licence";
-  licence.Close(1);
-  ProcessEventsFor(100);
+        << state;
+    EXPECT_EQ(testing_support::SizeAfterMaximiseRequest(frame.GetHWND()), size) << state;
+    EXPECT_TRUE(ProcessEventsUntil([&] { return frame.Widget()->size() == size; })) << state;
+    SaveArtifact(GrabScreenOf(frame.Widget()), std::string("installer_wm_") + state);
+    if (std::string_view(state) != "finished") return;
+    ProbedLicence licence;
+    licence.Open(frame.GetHWND());
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return testing_support::ScreenSizeOf(licence.GetHWND()) == QSize(560, 540); }));
+    EXPECT_EQ(testing_support::SizeAfterMaximiseRequest(licence.GetHWND()), QSize(560, 540)) << "licence";
+    licence.Close(1);
+    ProcessEventsFor(100);
+  });
 }
 
 // The path edit's frame runs whole along its four edges, its middle
@@ -482,35 +488,12 @@ TEST_F(InstallerWindowTest, ThePathEditsFrameRunsAlongItsWholeWidth) {
 TEST_F(InstallerWindowTest, UnderACompositorEveryPagesShadowFadesFromTheWindowsEdgeOutwards) {
   DesktopSession desktop(DesktopSession::Compositing::kXcompmgr);
   ASSERT_TRUE(desktop.Ready());
-  HeldEngine engine;
-  ProbedInstaller frame(engine);
-  frame.Open();
-  auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
-  g_chosen = PathText(m_dir / "apps");
-  settings->OnBrowse();
-  struct Step {
-    const char* state;
-    std::function<void()> reach;
-    int height;
-  };
-  const Step steps[] = {
-      {"settings", [] {}, 400},
-      {"options", [&] { settings->ToggleOptionsPanel(); }, 540},
-      {"installing", [&] { frame.OnInstallClick(); }, 460},
-      {"finished",
-       [&] {
-         engine.Release();
-         ProcessEventsUntil([&] { return frame.Page() == 3; }, 30000);
-       },
-       350},
-  };
-  for (const Step& step : steps) {
-    step.reach();
+  WalkThePages(false, [&](ProbedInstaller& frame, const char* state, int height) {
     ASSERT_TRUE(ProcessEventsUntil([&] {
       QWidget* shadow = frame.Shadow().ShadowWidget();
-      return frame.Height() == step.height && shadow != nullptr && shadow->isVisible() &&
-             shadow->height() == step.height + 54;
-    })) << step.state;
+      return frame.Height() == height && shadow != nullptr && shadow->isVisible() &&
+             shadow->height() == height + 54;
+    })) << state;
     RECT rc{};
     ::GetWindowRect(frame.GetHWND(), &rc);
     // The compositor paints the screen in its own time.
@@ -518,13 +501,13 @@ TEST_F(InstallerWindowTest, UnderACompositorEveryPagesShadowFadesFromTheWindowsE
     std::string fault;
     ProcessEventsUntil([&] {
       screen = testing_support::GrabRootWindow();
-      fault = testing_support::ShadowFadeFault(screen, QRect(rc.left, rc.top, 560, step.height), 27);
+      fault = testing_support::ShadowFadeFault(screen, QRect(rc.left, rc.top, 560, height), 27);
       return fault.empty();
     }, 15000);
-    SaveArtifact(screen.copy(rc.left - 40, rc.top - 40, 560 + 80, step.height + 80),
-                 std::string("installer_shadow_") + step.state);
-    EXPECT_EQ(fault, "") << step.state;
-  }
+    SaveArtifact(screen.copy(rc.left - 40, rc.top - 40, 560 + 80, height + 80),
+                 std::string("installer_shadow_") + state);
+    EXPECT_EQ(fault, "") << state;
+  });
 }
 
 // With the Qt translation the setup programs load, Qt's own folder chooser
