@@ -97,6 +97,7 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   void StartRecording(const CString& path, bool pageMode, const CString& data);
   void PlayFile(const CString& path, bool loop);
   void CallPage(const char16_t* logHead);
+  int ExamPageHeight();
 
   void SendWillBeExitProcess();
   void ShowDeviceError(const CString& text);

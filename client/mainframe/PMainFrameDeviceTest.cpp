@@ -121,7 +121,7 @@ void PMainFrame::LeaveDeviceTest() {
   m_pNoticeBar->SetVisible(false);
   if (m_pTabLayout != nullptr) {
     m_pTabLayout->SetVisible(true);
-    m_pTabLayout->SetFixedHeight(m_PaintManager.GetClientSize().cy - 60);
+    m_pTabLayout->SetFixedHeight(ExamPageHeight());
   }
   PostMessage(WM_WEBPAGE_LOAD, 0, 0);
   ::EnableWindow(m_hWnd, false);

@@ -182,22 +182,32 @@ void PMainFrame::StartRecording(const CString& path, bool pageMode, const CStrin
   ZTimer::Start(m_recordTimer, kMediaTimerMs);
 }
 
+// The exam pages keep one height from the end of the device test on: the
+// media rows show and hide in room kept for them below the page. Growing the
+// page back when a row hid moved its bottom buttons about 100 pixels down
+// just after the page had shown them, and a click where they first showed
+// was lost.
+int PMainFrame::ExamPageHeight() {
+  if (m_device.headphoneRow == nullptr || m_device.microphoneRow == nullptr) {
+    return m_PaintManager.GetClientSize().cy - 60;
+  }
+  int rowHeight = std::max(m_device.headphoneRow->GetFixedHeight(), m_device.microphoneRow->GetFixedHeight());
+  return m_contentHeight - rowHeight;
+}
+
 void PMainFrame::ShowPlaybackRows() {
-  if (m_pTabLayout == nullptr || m_device.headphoneRow == nullptr || m_device.microphoneRow == nullptr) return;
-  m_pTabLayout->SetFixedHeight(m_contentHeight - m_device.headphoneRow->GetFixedHeight());
+  if (m_device.headphoneRow == nullptr || m_device.microphoneRow == nullptr) return;
   m_device.headphoneRow->SetVisible(true);
   m_device.microphoneRow->SetVisible(false);
 }
 
 void PMainFrame::ShowRecordingRows() {
-  if (m_pTabLayout == nullptr || m_device.headphoneRow == nullptr || m_device.microphoneRow == nullptr) return;
-  m_pTabLayout->SetFixedHeight(m_contentHeight - m_device.microphoneRow->GetFixedHeight());
+  if (m_device.headphoneRow == nullptr || m_device.microphoneRow == nullptr) return;
   m_device.microphoneRow->SetVisible(true);
   m_device.headphoneRow->SetVisible(false);
 }
 
 void PMainFrame::HideMediaRows() {
-  if (m_pTabLayout != nullptr) m_pTabLayout->SetFixedHeight(m_contentHeight);
   if (m_device.headphoneRow != nullptr) m_device.headphoneRow->SetVisible(false);
   if (m_device.microphoneRow != nullptr) m_device.microphoneRow->SetVisible(false);
 }

@@ -209,8 +209,8 @@ QRect PagePrimaryButtonNow() {
 }  // namespace
 
 QRect WaitForPagePrimaryButton(int timeoutMs) {
-  // The page moves its buttons when the client shows or hides its volume
-  // rows below it: a button counts once it stays where it is.
+  // A button counts once it stays where it is (a page that is still being
+  // laid out may move it).
   QRect found;
   ProcessEventsUntil(
       [&] {
