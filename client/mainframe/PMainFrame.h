@@ -96,6 +96,7 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   void StartPagePlayback(const PlayAudioRequest& request);
   void StartRecording(const CString& path, bool pageMode, const CString& data);
   void PlayFile(const CString& path, bool loop);
+  void StopPlayback();
   void CallPage(const char16_t* logHead);
   int ExamPageHeight();
 

@@ -63,12 +63,11 @@ void PMainFrame::InitWinControl() {
 
 void PMainFrame::GoToMicrophoneStep() {
   m_device.ShowMicrophoneStep(m_PaintManager);
-  m_mediaLength = 0;
-  m_player.Close();
+  StopPlayback();
 }
 
 void PMainFrame::StartHeadphoneTest() {
-  m_player.Close();
+  StopPlayback();
   if (GetSpeakerVolume() >= 0 || m_commandLineStudent) {
     ZTimer::Stop(m_recordTimer);
     m_recordStart = 0;
@@ -80,7 +79,7 @@ void PMainFrame::StartHeadphoneTest() {
 }
 
 void PMainFrame::StartMicrophoneTestRecording() {
-  m_player.Close();
+  StopPlayback();
   if (GetMicrophoneVolume() >= 0 || m_commandLineStudent) {
     m_device.ShowMicrophoneStep(m_PaintManager);
     CString path = DeviceTestRecordingPath();
@@ -109,7 +108,7 @@ void PMainFrame::LeaveDeviceTest() {
   int sidePadding = (GetSystemMetrics(SM_CXSCREEN) - 1020) / 2;
   // The test sentence must not go on into the exam: a student from the
   // command line leaves the test while it still loops.
-  m_player.Close();
+  StopPlayback();
   if (m_device.headphoneRow != nullptr) {
     for (CControlUI* row : {static_cast<CControlUI*>(m_device.headphoneRow),
                             static_cast<CControlUI*>(m_device.microphoneRow)}) {

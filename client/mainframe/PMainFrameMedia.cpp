@@ -163,6 +163,15 @@ void PMainFrame::PlayFile(const CString& path, bool loop) {
   ZTimer::Start(m_playbackTimer, kMediaTimerMs);
 }
 
+// The playback timer runs only while something plays: a closed player
+// keeps no length, so nothing wakes the window every 10 ms on a page that
+// plays nothing.
+void PMainFrame::StopPlayback() {
+  ZTimer::Stop(m_playbackTimer);
+  m_player.Close();
+  m_mediaLength = 0;
+}
+
 void PMainFrame::StartRecording(const CString& path, bool pageMode, const CString& data) {
   if (pageMode) {
     TheUser().StartAnswerRecording(data);

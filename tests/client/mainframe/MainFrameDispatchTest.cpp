@@ -13,6 +13,7 @@
 #include "client/session/ZUser.h"
 #include "foundation/config/CProjectModuleController.h"
 #include "foundation/json/Json.h"
+#include "foundation/timer/ZTimer.h"
 #include "foundation/util/ModulePath.h"
 #include "platform/resource/Resources.h"
 #include "platform/text/TextCodec.h"
@@ -20,6 +21,7 @@
 #include "platform/window/Window.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
+#include "tests/support/TempDir.h"
 
 using testing_support::GuiTestApp;
 using testing_support::InvigilatorSim;
@@ -63,6 +65,10 @@ TEST(MainFrameDispatchTest, APageMessageToTheMainWindowReachesThePageHostOnce) {
   user.studentNo = u"20230101";
   TheUser().SetLoggedInUser(user);
 
+  // The program's test sentence, which the window starts to play at once.
+  fs::copy_file(testing_support::BuildPath("client/program/test.mp3"), folder / "test.mp3",
+                fs::copy_options::overwrite_existing);
+
   // A student from the command line skips the device test. Destroying the
   // window would end the process with it: it stays up.
   auto* frame = new PMainFrame;
@@ -70,6 +76,11 @@ TEST(MainFrameDispatchTest, APageMessageToTheMainWindowReachesThePageHostOnce) {
   ASSERT_NE(frame->Create(nullptr, u"", 0x10CF0000, 0x100), nullptr);
   ASSERT_TRUE(ProcessEventsUntil([&] { return sim.RequestsJson().find("statusCode=701") != std::string::npos; },
                                  20000));
+  // The test sentence that began the skipped test plays no more, and its
+  // 10 ms progress timer stops with it: of the window-less timers only the
+  // window's 1-second clock runs once the wait for the report is over.
+  EXPECT_TRUE(ProcessEventsUntil([] { return ZTimer::TableSize() == 1; }, 20000))
+      << ZTimer::TableSize() << " timers run on the exam's first page";
 
   SendPageMessage(frame->GetHWND(), 14, R"({"startIndex":"4"})");
   ProcessEventsFor(1500);
