@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "browser/facade/ICefBrower.h"
 #include "client/app/StudentNumber.h"
+#include "client/common/ClientMessageBox.h"
 #include "client/common/ClientMessages.h"
 #include "client/login/ZLoginDlg.h"
 #include "client/mainframe/MainFrameLauncher.h"
@@ -58,6 +61,10 @@ CString CExamoraApp::MakeLogFileName() {
   return OwnDataFile(DataFolder::Log, FormatLogTime(Utc8Now()) + u".txt");
 }
 
+CString CExamoraApp::InstanceMutexName() {
+  return UserName(CProjectModuleController::GetInstance()->GetProjectName() + u"@Instance");
+}
+
 bool CExamoraApp::CreateInstanceMutex(const CString& name) {
   ReleaseInstanceMutex();
   return m_mutex.Create(text::Utf8FromUtf16(name.Str())) == process::NamedMutex::Result::Created;
@@ -75,21 +82,53 @@ void CExamoraApp::ActivateRunningInstance() {
   SetForegroundWindow(window);
 }
 
+CString CExamoraApp::UserName(const CString& name) {
+  return name + u"/u" + CString(text::Utf16FromUtf8(std::to_string(geteuid())));
+}
+
+CExamoraApp::Taken CExamoraApp::TakeName(process::NamedMutex& mutex, const CString& name) {
+  const std::string utf8 = text::Utf8FromUtf16(name.Str());
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // Failed: no way to wait for the name, so none is waited for.
+    if (mutex.Create(utf8) != process::NamedMutex::Result::AlreadyExists) return Taken::Held;
+    if (process::NamedMutex::HolderUid(utf8) == std::optional<uid_t>(geteuid())) return Taken::HeldByUs;
+    // Given up meanwhile, or held by someone who is not this user: once
+    // more tells which.
+  }
+  return Taken::HeldByOthers;
+}
+
 void CExamoraApp::TakeStartTurn() {
   // Two clients started at the same moment would end each other in their
   // first step, and neither would remain. Their starts go one after the
-  // other instead: the later one ends the earlier and takes its place.
-  const std::string name = text::Utf8FromUtf16((OwnExeName() + u"@Starting").Str());
+  // other instead: the later one ends the earlier and takes its place. A
+  // start of another user's is no concern of this one.
+  const CString name = UserName(OwnExeName() + u"@Starting");
+  while (TakeName(m_startTurn, name) == Taken::HeldByUs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool CExamoraApp::WaitForInstanceMutex(const CString& mutexName) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTeardownWaitMs);
   for (;;) {
-    const process::NamedMutex::Result result = m_startTurn.Create(name);
-    if (result != process::NamedMutex::Result::AlreadyExists) return;  // taken, or no way to wait
+    const Taken taken = TakeName(m_mutex, mutexName);
+    if (taken != Taken::HeldByUs) {
+      m_nameHeldByOthers = taken == Taken::HeldByOthers;
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
 void CExamoraApp::BecomeTheOnlyInstance(const CString& mutexName, bool fromExitLogin) {
   if (!fromExitLogin) {
-    if (CreateInstanceMutex(mutexName)) return;
+    const Taken taken = TakeName(m_mutex, mutexName);
+    if (taken != Taken::HeldByUs) {
+      m_nameHeldByOthers = taken == Taken::HeldByOthers;
+      return;
+    }
     std::vector<HWND> windows;
     FindWindowWithProperty(CProjectModuleController::GetInstance()->GetWindowPropName(), windows);
     if (!windows.empty()) {
@@ -99,7 +138,13 @@ void CExamoraApp::BecomeTheOnlyInstance(const CString& mutexName, bool fromExitL
     EndOtherClients();
   }
   // The other instance is being torn down; its mutex goes with its process.
-  while (!CreateInstanceMutex(mutexName)) std::this_thread::yield();
+  if (WaitForInstanceMutex(mutexName)) return;
+  // Held still by a process of this user that is no client this start can
+  // end or reach (on another display, or not this program at all).
+  AfxMessageBox(u"Lumova已在运行", MB_OK);
+  ReleaseProcessObjects();
+  std::fflush(nullptr);
+  _exit(0);
 }
 
 void CExamoraApp::LogProductVersion() {
@@ -130,12 +175,12 @@ int CExamoraApp::Run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) m_arguments.emplace_back(text::Utf16FromUtf8(argv[i]));
   // The main window of a second start must be able to hear this one.
   AllowCrossProcessMessage(WM_RESTORE_INSTANCE);
-  CString mutexName = CProjectModuleController::GetInstance()->GetProjectName() + u"@Instance";
-  BecomeTheOnlyInstance(mutexName, HasFromExitLoginMark(m_arguments));
+  BecomeTheOnlyInstance(InstanceMutexName(), HasFromExitLoginMark(m_arguments));
   ReleaseStartTurn();
   // It names the student and tells what the student did: the student's alone.
   TheLogFile().Open(MakeLogFileName(), 0600);
   LogProductVersion();
+  if (m_nameHeldByOthers) TheLogFile().WriteLine(u"实例名被其他用户的进程占用，不予理会:" + InstanceMutexName());
   CString studentNumber = StudentNumberFromArguments(m_arguments, DrawRandom);
   ShowLoginOrMainFrame(studentNumber);
   EndProcess();

@@ -27,6 +27,14 @@ class CExamoraApp {
   // "/", the UTC+8 start time and ".txt"; empty when that folder cannot be had.
   static CString MakeLogFileName();
 
+  // The instance mutex's name: the project name, "@Instance", "/u" and the
+  // user id. Each user's clients are one instance of their own; another
+  // user's client, or another user's process holding a name, holds nobody
+  // else back.
+  static CString InstanceMutexName();
+  // `name` followed by "/u" and the user id.
+  static CString UserName(const CString& name);
+
   // Takes the instance mutex; false when it already exists or cannot be
   // made. A mutex still held by this object is released first.
   bool CreateInstanceMutex(const CString& name);
@@ -44,8 +52,23 @@ class CExamoraApp {
   static void ReleaseProcessObjects();
 
  private:
-  // Takes the mutex, waiting for an instance that is being torn down.
+  // How long an instance being torn down may keep its mutex.
+  static constexpr int kTeardownWaitMs = 5000;
+
+  enum class Taken {
+    Held,          // this process holds the name now, or it cannot be had at all
+    HeldByUs,      // a process of this user holds it
+    HeldByOthers,  // held by a process that is not this user's: not waited for
+  };
+  static Taken TakeName(process::NamedMutex& mutex, const CString& name);
+
+  // Takes the mutex, waiting for an instance that is being torn down. When
+  // a process of this user still holds it after kTeardownWaitMs and no
+  // window of it can be reached, says "Lumova已在运行" and ends the process.
   void BecomeTheOnlyInstance(const CString& mutexName, bool fromExitLogin);
+  // True once the mutex is held or is another user's; false after
+  // kTeardownWaitMs with a process of this user holding it.
+  bool WaitForInstanceMutex(const CString& mutexName);
   // Waits until no other start of this program is between ending the other
   // clients and taking the instance mutex; held until ReleaseStartTurn.
   void TakeStartTurn();
@@ -56,6 +79,7 @@ class CExamoraApp {
 
   process::NamedMutex m_mutex;
   process::NamedMutex m_startTurn;
+  bool m_nameHeldByOthers = false;  // the instance name was another user's
   std::vector<CString> m_arguments;
 };
 

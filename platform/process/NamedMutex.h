@@ -3,8 +3,13 @@
 // A named mutex shared by every process of the machine: an abstract Unix
 // socket bound under the mutex's name. Bound = held; EADDRINUSE = another
 // process holds it. The kernel releases it when the holder dies, and it is
-// visible to every user (abstract names have no file permissions).
+// visible to every user (abstract names have no file permissions): any user
+// may bind any name. HolderUid tells whose a held name is: the user who made
+// the bound socket, as the kernel lists it, which nobody can forge.
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 
 namespace process {
@@ -27,6 +32,10 @@ class NamedMutex {
   // True when some process holds the mutex now (the probe takes and drops it
   // when nobody does).
   static bool Exists(const std::string& name);
+
+  // The user whose process holds the mutex named `name` (who made the socket
+  // bound under it), as the kernel knows it; none when nobody holds it.
+  static std::optional<uid_t> HolderUid(const std::string& name);
 
  private:
   int m_fd = -1;

@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <optional>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "foundation/config/CProjectModuleController.h"
 #include "foundation/winhelpers/WindowHelpers.h"
+#include "platform/process/NamedMutex.h"
 #include "platform/process/Process.h"
 #include "platform/resource/Resources.h"
 #include "platform/text/TextCodec.h"
@@ -85,11 +89,80 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnl
 TEST_F(LumovaProgramTest, ASecondStartEndsTheFirstAndTakesItsPlace) {
   pid_t first = Start({"20230101"});
   ASSERT_TRUE(WaitForMainWindow(first));
+  // The running client holds the name of this user's clients, which names
+  // the user: another user's client holds one of its own.
+  const std::string instance = "student@Instance/u" + std::to_string(geteuid());
+  EXPECT_EQ(process::NamedMutex::HolderUid(instance), std::optional<uid_t>(geteuid())) << instance;
   pid_t second = Start({"20230102"});
   EXPECT_EQ(ExitStatusOf(first, 20000), 189) << "ended with 1981";
   EXPECT_TRUE(WaitForMainWindow(second)) << "the second start shows its own main window";
   kill(second, SIGTERM);
   EXPECT_EQ(ExitStatusOf(second, 10000), 189);
+}
+
+// A process that holds a name of the client's until the object goes: the
+// test's process peer, run as `uid`.
+class NameHolder {
+ public:
+  NameHolder(const std::string& name, uid_t uid) {
+    chmod(m_dir.Path().c_str(), 0777);
+    const std::string ready = (m_dir / "ready").string();
+    const std::string id = std::to_string(uid);
+    std::optional<pid_t> pid = process::Spawn("/usr/bin/setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups",
+                                                                   std::getenv("LUMOVA_PROCESS_PEER"), "hold-mutex",
+                                                                   name, ready});
+    m_pid = pid.value_or(-1);
+    m_ready = ProcessEventsUntil([&] { return fs::exists(ready); }, 10000);
+  }
+  ~NameHolder() {
+    if (m_pid > 0) kill(m_pid, SIGKILL);  // the peer this object started
+    process::WaitForChild(m_pid, 5000, nullptr);
+  }
+  bool Ready() const { return m_ready; }
+  bool Running() const { return m_pid > 0 && !process::WaitForChild(m_pid, 0, nullptr); }
+
+ private:
+  testing_support::TempDir m_dir;
+  pid_t m_pid = -1;
+  bool m_ready = false;
+};
+
+// Each user's clients are one instance of their own: a process of another
+// user that holds this user's instance and start names (anyone may bind an
+// abstract socket's name) holds this student's client back in nothing.
+TEST_F(LumovaProgramTest, AnotherUsersProcessHoldingTheClientsNamesHoldsNobodyBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const std::string user = "/u" + std::to_string(geteuid());
+  NameHolder instance("student@Instance" + user, 65534);
+  NameHolder starting("Lumova@Starting" + user, 65534);
+  ASSERT_TRUE(instance.Ready() && starting.Ready());
+  const pid_t pid = Start({});
+  EXPECT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(pid); }, 30000)) << "the login window opens";
+  EXPECT_EQ(MainWindowOf(pid), nullptr);
+}
+
+// A start that finds the instance held by a process of this user that it
+// can neither end nor reach a window of says so and ends, instead of
+// waiting without a word.
+TEST_F(LumovaProgramTest, AnInstanceItCannotReachIsToldInABoxAndTheStartEnds) {
+  NameHolder holder("student@Instance/u" + std::to_string(geteuid()), geteuid());
+  ASSERT_TRUE(holder.Ready());
+  const pid_t pid = Start({});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(pid); }, 30000)) << "no box";
+  ProcessEventsFor(1000);
+  TakeScreen("program_instance_unreachable");
+  EXPECT_EQ(testing_support::CountVisibleWindows(pid), 1) << "the box alone";
+  // Its button: in the middle, near the bottom edge.
+  HWND box = nullptr;
+  EnumWindows([&](HWND window) {
+    if (GetWindowProcessId(window) == static_cast<DWORD>(pid) && IsWindowVisible(window)) box = window;
+    return box == nullptr;
+  });
+  RECT rect{};
+  ASSERT_TRUE(box != nullptr && GetWindowRect(box, &rect));
+  ClickScreen((rect.left + rect.right) / 2 - 10, rect.bottom - 36);
+  EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the start ends once the box is closed";
+  EXPECT_TRUE(holder.Running()) << "the holder is no client: nothing ends it";
 }
 
 // Two clients started at the same moment: their starts take turns, the later

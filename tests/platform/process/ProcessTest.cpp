@@ -9,11 +9,14 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
@@ -273,6 +276,48 @@ TEST(NamedMutex, HeldByAnotherProcessUntilItDies) {
   KillAndReap(holder);
   EXPECT_EQ(mutex.Create(name), process::NamedMutex::Result::Created);
   EXPECT_TRUE(mutex.IsHeld());
+}
+
+// Anyone may bind any abstract name: whose a held name is comes from the
+// kernel's credentials of its holder, which no holder can choose.
+TEST(NamedMutex, TheHoldersUserIsKnownFromTheKernel) {
+  const std::string name = "lumova-holder-" + std::to_string(getpid());
+  EXPECT_EQ(process::NamedMutex::HolderUid(name), std::nullopt) << "nobody holds it";
+  {
+    process::NamedMutex mutex;
+    ASSERT_EQ(mutex.Create(name), process::NamedMutex::Result::Created);
+    EXPECT_EQ(process::NamedMutex::HolderUid(name), std::optional<uid_t>(geteuid()));
+    // More questions than a listening socket's queue holds (somaxconn): every
+    // start that finds a client running asks, some every 20 ms.
+    int answered = 0;
+    for (int i = 0; i < 5000; ++i) answered += process::NamedMutex::HolderUid(name) == std::optional<uid_t>(geteuid());
+    EXPECT_EQ(answered, 5000) << "asked again and again";
+  }
+  if (geteuid() == 0) {
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0777);
+    const std::string ready = (dir / "ready").string();
+    pid_t holder = StartRaw("/usr/bin/setpriv",
+                            {"--reuid=65534", "--regid=65534", "--clear-groups", PeerPath(), "hold-mutex", name, ready});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(std::filesystem::exists(ready));
+    EXPECT_EQ(process::NamedMutex::HolderUid(name), std::optional<uid_t>(65534));
+    KillAndReap(holder);
+  }
+  // A socket bound under the name by other means is its maker's.
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  const std::string full = "lumova.mutex/" + name;
+  full.copy(address.sun_path + 1, sizeof(address.sun_path) - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address),
+                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + full.size())), 0);
+  EXPECT_TRUE(process::NamedMutex::Exists(name));
+  EXPECT_EQ(process::NamedMutex::HolderUid(name), std::optional<uid_t>(geteuid()));
+  close(fd);
 }
 
 TEST(NamedMutex, WithinOneProcessAndProbesLeaveNothingBehind) {
