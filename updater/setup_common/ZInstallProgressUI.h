@@ -1,8 +1,8 @@
 #pragma once
 
 // The setup programs' progress bar: three plain controls side by side - the
-// fill, a point at its end and the remainder of fixed width. The fill takes
-// what the point and the remainder leave until it is given a width.
+// fill, a point at its end and the remainder of fixed width. The bar starts
+// empty: its fill shows only once it is given a width above 0.
 
 #include "foundation/controls/ZBoxes.h"
 
@@ -21,7 +21,7 @@ class ZInstallProgressUI : public ZHorizontalBox {
   // Null for a bar without a remainder.
   CControlUI* GetRemainder() const { return m_pRemainder; }
 
-  // Gives the fill a fixed width.
+  // Gives the fill a fixed width; 0 leaves the bar empty.
   void SetFillWidth(int width);
 
  private:

@@ -179,24 +179,59 @@ TEST_F(InstallerWindowTest, AChosenFolderWithABlankIsRefusedForTheDefault) {
   EXPECT_EQ(frame.Find(u"CEditUI_安装路径")->GetText(), u"/opt/lumo");
 }
 
+// The bar as the installing page shows it: empty at first (its pale track
+// from end to end), then blue as far as the progress goes.
 TEST_F(InstallerWindowTest, ProgressMessagesMoveTheBarAndTheText) {
-  ProbedInstaller frame(m_engine);
+  HeldEngine engine;
+  ProbedInstaller frame(engine);
   frame.Open();
-  EXPECT_EQ(frame.Find(u"CLabelUI_安装进度")->GetText(), u"0%");
+  g_chosen = PathText(m_dir / "apps");
+  static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"))->OnBrowse();
+  frame.OnInstallClick();
+  ASSERT_EQ(frame.Page(), 2);
   auto* bar = static_cast<ZInstallProgressUI*>(frame.Find(u"ZProgress_安装进度"));
   EXPECT_EQ(bar->GetRemainder(), nullptr);
+  // Whether the bar is blue (its fill) at `x` pixels from its start; its
+  // track is a pale grey.
+  RECT track{};
+  auto blueAt = [&](const QImage& shot, int x) {
+    const QColor color = shot.pixelColor(track.left + x, (track.top + track.bottom) / 2);
+    return color.blue() - color.red() > 100;
+  };
   struct Case {
+    bool posted;
     WPARAM done;
     int width;
     const char16_t* text;
   };
-  for (const Case& c : {Case{0, 0, u"0%"}, Case{167, 259, u"49%"}, Case{334, 515, u"99%"},
-                        Case{335, 515, u"100%"}}) {
-    ::PostMessage(frame.GetHWND(), WM_INSTALL_PROGRESS, c.done, 335);
-    ProcessEventsFor(50);
-    EXPECT_EQ(bar->GetFill()->GetFixedWidth(), c.width);
+  for (const Case& c : {Case{false, 0, 0, u"0%"}, Case{true, 0, 0, u"0%"}, Case{true, 167, 259, u"49%"},
+                        Case{true, 334, 515, u"99%"}, Case{true, 335, 515, u"100%"}}) {
+    SCOPED_TRACE(c.posted ? std::to_string(c.done) + " of 335" : "before any progress");
+    if (c.posted) {
+      ::PostMessage(frame.GetHWND(), WM_INSTALL_PROGRESS, c.done, 335);
+      bool handled = false;  // posted work runs in order: the message was handled first
+      PostToGuiThread([&] { handled = true; });
+      ASSERT_TRUE(ProcessEventsUntil([&] { return handled; }, 10000));
+    }
     EXPECT_EQ(frame.Find(u"CLabelUI_安装进度")->GetText(), c.text);
+    EXPECT_EQ(bar->GetFill()->IsVisible() ? bar->GetFill()->GetFixedWidth() : 0, c.width);
+    const QImage shot = GrabScreenOf(frame.Widget());
+    track = bar->GetPos();  // laid out for the picture
+    ASSERT_EQ(RectWidth(track), 520);
+    if (!c.posted) SaveArtifact(shot, "installer_installing_empty_bar");
+    // The fill reaches its width, the point (5 pixels) follows, the track
+    // shows after them.
+    if (c.width > 0) {
+      EXPECT_TRUE(blueAt(shot, c.width - 5)) << "the fill";
+    }
+    EXPECT_TRUE(blueAt(shot, c.width + 2)) << "the point";
+    if (c.width < 515) {
+      EXPECT_FALSE(blueAt(shot, c.width + 10)) << "the track";
+      EXPECT_FALSE(blueAt(shot, RectWidth(track) - 1)) << "the track's end";
+    }
   }
+  engine.Release();
+  EXPECT_TRUE(ProcessEventsUntil([&] { return frame.Page() == 3; }, 30000));
 }
 
 TEST_F(InstallerWindowTest, InstallRunsTheEngineThenTheFinishPageAndTheFinishButtonCloses) {
