@@ -26,7 +26,9 @@ void ZCefBrowerUI::SetPos(RECT rc, bool needInvalidate) {
 }
 
 void ZCefBrowerUI::MakeBrowserAfterPaint() {
-  PostToGuiThreadAfterPaint([this, alive = std::weak_ptr<int>(m_lifetime)] {
+  CPaintManagerUI* manager = GetManager();
+  if (!manager) return;  // no window to make the browser in
+  PostToGuiThreadAfterPaint(manager->GetPaintWindow(), [this, alive = std::weak_ptr<int>(m_lifetime)] {
     if (!alive.expired()) MakeBrowser();
   });
 }

@@ -37,27 +37,35 @@ void DeliverFinalMessages(HWND hwnd, const std::shared_ptr<MessageHandler>& hand
 // posted message's handling reset it for their own duration.
 thread_local bool t_handlingPosted = false;
 
-// Work queued behind the paints: Qt asks for a widget's repaint with an
-// event of low priority, so an event of lower priority still comes after it.
-class AfterPaintWork : public QEvent {
+// Work that waits for the next paint of a window: a paint event to the window
+// or to any widget in it hands the work on as posted work, so that it runs
+// once that paint (and the flush that ends it) is done. Qt may put a repaint
+// off (the window not mapped yet, a frame of the browser still in use): only
+// a paint that really happens counts. Lives as a child of the window, so the
+// work goes with a window that goes first.
+class AfterPaintWatch : public QObject {
  public:
-  explicit AfterPaintWork(std::function<void()> work) : QEvent(QEvent::User), m_work(std::move(work)) {}
-  std::function<void()> Take() { return std::move(m_work); }
+  AfterPaintWatch(QWidget* window, std::function<void()> work)
+      : QObject(window), m_window(window), m_work(std::move(work)) {
+    // Widgets inside the window paint without the window itself when they
+    // cover what changed: every widget's paint is looked at.
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !m_work || !watched->isWidgetType()) return false;
+    if (static_cast<QWidget*>(watched)->window() != m_window) return false;
+    PostToGuiThread(std::move(m_work));
+    m_work = nullptr;
+    QCoreApplication::instance()->removeEventFilter(this);
+    deleteLater();
+    return false;
+  }
 
  private:
+  QWidget* m_window;
   std::function<void()> m_work;
 };
-
-class AfterPaintRunner : public QObject {
- public:
-  bool event(QEvent* event) override {
-    if (event->type() != QEvent::User) return QObject::event(event);
-    DispatchGate::Run(static_cast<AfterPaintWork*>(event)->Take());
-    return true;
-  }
-};
-
-constexpr int kAfterPaintPriority = Qt::LowEventPriority - 1;
 
 class PostedFlagScope {
  public:
@@ -156,16 +164,14 @@ bool PostToGuiThread(std::function<void()> work) {
   return true;
 }
 
-bool PostToGuiThreadAfterPaint(std::function<void()> work) {
-  auto* app = QCoreApplication::instance();
-  if (app == nullptr) return false;
-  // Lives as long as the application does.
-  static QPointer<AfterPaintRunner> runner;
-  if (!runner) {
-    runner = new AfterPaintRunner;
-    runner->setParent(app);
-  }
-  QCoreApplication::postEvent(runner, new AfterPaintWork(std::move(work)), kAfterPaintPriority);
+bool PostToGuiThreadAfterPaint(HWND hwnd, std::function<void()> work) {
+  QWidget* widget = WidgetFromHwnd(hwnd);
+  if (widget == nullptr) return false;
+  QWidget* window = widget->window();
+  // A hidden window is not painted: nothing to wait for.
+  if (!window->isVisible()) return PostToGuiThread(std::move(work));
+  new AfterPaintWatch(window, std::move(work));
+  window->update();
   return true;
 }
 

@@ -32,11 +32,14 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // application runs. Any thread.
 bool PostToGuiThread(std::function<void()> work);
 
-// Queues `work` behind the window updates already asked for: it runs once
-// they are painted, and then as PostToGuiThread's work runs. For work that
-// keeps the GUI thread busy and must not hold back what a window is about to
-// show. False when no application runs. GUI thread.
-bool PostToGuiThreadAfterPaint(std::function<void()> work);
+// Queues `work` behind the next paint of `hwnd`'s window (a repaint is asked
+// for): it runs once the window has really been painted - also when that
+// paint waits for the window to be mapped - and then as PostToGuiThread's
+// work runs. For work that keeps the GUI thread busy and must not hold back
+// what a window is about to show. A hidden window is not waited for; work
+// whose window goes before its paint is dropped. False when the window does
+// not exist. GUI thread.
+bool PostToGuiThreadAfterPaint(HWND hwnd, std::function<void()> work);
 
 // Hands the message to the window's handler and returns its result; 0 when
 // the window does not exist. On the GUI thread this is a direct call; from

@@ -61,6 +61,10 @@ class ZCefBrowerUITest : public ::testing::Test {
 
   QUrl WriteOwnPage(const std::string& name, const std::string& html) { return m_pages.WriteOwnPage(name, html); }
 
+  // Asks for the browser after the paint: it comes once the host window has
+  // been painted, in the place its control holds.
+  void MakeTheBrowserAfterThePaint();
+
   testing_support::PageHost m_pages;  // only for its folder of own pages
   QPointer<QWidget> m_window;
   HWND m_hwnd = nullptr;
@@ -123,13 +127,10 @@ class PaintWatch : public QObject {
   std::function<bool()> m_browserExists;
 };
 
-TEST_F(ZCefBrowerUITest, ABrowserAskedForAfterThePaintComesOnceTheWindowIsPainted) {
+void ZCefBrowerUITest::MakeTheBrowserAfterThePaint() {
   m_control->SetPos(RECT{10, 20, 410, 21});
-  ASSERT_TRUE(ProcessEventsUntil([&] { return m_window->isVisible(); }));
-  ProcessEventsFor(200);
   PaintWatch watch([&] { return View() != nullptr; });
   m_window->installEventFilter(&watch);
-  m_window->update();
   m_control->MakeBrowserAfterPaint();
   EXPECT_EQ(View(), nullptr);
   ASSERT_TRUE(ProcessEventsUntil([&] { return View() != nullptr; }, 15000));
@@ -137,12 +138,34 @@ TEST_F(ZCefBrowerUITest, ABrowserAskedForAfterThePaintComesOnceTheWindowIsPainte
   EXPECT_FALSE(watch.browserAtPaint.front()) << "the window was painted first";
   EXPECT_EQ(Place()->geometry(), QRect(10, 20, 400, 1));
   m_window->removeEventFilter(&watch);
+}
+
+TEST_F(ZCefBrowerUITest, ABrowserAskedForAfterThePaintComesOnceTheWindowIsPainted) {
+  // Asked for as soon as the window is shown: before it is even mapped, when
+  // Qt puts the repaint off until it is.
+  MakeTheBrowserAfterThePaint();
 
   // A control deleted before its turn makes nothing and is not touched.
   auto* gone = new ZCefBrowerUI;
+  gone->SetManager(m_manager.get(), nullptr, false);
   gone->MakeBrowserAfterPaint();
   delete gone;
-  ProcessEventsFor(300);
+  PaintWatch after([] { return false; });
+  m_window->installEventFilter(&after);
+  m_window->update();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !after.browserAtPaint.empty(); }, 15000));
+  bool turned = false;
+  PostToGuiThread([&] { turned = true; });
+  ASSERT_TRUE(ProcessEventsUntil([&] { return turned; }));
+  m_window->removeEventFilter(&after);
+}
+
+TEST_F(ZCefBrowerUITest, ABrowserAskedForAfterThePaintOfAShownWindowComesAfterItsNextPaint) {
+  PaintWatch first([] { return false; });
+  m_window->installEventFilter(&first);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !first.browserAtPaint.empty(); }, 15000));
+  m_window->removeEventFilter(&first);
+  MakeTheBrowserAfterThePaint();
 }
 
 TEST_F(ZCefBrowerUITest, LayoutWhileTheHostIsMinimisedLeavesTheBrowserWhereItWas) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -182,20 +183,52 @@ TEST_F(WindowTest, PostedMessagesWaitWhileTheGateIsHeldAndThenRunInOrder) {
   DestroyWindow(window.Hwnd());
 }
 
-TEST_F(WindowTest, WorkQueuedAfterThePaintRunsOnceTheRepaintAskedForIsDone) {
-  std::vector<std::string> log;
-  PaintLoggingWidget widget(log);
-  widget.resize(200, 100);
-  widget.show();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !log.empty(); }));
-  ProcessEventsFor(100);
-  log.clear();
+// Work queued behind a window's paint runs once the window has been painted:
+// also when it is asked for before the window is even mapped, and Qt's
+// repaint waits for that.
+TEST_F(WindowTest, WorkQueuedAfterThePaintRunsOnceTheWindowIsPainted) {
+  for (bool paintedBefore : {true, false}) {
+    SCOPED_TRACE(paintedBefore ? "a window painted before" : "a window just shown");
+    std::vector<std::string> log;
+    PaintLoggingWidget widget(log);
+    const HWND hwnd = RegisterWindow(&widget, {});
+    widget.resize(200, 100);
+    widget.show();
+    if (paintedBefore) {
+      ASSERT_TRUE(ProcessEventsUntil([&] { return !log.empty(); }));
+      log.clear();
+    }
+    PostToGuiThread([&] { log.push_back("posted"); });
+    ASSERT_TRUE(PostToGuiThreadAfterPaint(hwnd, [&] { log.push_back("after paint"); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !log.empty() && log.back() == "after paint"; }));
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 2], "paint");
+    EXPECT_NE(std::find(log.begin(), log.end() - 2, "posted"), log.end() - 2) << "posted work keeps its turn";
+  }
+}
 
-  widget.update();
-  PostToGuiThread([&] { log.push_back("posted"); });
-  PostToGuiThreadAfterPaint([&] { log.push_back("after paint"); });
-  ASSERT_TRUE(ProcessEventsUntil([&] { return log.size() >= 3; }));
-  EXPECT_EQ(log, (std::vector<std::string>{"posted", "paint", "after paint"}));
+// A hidden window is not waited for; the work of a window that goes before
+// its paint is dropped.
+TEST_F(WindowTest, WorkAfterThePaintOfAHiddenOrDestroyedWindow) {
+  std::vector<std::string> log;
+  auto* hidden = new PaintLoggingWidget(log);
+  const HWND hiddenHwnd = RegisterWindow(hidden, {});
+  ASSERT_TRUE(PostToGuiThreadAfterPaint(hiddenHwnd, [&] { log.push_back("hidden"); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !log.empty(); }));
+  EXPECT_EQ(log, std::vector<std::string>{"hidden"});
+  DestroyWindow(hiddenHwnd);
+
+  log.clear();
+  auto* gone = new PaintLoggingWidget(log);
+  const HWND goneHwnd = RegisterWindow(gone, {});
+  gone->show();
+  ASSERT_TRUE(PostToGuiThreadAfterPaint(goneHwnd, [&] { log.push_back("gone"); }));
+  DestroyWindow(goneHwnd);
+  EXPECT_FALSE(PostToGuiThreadAfterPaint(goneHwnd, [&] { log.push_back("after"); }));
+  bool turned = false;
+  PostToGuiThread([&] { turned = true; });
+  ASSERT_TRUE(ProcessEventsUntil([&] { return turned; }));
+  EXPECT_EQ(log, std::vector<std::string>{});
 }
 
 }  // namespace
