@@ -3,8 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "browser/common/QtText.h"
-#include "foundation/util/ModulePath.h"
+#include "browser/common/TheHost.h"
 
 namespace webvane {
 
@@ -19,7 +18,12 @@ QString ResolvedPath(const QString& path) {
 
 }  // namespace
 
-QString OwnHtmlFolder() { return ToQString(GetModuleDir()) + QStringLiteral("/Html"); }
+QString OwnHtmlFolder() {
+  const std::u16string program = Host().ProgramFolder();
+  // Without the program's folder no page is the program's own.
+  if (program.empty()) return QString();
+  return QString::fromUtf16(program.data(), static_cast<qsizetype>(program.size())) + QStringLiteral("/Html");
+}
 
 bool IsOwnPageUrl(const QUrl& url, const QString& htmlFolder) {
   if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty()) return false;

@@ -9,7 +9,8 @@
 
 namespace webvane {
 
-// The Html folder beside the running executable.
+// The Html folder of the running program (as its host names the program's
+// folder); empty when the host names none.
 QString OwnHtmlFolder();
 
 // True when `url` is a file address of a file inside `htmlFolder` (symbolic

@@ -6,15 +6,15 @@
 #include "browser/client/BrowserSlot.h"
 #include "browser/client/WebPage.h"
 #include "browser/common/GuiThread.h"
+#include "browser/common/TheHost.h"
 #include "browser/engine/BrowserEngine.h"
-#include "platform/window/QtWindow.h"
 
 namespace client {
 
 ClientHandler::~ClientHandler() { CloseBrowser(); }
 
 bool ClientHandler::CreateBrowser(HWND parent, const RECT& rc) {
-  QWidget* host = WidgetFromHwnd(parent);
+  QWidget* host = webvane::Host().WidgetOf(parent);
   if (!host || m_slot) return false;
   auto& engine = webvane::BrowserEngine::Instance();
   WebPage* page = nullptr;
@@ -31,7 +31,7 @@ bool ClientHandler::CreateBrowser(HWND parent, const RECT& rc) {
 
   m_slot = slot;
   m_page = page;
-  const HWND browserWnd = HwndFromWidget(slot);
+  const HWND browserWnd = webvane::Host().AddWindow(slot, {});
   std::lock_guard lock(m_lock);
   m_browserWnd = browserWnd;
   return true;

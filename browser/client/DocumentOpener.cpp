@@ -6,10 +6,9 @@
 #include <QUrl>
 
 #include <array>
-#include <thread>
 
 #include "browser/common/BrowserLog.h"
-#include "platform/process/Process.h"
+#include "browser/common/TheHost.h"
 
 namespace webvane {
 
@@ -84,13 +83,12 @@ bool OpenWithDesktop(const QString& target) {
     LogLine(QStringLiteral("open failed: xdg-open not found"));
     return false;
   }
-  const std::optional<pid_t> child = process::Spawn(opener.toStdString(), {open.argument.toStdString()});
-  if (!child) {
+  // xdg-open may wait for the application it starts: the host reaps it
+  // whenever it ends.
+  if (!Host().StartProgram(opener.toStdString(), {open.argument.toStdString()})) {
     LogLine(QStringLiteral("open failed: xdg-open did not start"));
     return false;
   }
-  // xdg-open may wait for the application it starts; reap it off the GUI thread.
-  std::thread([pid = *child] { process::WaitForChild(pid, -1, nullptr); }).detach();
   return true;
 }
 

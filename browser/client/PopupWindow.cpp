@@ -1,19 +1,18 @@
 #include "browser/client/PopupWindow.h"
 
-#include <QCloseEvent>
 #include <QEvent>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QWindowStateChangeEvent>
 
-#include <cstring>
-#include <string>
+#include <optional>
+#include <string_view>
 
+#include "browser/bridge/PageMessage.h"
 #include "browser/client/DocumentOpener.h"
 #include "browser/client/WebPage.h"
+#include "browser/common/TheHost.h"
 #include "browser/engine/BrowserEngine.h"
-#include "foundation/json/Json.h"
-#include "platform/window/Messages.h"
-#include "platform/window/QtWindow.h"
 
 namespace client {
 
@@ -21,27 +20,16 @@ namespace {
 
 constexpr WPARAM kPageRequestTags[] = {1981, 1982};
 
-// The popup's answer to a page message: type 14 opens its text.
-void HandlePageMessage(const COPYDATASTRUCT& data) {
-  if (!data.lpData || data.cbData == 0) return;
-  const char* bytes = static_cast<const char*>(data.lpData);
-  const std::string text(bytes, strnlen(bytes, data.cbData));
-  Json::Value message;
-  if (!JsonParse(text, message)) return;
-  if (JsonInt(message, "MessageType") != PopupWindow::kOpenMessageType) return;
-  webvane::OpenWithDesktop(QString::fromStdString(JsonString(message, "MessageParam")));
-}
-
-// Holds no pointer to the window: the window layer may deliver the last
-// messages after the widget is gone.
-LRESULT PopupMessageHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COPYDATA) {
-    for (WPARAM tag : kPageRequestTags) {
-      if (wParam == tag && lParam) HandlePageMessage(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-    }
-    return 0;
-  }
-  return DefWindowProc(hwnd, message, wParam, lParam);
+// The popup's answer to a page message: type 14 opens its text. Holds no
+// pointer to the window: the host may deliver the last messages after the
+// widget is gone.
+void HandlePageMessage(WPARAM tag, std::string_view text) {
+  bool known = false;
+  for (WPARAM pageTag : kPageRequestTags) known = known || tag == pageTag;
+  if (!known) return;
+  const std::optional<webvane::PageMessage> message = webvane::ParsePageMessage(text);
+  if (!message || message->type != PopupWindow::kOpenMessageType) return;
+  webvane::OpenWithDesktop(QString::fromStdString(message->param));
 }
 
 }  // namespace
@@ -60,7 +48,9 @@ PopupWindow::PopupWindow(QWebEngineProfile* profile)
   connect(m_page, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
   connect(m_page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
 
-  m_hwnd = RegisterWindow(this, PopupMessageHandler);
+  // Closing ends the window (the host's table forgets a deleted widget).
+  setAttribute(Qt::WA_DeleteOnClose);
+  m_hwnd = webvane::Host().AddWindow(this, HandlePageMessage);
   m_page->SetHostWnd(m_hwnd);
   webvane::BrowserEngine::Instance().TrackBrowserWindow(this);
 }
@@ -74,11 +64,6 @@ void PopupWindow::changeEvent(QEvent* event) {
     activateWindow();
     m_view->setFocus();
   }
-}
-
-void PopupWindow::closeEvent(QCloseEvent* event) {
-  QWidget::closeEvent(event);
-  if (event->isAccepted()) DestroyWindow(m_hwnd);
 }
 
 }  // namespace client

@@ -33,8 +33,6 @@ class PopupWindow : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
-  // Closing destroys the window through the window layer, which deletes it.
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   QWebEngineView* m_view = nullptr;

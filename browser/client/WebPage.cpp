@@ -10,29 +10,9 @@
 #include "browser/bridge/PageMessage.h"
 #include "browser/client/PopupWindow.h"
 #include "browser/common/BrowserLog.h"
-#include "platform/window/DispatchGate.h"
-#include "platform/window/Messages.h"
-#include "platform/window/Window.h"
+#include "browser/common/TheHost.h"
 
 namespace client {
-
-namespace {
-
-// Hands the page message to the host window's WM_COPYDATA handling: the
-// UTF-8 text with its terminating zero, counted in the byte count. Through
-// the dispatch gate, so that a message arriving while the host waits for a
-// task is handled after the wait, in order.
-void SendToHost(HWND host, std::string text) {
-  DispatchGate::Run([host, text = std::move(text)]() mutable {
-    COPYDATASTRUCT data;
-    data.dwData = 0;
-    data.cbData = static_cast<DWORD>(text.size() + 1);
-    data.lpData = text.data();
-    SendMessage(host, WM_COPYDATA, webvane::kPageRequestTag, reinterpret_cast<LPARAM>(&data));
-  });
-}
-
-}  // namespace
 
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent), m_htmlFolder(webvane::OwnHtmlFolder()) {
@@ -68,7 +48,7 @@ void WebPage::OnPageMessage(int type, const QString& text, const QString& source
     return;
   }
   if (!m_host) return;
-  SendToHost(m_host, webvane::PageMessageText(type, text));
+  webvane::Host().SendPageMessage(m_host, webvane::kPageRequestTag, webvane::PageMessageText(type, text));
 }
 
 }  // namespace client

@@ -1,7 +1,6 @@
 #include "browser/common/BrowserLog.h"
 
-#include "browser/common/QtText.h"
-#include "foundation/log/CLogFile.h"
+#include "browser/common/TheHost.h"
 
 namespace webvane {
 
@@ -12,7 +11,7 @@ void LogLine(const QString& line) {
       c = u'?';
     }
   }
-  TheLogFile().WriteLine(FromQString(text));
+  Host().Log(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
 }
 
 }  // namespace webvane

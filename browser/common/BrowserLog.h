@@ -1,7 +1,7 @@
 #pragma once
 
 // The library's own log lines (refused page requests and the like). They go
-// to the host program's log file, prefixed "Webvane ".
+// to the host program's log, prefixed "Webvane ".
 
 #include <QString>
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "browser/facade/WebvaneHost.h"
 #include "platform/text/CString.h"
 #include "platform/types.h"
 
@@ -17,9 +18,10 @@ struct CefStartupSettings {
   // The record when it was ever created, else null.
   static CefStartupSettings* Existing();
 
-  CString cachePath;             // profile and cache folder, set by InitCef
-  HINSTANCE instance = nullptr;  // the module given to the first InitCef
-  bool started = false;          // InitCef has run in this process
+  CString cachePath;              // profile and cache folder, set by InitCef
+  HINSTANCE instance = nullptr;   // the module given to the first InitCef
+  WebvaneHost* host = nullptr;    // the host given to the first InitCef
+  bool started = false;           // InitCef has run in this process
   std::atomic<int> liveCount{0};  // ICefBrower objects alive
 };
 

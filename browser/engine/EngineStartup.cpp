@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "browser/common/TheHost.h"
 #include "browser/engine/BrowserEngine.h"
 #include "browser/engine/CefStartupSettings.h"
 #include "browser/engine/ClientAppKind.h"
 #include "browser/engine/DocumentFolder.h"
 #include "browser/engine/EngineSwitches.h"
-#include "foundation/util/ModulePath.h"
-#include "foundation/util/ProcessHelpers.h"
 #include "platform/process/Process.h"
 
 namespace webvane {
@@ -41,18 +40,14 @@ void ConfigureEngine() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-// The running executable's file name, as the processes to end are named.
-CString OwnExecutableName() {
-  const CString path = GetModulePath();
-  return path.Mid(path.ReverseFind(u'/') + 1);
-}
-
 }  // namespace
 
-int StartEngine(HINSTANCE instance) {
+int StartEngine(HINSTANCE instance, WebvaneHost* host) {
   CefStartupSettings& settings = CefStartupSettings::Get();
   if (settings.started) return 1;
   settings.started = true;
+  settings.host = host;
+  UseHost(host);
 
   if (client::ClientAppKindFromCommandLine(ArgumentsAfterProgram()) != client::ClientAppKind::ClientAppBrowser) return 0;
 
@@ -67,7 +62,7 @@ void ShutDownEngineAndExit() {
   BrowserEngine::Instance().Shutdown();
   // Spares the children this process started (the client a restart has
   // just started).
-  KillProcessesByExeName(OwnExecutableName());
+  Host().EndOtherCopies();
   _exit(0);
 }
 

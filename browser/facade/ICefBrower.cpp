@@ -13,7 +13,8 @@ constexpr char16_t kEmptyText[] = u"";
 }  // namespace
 
 ICefBrower::ICefBrower() : m_holder(new BrowserHolder) {
-  InitCef(webvane::CefStartupSettings::Get().instance);
+  const webvane::CefStartupSettings& settings = webvane::CefStartupSettings::Get();
+  InitCef(settings.instance, settings.host);
   ++webvane::CefStartupSettings::Get().liveCount;
 }
 
@@ -58,7 +59,7 @@ void ICefBrower::SetFocus() {
   if (auto client = m_holder->Client()) client->Focus();
 }
 
-int ICefBrower::InitCef(HINSTANCE instance) { return webvane::StartEngine(instance); }
+int ICefBrower::InitCef(HINSTANCE instance, WebvaneHost* host) { return webvane::StartEngine(instance, host); }
 
 void ICefBrower::PrepareEngine() {
   const webvane::CefStartupSettings* settings = webvane::CefStartupSettings::Existing();

@@ -2,6 +2,9 @@
 
 // Webvane: the embedded browser behind one exported class.
 //
+// The library needs nothing of the program beyond what the host interface
+// given to InitCef offers, and links none of the program's own code.
+//
 // Calling order: ICefBrower::InitCef first in every process, before the Qt
 // application object exists (0 means this process is an engine helper that
 // must end at once); then construct ICefBrower, BindWnd once the host window
@@ -17,6 +20,7 @@
 // {"MessageParam":"<text>","MessageType":<type>} in UTF-8, zero included in
 // the byte count.
 
+#include "browser/facade/WebvaneHost.h"
 #include "platform/types.h"
 
 #define WEBVANE_API __attribute__((visibility("default")))
@@ -62,8 +66,11 @@ class WEBVANE_API ICefBrower {
   // Configures the engine (persistent profile in Documents/localecache,
   // Chinese, engine logging off, one process per site) and returns 1; later
   // calls return 1 at once. Returns 0 in a copy of the program that was
-  // started as an engine helper.
-  static int InitCef(HINSTANCE instance);
+  // started as an engine helper. `host` (see WebvaneHost.h) is what the
+  // library asks of the program: its windows, log, folder and processes. It
+  // must live as long as the process; without one the library shows no
+  // browser and delivers no page message.
+  static int InitCef(HINSTANCE instance, WebvaneHost* host);
 
   // Starts the engine's browser side and its profile ahead of the first
   // browser, so that the first BindWnd does not wait for them: the caller

@@ -10,7 +10,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "browser/facade/ICefBrower.h"
 #include "client/app/StudentNumber.h"
 #include "client/common/ClientMessageBox.h"
 #include "client/common/ClientMessages.h"
@@ -20,6 +19,7 @@
 #include "client/session/StudentFolders.h"
 #include "client/session/ZUser.h"
 #include "dui/window/CPaintManagerUI.h"
+#include "foundation/browserhost/WebvaneStart.h"
 #include "foundation/config/CProjectModuleController.h"
 #include "foundation/disk/PathParts.h"
 #include "foundation/log/CLogFile.h"
@@ -133,7 +133,7 @@ void CExamoraApp::BecomeTheOnlyInstance(const CString& mutexName, bool fromExitL
     FindWindowWithProperty(CProjectModuleController::GetInstance()->GetWindowPropName(), windows);
     if (!windows.empty()) {
       ActivateRunningInstance();
-      ICefBrower::ReleaseCef();  // ends every client process, this one included
+      ReleaseWebvane();  // ends every client process, this one included
     }
     EndOtherClients();
   }
@@ -164,7 +164,7 @@ void CExamoraApp::ReleaseProcessObjects() { ZNetImgDownLoadCenter::Instance().Re
 int CExamoraApp::Run(int argc, char** argv) {
   CreateProcessObjects();
   HINSTANCE module = resource::ExecutableModule();
-  if (ICefBrower::InitCef(module) == 0) {
+  if (StartWebvane(module) == 0) {
     ReleaseProcessObjects();
     return 0;
   }

@@ -1,6 +1,5 @@
 #include "client/login/ZLoginDlg.h"
 
-#include "browser/facade/ICefBrower.h"
 #include "client/common/ClientMessageBox.h"
 #include "client/common/ClientMessages.h"
 #include "client/common/SkinImage.h"
@@ -15,6 +14,7 @@
 #include "client/session/ZUser.h"
 #include "client/settings/ProxyConfig.h"
 #include "dui/UIlib.h"
+#include "foundation/browserhost/WebvaneStart.h"
 #include "foundation/controls/ZEditUI.h"
 #include "foundation/dialogs/ZMessageBoxDlg.h"
 #include "foundation/dialogs/ZWaitDlg.h"
@@ -139,7 +139,7 @@ LRESULT ZLoginDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (uMsg == WM_PREPARE_BROWSER) {
-    ICefBrower::PrepareEngine();
+    PrepareWebvane();
     return 0;
   }
   return ZBaseDialog::HandleMessage(uMsg, wParam, lParam);

@@ -84,20 +84,6 @@ std::string OwnExecutableDir() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-std::vector<std::string> OwnArguments() {
-  std::string bytes;
-  std::vector<std::string> args;
-  if (!file::ReadWholeFile("/proc/self/cmdline", bytes)) return args;
-  // Each argument ends with a zero byte.
-  for (std::size_t start = 0; start < bytes.size();) {
-    std::size_t end = bytes.find('\0', start);
-    if (end == std::string::npos) end = bytes.size();
-    args.push_back(bytes.substr(start, end - start));
-    start = end + 1;
-  }
-  return args;
-}
-
 std::string ExecutablePathOf(pid_t pid) {
   std::string target = ReadLink("/proc/" + std::to_string(pid) + "/exe");
   // A replaced or deleted executable reads "path (deleted)"; the process

@@ -14,6 +14,7 @@
 
 #include "browser/client/BrowserSlot.h"
 #include "browser/facade/ICefBrower.h"
+#include "foundation/browserhost/WebvaneStart.h"
 #include "platform/process/Process.h"
 #include "platform/window/Messages.h"
 #include "platform/window/QtWindow.h"
@@ -48,7 +49,7 @@ void StartBrowserEngine() {
   static const bool started = [] {
     UsePrivateHome();
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    ICefBrower::InitCef(nullptr);
+    ::StartWebvane(nullptr);
     GuiTestApp();
     // Destroying the last browser of a process ends it: one that is never
     // destroyed lets a test destroy its own.

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "browser/facade/ICefBrower.h"
+#include "foundation/browserhost/WebvaneStart.h"
 #include "platform/process/Process.h"
 #include "platform/process/ProcessTermination.h"
 #include "platform/window/QtWindow.h"
@@ -33,8 +34,8 @@ int RunDummy(int seconds) {
 
 int RunHost(int argc, char** argv, const char* pidFile) {
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-  if (ICefBrower::InitCef(nullptr) == 0) return 0;  // started as an engine helper
-  if (ICefBrower::InitCef(nullptr) != 1) return 10;
+  if (StartWebvane(nullptr) == 0) return 0;  // started as an engine helper
+  if (StartWebvane(nullptr) != 1) return 10;
   QApplication app(argc, argv);
 
   QWidget window;

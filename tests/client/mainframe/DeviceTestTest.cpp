@@ -9,13 +9,13 @@
 #include <thread>
 #include <unistd.h>
 
-#include "browser/facade/ICefBrower.h"
 #include "client/common/ClientMessageBox.h"
 #include "client/devicetest/DeviceTestControls.h"
 #include "client/mainframe/PMainFrame.h"
 #include "client/session/ZUser.h"
 #include "dui/UIlib.h"
 #include "foundation/audio/AudioVolume.h"
+#include "foundation/browserhost/WebvaneStart.h"
 #include "foundation/config/CProjectModuleController.h"
 #include "foundation/controls/ZProgress.h"
 #include "foundation/util/ModulePath.h"
@@ -65,7 +65,7 @@ void Click(PMainFrame* frame, const char16_t* name) {
 
 TEST(DeviceTestTest, HeadphonesThenAnEightSecondRecordingPlayedBackThenTheExamStarts) {
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-  ASSERT_EQ(ICefBrower::InitCef(resource::ExecutableModule()), 1);
+  ASSERT_EQ(StartWebvane(resource::ExecutableModule()), 1);
   GuiTestApp();
   CProjectModuleController::GetInstance()->Init(resource::ExecutableModule());
   InvigilatorSim sim;

@@ -8,9 +8,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "browser/facade/ICefBrower.h"
 #include "client/mainframe/PMainFrame.h"
 #include "client/session/ZUser.h"
+#include "foundation/browserhost/WebvaneStart.h"
 #include "foundation/config/CProjectModuleController.h"
 #include "foundation/json/Json.h"
 #include "foundation/timer/ZTimer.h"
@@ -52,7 +52,7 @@ void SendPageMessage(HWND window, int type, const std::string& param) {
 
 TEST(MainFrameDispatchTest, APageMessageToTheMainWindowReachesThePageHostOnce) {
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-  ASSERT_EQ(ICefBrower::InitCef(resource::ExecutableModule()), 1);
+  ASSERT_EQ(StartWebvane(resource::ExecutableModule()), 1);
   GuiTestApp();
   CProjectModuleController::GetInstance()->Init(resource::ExecutableModule());
   InvigilatorSim sim;

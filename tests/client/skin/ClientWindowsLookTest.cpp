@@ -23,7 +23,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "browser/facade/ICefBrower.h"
 #include "client/common/ClientMessageBox.h"
 #include "client/common/ExitState.h"
 #include "client/common/SkinImage.h"
@@ -33,6 +32,7 @@
 #include "client/mainframe/PMainFrame.h"
 #include "client/session/SessionIdentity.h"
 #include "dui/UIlib.h"
+#include "foundation/browserhost/WebvaneStart.h"
 #include "foundation/config/CProjectModuleController.h"
 #include "foundation/dialogs/ZMessageBoxDlg.h"
 #include "foundation/dialogs/ZWaitDlg.h"
@@ -79,7 +79,7 @@ std::string ScreenName() {
 void StartClient() {
   static const bool started = [] {
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    EXPECT_EQ(ICefBrower::InitCef(resource::ExecutableModule()), 1);
+    EXPECT_EQ(StartWebvane(resource::ExecutableModule()), 1);
     GuiTestApp();
     CProjectModuleController::GetInstance()->Init(resource::ExecutableModule());
     return true;
