@@ -13,16 +13,20 @@ set(LUMOVA_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/resources/ProjectController
 configure_file(${PROJECT_SOURCE_DIR}/resources/ProjectController.json.in
                ${LUMOVA_PROJECT_CONFIG_FILE} @ONLY)
 
-# lumova_embed_resources(<target> [MODULE <name>] RESOURCES <type> <id> <file> ...)
+# lumova_embed_resources(<target> [MODULE <name>] [AS_PROGRAM] RESOURCES <type> <id> <file> ...)
 # Links the files into <target> as the resources (type, id) of a module:
 # without MODULE the target's own module (the executable, or a shared
 # library named after the target); with MODULE a named module of its own,
-# which tests use to build a module lacking a resource. Several calls for
-# one module add to it.
+# which tests use to build a module lacking a resource; with AS_PROGRAM, for
+# a library that holds a program's own run, the running executable's. Several
+# calls for one module add to it.
 function(lumova_embed_resources target)
-  cmake_parse_arguments(R "" "MODULE" "RESOURCES" ${ARGN})
+  cmake_parse_arguments(R "AS_PROGRAM" "MODULE" "RESOURCES" ${ARGN})
   get_target_property(target_type ${target} TYPE)
-  if(R_MODULE)
+  if(R_AS_PROGRAM)
+    set(kind Executable)
+    set(module ${target})
+  elseif(R_MODULE)
     set(kind Named)
     set(module ${R_MODULE})
   elseif(target_type STREQUAL "EXECUTABLE")

@@ -173,7 +173,7 @@ void CDiskObject::SetSystemError(int error, const CString& path) {
 }
 
 void CDiskObject::Feedback(const CString& text) {
-  if (m_feedbackWindow) SetWindowText(m_feedbackWindow, text);
+  if (m_feedbackWindow && m_setWindowText) m_setWindowText(m_feedbackWindow, text);
 }
 
 bool ReadFileToString(int handle, std::string& out, int& size) {

@@ -8,6 +8,7 @@
 
 #include "platform/text/CString.h"
 #include "platform/types.h"
+#include "platform/window/Window.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 class CDiskObject {
  public:
   CDiskObject() = default;
-  explicit CDiskObject(HWND feedbackWindow) : m_feedbackWindow(feedbackWindow) {}
+  explicit CDiskObject(HWND feedbackWindow) { SetFeedbackWindow(feedbackWindow); }
   virtual ~CDiskObject() = default;
 
   // Present: the status can be read and the entry is not a folder.
@@ -51,7 +52,14 @@ class CDiskObject {
   bool QualifyPath(CString& path);
 
   const CString& GetErrorText() const { return m_errorText; }
-  void SetFeedbackWindow(HWND window) { m_feedbackWindow = window; }
+  // The window's text is set through the function taken here, in the code
+  // of the caller that has the window: a program without windows (the
+  // updater's command words) then does not load the GUI libraries for this
+  // class.
+  void SetFeedbackWindow(HWND window) {
+    m_feedbackWindow = window;
+    m_setWindowText = &SetWindowText;
+  }
 
  private:
   bool EmptyTree(const std::string& path);
@@ -64,6 +72,7 @@ class CDiskObject {
   void Feedback(const CString& text);
 
   HWND m_feedbackWindow = nullptr;
+  bool (*m_setWindowText)(HWND, const CString&) = nullptr;
   CString m_errorText;
 };
 

@@ -14,7 +14,6 @@
 #include "platform/process/Process.h"
 #include "platform/process/SpawnAsUser.h"
 #include "platform/text/TextCodec.h"
-#include "platform/window/Window.h"
 #include "updater/agent/ProtConfig.h"
 #include "updater/config/CSetupProjectController.h"
 #include "updater/documents/UpdateDocuments.h"
@@ -77,14 +76,17 @@ ZUpdateObj& TheUpdateObj() {
 
 ZUpdateObj::~ZUpdateObj() { m_queue.Stop(); }
 
-void ZUpdateObj::Start(HWND window) {
-  if (!m_window) m_window = window;
+void ZUpdateObj::Start(HWND window, bool (*post)(HWND, UINT, WPARAM, LPARAM)) {
+  if (!m_window) {
+    m_window = window;
+    m_post = post;
+  }
   m_queue.Start(this);
   m_queue.Push(CReqPack(kUpdateRequestCode, 0, 0));
 }
 
 void ZUpdateObj::Post(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (m_window) PostMessage(m_window, message, wParam, lParam);
+  if (m_window && m_post) m_post(m_window, message, wParam, lParam);
 }
 
 void ZUpdateObj::EndProcess(int exitCode) { ::_exit(exitCode); }

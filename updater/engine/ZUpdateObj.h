@@ -37,6 +37,7 @@
 #include "platform/download/ZDownLoadNotify.h"
 #include "platform/text/CString.h"
 #include "platform/types.h"
+#include "platform/window/Window.h"
 #include "updater/documents/UpdateInfo.h"
 
 class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
@@ -45,8 +46,11 @@ class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
   ~ZUpdateObj() override;
 
   // Remembers the window (the first one given stays), starts the worker and
-  // queues one update request. UI thread.
-  void Start(HWND window);
+  // queues one update request. UI thread. The messages go through the
+  // function taken here, in the window's code: the command words, which use
+  // this engine without a window, do not load the GUI libraries.
+  void Start(HWND window) { Start(window, &PostMessage); }
+  void Start(HWND window, bool (*post)(HWND, UINT, WPARAM, LPARAM));
 
   // Fetches the version description into `info`, reads the installed
   // client's version into `current` and compares: kNoUpdate, kOptionalUpdate
@@ -127,6 +131,7 @@ class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
   CString m_appPath;
   CString m_commandLine;
   HWND m_window = nullptr;
+  bool (*m_post)(HWND, UINT, WPARAM, LPARAM) = nullptr;
   std::atomic<bool> m_busy{false};
   // The setup package this run started, 0 when none; set on the worker.
   std::atomic<pid_t> m_startedPackage{0};

@@ -15,6 +15,11 @@
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
 
+// Referenced weakly: a program that has windows links the toolkit's
+// PostMessage anyway, and one without (the updater's command words) is not
+// made to load the GUI libraries for a notification no window can take.
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) __attribute__((weak));
+
 namespace {
 
 constexpr char16_t kSendFailed[] = u"发送请求失败，请检查网络";
@@ -111,7 +116,7 @@ bool CHttpConnect::WriteDownload(const std::string& body, const std::string& pat
     ssize_t written = ::write(fd, body.data() + total, length);
     if (written <= 0) break;
     total += static_cast<std::size_t>(written);
-    if (m_notifyWindow) PostMessage(m_notifyWindow, m_notifyMessage, static_cast<WPARAM>(total), 0);
+    if (m_notifyWindow && PostMessage != nullptr) PostMessage(m_notifyWindow, m_notifyMessage, static_cast<WPARAM>(total), 0);
     if (static_cast<std::size_t>(written) < length) break;
   }
   ::close(fd);

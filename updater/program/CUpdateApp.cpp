@@ -13,7 +13,6 @@
 #include "updater/setup_common/InstanceWait.h"
 #include "updater/setup_common/SetupProcess.h"
 #include "updater/setup_common/SetupWindowParts.h"
-#include "updater/startup/CommandWords.h"
 #include "updater/startup/RelocateToTemp.h"
 #include "updater/startup/UpdateLogPath.h"
 #include "updater/window/ZMainFrame.h"
@@ -32,11 +31,8 @@ bool WaitForInstalledClientToEnd() {
 }  // namespace
 
 int CUpdateApp::Run(int argc, char** argv) {
+  // The module holds its own copy of the settings the program read.
   CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Updater);
-
-  // The command words need no window, no root and no relocation.
-  CommandWord word = FindCommandWord(ProcessCommandLine());
-  if (word != CommandWord::None) return AnswerCommandWord(word, MakeUpdateLogPath(u"版本检测"));
 
   if (std::optional<int> relaunched = RelaunchAsRootIfNeeded(argc, argv, WindowTitle())) return *relaunched;
   if (RelocateToTemp() == Relocation::EndProcess) return 0;

@@ -1,9 +1,10 @@
 #pragma once
 
-// The Update program: answers its two command words by exit code without a
-// window; otherwise moves itself into its work folder and starts again from
-// there, waits until the exam client no longer runs, ends leftover client
-// processes, opens the update log and runs the update window modally.
+// The Update program's run with a window (its command words are answered by
+// the program itself, UpdateMain.cpp): moves itself into its work folder and
+// starts again from there, waits until the exam client no longer runs, ends
+// leftover client processes, opens the update log and runs the update window
+// modally.
 
 class CUpdateApp {
  public:

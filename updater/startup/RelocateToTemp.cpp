@@ -6,6 +6,7 @@
 #include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
 #include "updater/engine/UpdateFolders.h"
+#include "updater/program/UpdateWindowModule.h"
 #include "updater/setup_common/SetupProcess.h"
 
 namespace {
@@ -25,6 +26,13 @@ Relocation RelocateToTemp() {
   // whatever lay at these names before is removed, never written through.
   CString relocated = workFolder + u"/" + kRelocatedUpdaterName + kExeSuffix;
   if (!file::CopyToNewFile(Utf8(GetModulePath()), Utf8(relocated), kProgramMode)) return Relocation::ContinueHere;
+  // The copy runs its window from the module beside it (a program that
+  // carries its window code itself has none).
+  CString module = ownFolder + u"/" + kUpdateWindowModuleName;
+  if (file::IsFile(Utf8(module)) &&
+      !file::CopyToNewFile(Utf8(module), Utf8(workFolder + u"/" + kUpdateWindowModuleName), kProgramMode)) {
+    return Relocation::ContinueHere;
+  }
   std::string settings = Utf8(workFolder + u"/Prot.json");
   file::RemoveFile(settings);
   file::CopyToNewFile(Utf8(ownFolder + u"/Prot.json"), settings, kSettingsMode);
