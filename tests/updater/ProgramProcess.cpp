@@ -81,6 +81,13 @@ std::string PixelOf(const std::string& id, int x, int y) {
   return QColor(pixel.pixel(0, 0)).name().toStdString();
 }
 
+QImage WindowPicture(const std::string& id) {
+  GuiTestApp();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || id.empty()) return {};
+  return screen->grabWindow(static_cast<WId>(std::stoul(id))).toImage();
+}
+
 void ClickWindow(const std::string& id, int x, int y) {
   RunShell("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }

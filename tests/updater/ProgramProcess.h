@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <QImage>
+
 namespace testing_support {
 
 // The pid of a process running the executable `exe`; 0 when none does.
@@ -26,6 +28,9 @@ void SaveWindowShot(const std::string& id, const std::string& name);
 // X server without grabbing it (the test's Qt application is made on first
 // use).
 std::string PixelOf(const std::string& id, int x, int y);
+// The window's picture as the X server has it, in one grab; null when the
+// window is not there.
+QImage WindowPicture(const std::string& id);
 // Clicks the window at (x, y).
 void ClickWindow(const std::string& id, int x, int y);
 

@@ -28,11 +28,15 @@
 #include <thread>
 #include <vector>
 
+#include <QColor>
+#include <QString>
+
 #include "foundation/md5/Md5.h"
 #include "platform/http/MachineProxy.h"
 #include "platform/process/Process.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/text/TextCodec.h"
+#include "tests/support/ExamClientDriver.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/updater/ProgramProcess.h"
@@ -46,6 +50,7 @@ using testing_support::ClickWindow;
 using testing_support::FindWindow;
 using testing_support::PixelOf;
 using testing_support::ReadBytes;
+using testing_support::RunShell;
 using testing_support::SaveWindowShot;
 using testing_support::TempDir;
 using testing_support::UpdateServer;
@@ -299,6 +304,45 @@ class UpdateEndToEndTest : public testing::Test {
     return true;
   }
 
+  // Presses the button centred at `x` as a person does: the pointer goes
+  // onto it, and the click comes once the button shows its lighter "hot"
+  // picture - the window is mapped, laid out and takes the pointer there.
+  // A click on a window that only looks ready can be lost. False when the
+  // button never lights up.
+  bool PressButton(const std::string& window, int x) {
+    auto hot = [&] {
+      const QColor color(QString::fromStdString(PixelOf(window, x + 55, kButtonY)));
+      return color.isValid() && color.red() > 0x3C && color.blue() > 0xE8;  // normal blue is (47,127,224)
+    };
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!hot()) {
+      if (std::chrono::steady_clock::now() > end) {
+        SaveWindowShot(window, "update_e2e_unpressed");
+        return false;
+      }
+      // The pointer comes onto the button anew: it first goes elsewhere.
+      testing_support::ParkMouse();
+      RunShell("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " +
+               std::to_string(kButtonY));
+      auto look = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (!hot() && std::chrono::steady_clock::now() < look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    RunShell("xdotool click 1");
+    return true;
+  }
+
+  // Presses the button centred at `x` and waits until the relocated copy
+  // has ended; a window left standing is kept as a picture.
+  void PressAndWaitUntilGone(int x, int timeoutMs) {
+    ASSERT_TRUE(PressButton(window, x)) << "the button never lit up under the pointer";
+    if (!WaitUntilGone(relocated, timeoutMs)) {
+      SaveWindowShot(window, "update_e2e_still_running");
+      ADD_FAILURE() << "the updater did not end after its button was pressed";
+    }
+  }
+
   // Runs the program as a user does until its window shows the button
   // centred at `buttonX`; the relocated copy and its window are kept.
   bool OpenWindowShowing(int buttonX) {
@@ -313,8 +357,7 @@ class UpdateEndToEndTest : public testing::Test {
   // "确定" on the page without an update, "立即更新" on a forced one.
   void RunAndPressTheMiddleButton() {
     ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));
-    ClickWindow(window, kMiddleButtonX, kButtonY);
-    EXPECT_TRUE(WaitUntilGone(relocated, 60000));
+    PressAndWaitUntilGone(kMiddleButtonX, 60000);
   }
 
   // Every published file is in `root` with its bytes and its mode.
@@ -345,15 +388,26 @@ class UpdateEndToEndTest : public testing::Test {
 
   bool AllOld() { return ReadBytes(install / "data/settings.txt") == "old settings" && !fs::exists(install / "bin/helper"); }
 
-  // The button the window's page shows: the middle one (a forced offer's
-  // "立即更新", or "确定" without an update; wide enough to look blue where
-  // the left one would be), or "立即更新" on the left of an optional offer;
-  // 0 when none shows within the deadline.
+  // The button the window's page shows, read from one picture of it: the
+  // middle one (a forced offer's "立即更新", or "确定" without an update),
+  // or "立即更新" on the left of an optional offer; 0 when none shows within
+  // the deadline. One picture: a probe of each button in pictures taken one
+  // after the other could see the middle one unpainted and then, painted
+  // meanwhile, take "确定" (which reaches where the left button's probe
+  // looks) for the left button - and click beside it.
   int ShownButton() {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
-      if (IsBlue(window, kMiddleButtonX)) return kMiddleButtonX;
-      if (IsBlue(window, kLeftButtonX)) return kLeftButtonX;
+      const QImage picture = testing_support::WindowPicture(window);
+      auto blueAt = [&](int x) {
+        if (picture.isNull() || !picture.rect().contains(x, kButtonY)) return false;
+        const QColor color = picture.pixelColor(x, kButtonY);
+        return color.blue() > 0xA0 && color.red() < 0x80;
+      };
+      // Only the left button reaches this far left; only a middle one this
+      // far right in blue ("下次再说" there is grey).
+      if (blueAt(kLeftButtonX - 45)) return kLeftButtonX;
+      if (blueAt(kMiddleButtonX + 55)) return kMiddleButtonX;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return 0;
@@ -373,8 +427,7 @@ class UpdateEndToEndTest : public testing::Test {
     ASSERT_FALSE(window.empty());
     const int button = ShownButton();
     ASSERT_NE(button, 0) << "no page";
-    ClickWindow(window, button, kButtonY);
-    EXPECT_TRUE(WaitUntilGone(relocated, 60000));
+    PressAndWaitUntilGone(button, 60000);
     EXPECT_TRUE(AllNew());
     ExpectPublishedIn(install, false);
     ExpectNothingStaged();
@@ -467,8 +520,7 @@ TEST_F(UpdateEndToEndTest, WithoutAnUpdateThePageSaysSoAndNothingChanges) {
   DescribeNone();
   ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));  // "确定"
   SaveWindowShot(window, "update_e2e_no_update");
-  ClickWindow(window, kMiddleButtonX, kButtonY);
-  EXPECT_TRUE(WaitUntilGone(relocated, 20000));
+  PressAndWaitUntilGone(kMiddleButtonX, 20000);
   EXPECT_TRUE(AllOld());
   EXPECT_EQ(ModeOf(WorkFolder()), 0700u);
   // The relocated copy learnt the installation folder from "AppPath=" and
@@ -490,8 +542,7 @@ TEST_F(UpdateEndToEndTest, AnOptionalUpdateIsPutInPlaceAndTheNextStartOffersNoth
   ASSERT_TRUE(OpenWindowShowing(kLeftButtonX));  // "立即更新"
   SaveWindowShot(window, "update_e2e_optional");
   EXPECT_FALSE(IsBlue(window, kRightButtonX));  // "下次再说", grey
-  ClickWindow(window, kLeftButtonX, kButtonY);
-  EXPECT_TRUE(WaitUntilGone(relocated, 60000));
+  PressAndWaitUntilGone(kLeftButtonX, 60000);
   ExpectPublishedIn(install, false);
   ExpectNothingStaged();
   EXPECT_FALSE(fs::exists(WorkFolder() / "DownFileList"));
@@ -501,8 +552,7 @@ TEST_F(UpdateEndToEndTest, AnOptionalUpdateIsPutInPlaceAndTheNextStartOffersNoth
   // nothing.
   server.Clear();
   ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));  // "确定"
-  ClickWindow(window, kMiddleButtonX, kButtonY);
-  EXPECT_TRUE(WaitUntilGone(relocated, 20000));
+  PressAndWaitUntilGone(kMiddleButtonX, 20000);
   EXPECT_EQ(server.Log().find("/update/files/"), std::string::npos);
   EXPECT_TRUE(AllNew());
 }
@@ -513,8 +563,7 @@ TEST_F(UpdateEndToEndTest, AForcedUpdateReplacesTheInstallationAndRestartsTheCli
   ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));
   SaveWindowShot(window, "update_e2e_forced");
   EXPECT_FALSE(IsBlue(window, kRightButtonX));
-  ClickWindow(window, kMiddleButtonX, kButtonY);
-  EXPECT_TRUE(WaitUntilGone(relocated, 60000));
+  PressAndWaitUntilGone(kMiddleButtonX, 60000);
   ExpectPublishedIn(install, false);
   ExpectNothingStaged();
   // The new client runs as the student who started the updater.
@@ -545,7 +594,7 @@ TEST_F(UpdateEndToEndTest, ClosingTheWindowDuringADownloadEndsTheProgramAtOnce) 
   DescribeForced();
   server.Fault("/update/files/data/settings.txt", "stall:60000", -1);
   ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));
-  ClickWindow(window, kMiddleButtonX, kButtonY);
+  ASSERT_TRUE(PressButton(window, kMiddleButtonX));
   std::string updating = Window("560x460");
   ASSERT_FALSE(updating.empty());
   SaveWindowShot(updating, "update_e2e_updating");
@@ -619,7 +668,7 @@ TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAReplacementLeavesItAllNewAfterTheN
       window = Window();
       ASSERT_FALSE(window.empty());
       EXPECT_TRUE(ShowsButton(window, kind.button));
-      ClickWindow(window, kind.button, kButtonY);
+      ASSERT_TRUE(PressButton(window, kind.button));
       if (!c.syscalls) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!fs::exists(install / "bin" / "helpertemp") && std::chrono::steady_clock::now() < end) {
@@ -683,7 +732,7 @@ TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAnOptionalPackageLeavesItAllNewAfte
     window = Window();
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(ShowsButton(window, kLeftButtonX));
-    ClickWindow(window, kLeftButtonX, kButtonY);
+    ASSERT_TRUE(PressButton(window, kLeftButtonX));
     auto until = [](const std::function<bool()>& state) {
       auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (!state() && std::chrono::steady_clock::now() < end) {
@@ -744,7 +793,7 @@ TEST_F(UpdateEndToEndTest, AReplyThatNeverEndsFillsNothing) {
   DescribeForced();
   server.Fault("/update/files/data/settings.txt", "flood:" + std::to_string(256 << 20), -1);
   ASSERT_TRUE(OpenWindowShowing(kMiddleButtonX));
-  ClickWindow(window, kMiddleButtonX, kButtonY);
+  ASSERT_TRUE(PressButton(window, kMiddleButtonX));
   std::uintmax_t largest = 0;
   const std::uintmax_t listed = std::string("new settings").size();
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -804,8 +853,7 @@ TEST_F(UpdateEndToEndTest, ATakenWorkFolderNameLeavesNoFolderOfRootsBehind) {
     EXPECT_EQ(WaitForFirst(), 0);
     window = Window();
     ASSERT_TRUE(!window.empty() && ShowsButton(window, kMiddleButtonX));
-    ClickWindow(window, kMiddleButtonX, kButtonY);
-    EXPECT_TRUE(WaitUntilGone(relocated, 20000));
+    PressAndWaitUntilGone(kMiddleButtonX, 20000);
     std::string left;
     for (const auto& entry : fs::directory_iterator(dir / "tmp")) {
       struct stat st {};
