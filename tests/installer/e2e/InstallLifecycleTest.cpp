@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -101,16 +102,22 @@ QImage Shot(const std::string& window, const std::string& name) {
   return QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_RGB32);
 }
 
-// The window's picture once it has painted: `probe` is no longer black.
-QImage PaintedShot(const std::string& window, const std::string& name, QPoint probe) {
+// The window's picture once it shows what `shows` looks for, or the last
+// one taken within 20 s (for the checks to report what it shows).
+QImage ShotWhen(const std::string& window, const std::string& name, const std::function<bool(const QImage&)>& shows) {
   QImage image;
   Eventually(
       [&] {
         image = Shot(window, name);
-        return !image.isNull() && image.pixelColor(probe) != QColor(0, 0, 0);
+        return !image.isNull() && shows(image);
       },
-      10000);
+      20000);
   return image;
+}
+
+// The window's picture once it has painted: `probe` is no longer black.
+QImage PaintedShot(const std::string& window, const std::string& name, QPoint probe) {
+  return ShotWhen(window, name, [&](const QImage& image) { return image.pixelColor(probe) != QColor(0, 0, 0); });
 }
 
 // How many pixels of `area` are dark: text drawn there.
@@ -131,12 +138,11 @@ const QColor kSkinBlue(47, 127, 224);     // buttons, ticks, the progress bar
 const QColor kHeaderBlue(66, 154, 239);   // the installer's logo panel
 const QColor kWhite(255, 255, 255);
 
-// Clicks a point of a window with the real mouse, after parking it, and
-// lets the window answer.
+// Clicks a point of a window with the real mouse, after parking it. What
+// the window shows after the click is waited for by the picture's checks.
 void Click(const std::string& window, int x, int y) {
   testing_support::ParkMouse();
   testing_support::ClickWindow(window, x, y);
-  Sleep(300);
 }
 
 const char16_t kUninstallEntry[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\student";
@@ -263,7 +269,9 @@ void InstallLifecycleTest::Install() {
   EXPECT_FALSE(Near(settings.pixelColor(25, 374), kSkinBlue)) << "the agreement is not ticked";
   EXPECT_GT(DarkPixels(settings, QRect(35, 364, 75, 20)), 20) << "阅读并同意";
   Click(window, 25, 374);  // "阅读并同意"
-  QImage agreed = Shot(window, "e2e_installer_agreed");
+  QImage agreed = ShotWhen(window, "e2e_installer_agreed", [](const QImage& image) {
+    return Near(image.pixelColor(25, 374), kSkinBlue) && Near(image.pixelColor(200, 290), kSkinBlue);
+  });
   EXPECT_TRUE(Near(agreed.pixelColor(25, 374), kSkinBlue)) << "ticked";
   EXPECT_TRUE(Near(agreed.pixelColor(200, 290), kSkinBlue)) << "the install button is enabled now";
 
@@ -283,8 +291,9 @@ void InstallLifecycleTest::Install() {
       },
       15000);
   ASSERT_FALSE(licence.empty()) << "no licence window";
-  Sleep(500);
-  QImage licenceShot = Shot(licence, "e2e_installer_licence");
+  QImage licenceShot = ShotWhen(licence, "e2e_installer_licence", [](const QImage& image) {
+    return DarkPixels(image, QRect(10, 35, 530, 480)) > 500;
+  });
   EXPECT_TRUE(Near(licenceShot.pixelColor(560 - 8, 300), QColor(240, 240, 240), 2)) << "the scroll bar's track";
   EXPECT_TRUE(Near(licenceShot.pixelColor(100, 300), kWhite, 0)) << "the text's white page";
   EXPECT_GT(DarkPixels(licenceShot, QRect(10, 35, 530, 480)), 500) << "the licence text";
@@ -300,7 +309,9 @@ void InstallLifecycleTest::Install() {
   RunShell("xdotool key --clearmodifiers ctrl+a");
   testing_support::TypeText((root / "opt/lumo").string());
   Click(window, 60, 456);  // "开机自动启动"
-  QImage options = Shot(window, "e2e_installer_options");
+  QImage options = ShotWhen(window, "e2e_installer_options", [](const QImage& image) {
+    return DarkPixels(image, QRect(55, 355, 340, 20)) > 100 && Near(image.pixelColor(60, 456), kSkinBlue);
+  });
   EXPECT_GT(DarkPixels(options, QRect(55, 355, 340, 20)), 100) << "the folder typed";
   EXPECT_TRUE(Near(options.pixelColor(60, 415), kSkinBlue)) << "the desktop link is ticked";
   EXPECT_TRUE(Near(options.pixelColor(265, 415), kWhite)) << "quick launch is not";
@@ -326,7 +337,9 @@ void InstallLifecycleTest::Install() {
   EXPECT_GT(DarkPixels(progress, QRect(20, 424, 70, 16)), 20) << "正在安装...";
   EXPECT_GT(DarkPixels(progress, QRect(480, 424, 60, 16)), 10) << "the percentage";
   ASSERT_TRUE(WaitForSize(window, "560x350", 120000)) << "no finish page";
-  QImage finished = Shot(window, "e2e_installer_finished");
+  QImage finished = ShotWhen(window, "e2e_installer_finished", [](const QImage& image) {
+    return Near(image.pixelColor(200, 290), kSkinBlue);
+  });
   EXPECT_TRUE(Near(finished.pixelColor(280, 20), kHeaderBlue)) << "the logo panel";
   EXPECT_GT(testing_support::CountColour(finished, kWhite, QRect(230, 280, 100, 22), 30), 20) << "完成安装";
   EXPECT_TRUE(Near(finished.pixelColor(200, 290), kSkinBlue)) << "the finish button";
@@ -552,7 +565,9 @@ void InstallLifecycleTest::Uninstall() {
   Click(window, 185, 346);  // "残忍卸载(Y)"
 
   // The location: the installed folder, and the start button.
-  QImage location = Shot(window, "e2e_uninstaller_location");
+  QImage location = ShotWhen(window, "e2e_uninstaller_location", [](const QImage& image) {
+    return Near(image.pixelColor(230, 361), kSkinBlue, 12);
+  });
   EXPECT_GT(DarkPixels(location, QRect(55, 245, 80, 20)), 30) << "软件位置：";
   EXPECT_GT(testing_support::CountColour(location, QColor(0x99, 0x99, 0x99), QRect(57, 274, 440, 20), 60), 50)
       << "the folder in the disabled edit";
