@@ -92,7 +92,7 @@ void CEditUI::PlaceEditor() {
   m_editor->setGeometry(rc.left, rc.top, std::max(1, RectWidth(rc)), std::max(1, RectHeight(rc)));
 }
 
-void CEditUI::StartEditing() {
+void CEditUI::StartEditing(bool givenBack) {
   if (m_editor || m_pManager == nullptr || m_bReadOnly || !IsEnabled() || !IsVisible()) return;
   QWidget* host = m_pManager->GetPaintWidget();
   if (host == nullptr) return;
@@ -116,7 +116,10 @@ void CEditUI::StartEditing() {
   PlaceEditor();
   editor->show();
   editor->setFocus(Qt::MouseFocusReason);
-  if (m_bAutoSelAll) {
+  if (givenBack && m_iCaretAtStop >= 0) {
+    editor->setCursorPosition(m_iCaretAtStop);
+    if (m_iSelStartAtStop >= 0) editor->setSelection(m_iSelStartAtStop, m_iSelLengthAtStop);
+  } else if (m_bAutoSelAll) {
     editor->selectAll();
   } else {
     editor->end(false);
@@ -129,6 +132,9 @@ void CEditUI::StopEditing() {
   QLineEdit* editor = m_editor.data();
   m_editor.clear();
   m_sText = FromQString(editor->text());
+  m_iCaretAtStop = editor->cursorPosition();
+  m_iSelStartAtStop = editor->selectionStart();
+  m_iSelLengthAtStop = static_cast<int>(editor->selectedText().size());
   editor->hide();
   editor->deleteLater();
   if (m_pManager != nullptr && m_pManager->GetPaintWidget() != nullptr) m_pManager->GetPaintWidget()->setFocus();
@@ -139,7 +145,7 @@ void CEditUI::DoEvent(TEventUI& event) {
   switch (event.Type) {
     case UIEVENT_SETFOCUS:
       CLabelUI::DoEvent(event);
-      StartEditing();
+      StartEditing(event.wParam == kFocusGivenBack);
       return;
     case UIEVENT_KILLFOCUS:
       StopEditing();

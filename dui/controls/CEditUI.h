@@ -56,11 +56,17 @@ class CEditUI : public CLabelUI {
   bool m_bPasswordMode = false;
 
  private:
-  void StartEditing();
+  // `givenBack`: the caret and selection are those the editing stopped with,
+  // not the whole text selected.
+  void StartEditing(bool givenBack = false);
   void StopEditing();
   void PlaceEditor();
 
   QPointer<QLineEdit> m_editor;
+  // Where the caret and selection were when the editing last stopped.
+  int m_iCaretAtStop = -1;
+  int m_iSelStartAtStop = -1;
+  int m_iSelLengthAtStop = 0;
   UINT m_uMaxChar = 255;
   bool m_bReadOnly = false;
   bool m_bAutoSelAll = false;

@@ -66,6 +66,10 @@ enum {
   UIEVENT__LAST,
 };
 
+// The wParam of UIEVENT_SETFOCUS when the focus comes back to a control that
+// had it before a modal window ran.
+constexpr WPARAM kFocusGivenBack = 1;
+
 // Control state bits.
 constexpr UINT UISTATE_FOCUSED = 0x01;
 constexpr UINT UISTATE_SELECTED = 0x02;

@@ -85,6 +85,7 @@ bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent) {
 void CPaintManagerUI::ReapObjects(CControlUI* control) {
   if (control == nullptr) return;
   if (m_pFocus == control) m_pFocus = nullptr;
+  if (m_pFocusBeforeClick == control) m_pFocusBeforeClick = nullptr;
   if (m_pEventHover == control) m_pEventHover = nullptr;
   if (m_pEventClick == control) m_pEventClick = nullptr;
   KillTimer(control);
@@ -153,7 +154,7 @@ void CPaintManagerUI::Invalidate() {
   if (QWidget* widget = GetPaintWidget()) widget->update();
 }
 
-void CPaintManagerUI::SetFocus(CControlUI* control) {
+void CPaintManagerUI::SetFocus(CControlUI* control, bool givenBack) {
   if (control == m_pFocus) return;
   POINT pt = m_ptLastMousePos;
   if (CControlUI* old = m_pFocus) {
@@ -163,7 +164,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
   }
   if (control == nullptr || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
   m_pFocus = control;
-  SendEvent(control, UIEVENT_SETFOCUS, pt);
+  SendEvent(control, UIEVENT_SETFOCUS, pt, givenBack ? kFocusGivenBack : 0);
   if (m_pFocus == control) SendNotify(control, DUI_MSGTYPE_SETFOCUS);
 }
 
@@ -342,6 +343,7 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       CControlUI* control = FindControl(pt);
       if (control == nullptr || control->GetManager() != this) return false;
       m_pEventClick = control;
+      m_pFocusBeforeClick = m_pFocus;
       control->SetFocus();
       SetCapture();
       if (m_pEventClick == control) {
@@ -353,7 +355,17 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       ReleaseCapture();
       CControlUI* control = m_pEventClick;
       m_pEventClick = nullptr;
+      const unsigned disabledBefore = m_timesDisabled;
       SendEvent(control, UIEVENT_BUTTONUP, pt, wParam, lParam);
+      // A click that ran a modal window (the exit-password dialog of a close
+      // button) gives the keyboard back to where it was before the click,
+      // unless the click's own work has put it elsewhere: the digits typed
+      // after the dialog is dismissed go on in the edit they were typed into.
+      if (m_timesDisabled != disabledBefore && control != nullptr && m_pFocus == control &&
+          m_pFocusBeforeClick != nullptr) {
+        SetFocus(m_pFocusBeforeClick, true);
+      }
+      m_pFocusBeforeClick = nullptr;
       // The click may have run a modal window (the exit-password dialog of a
       // close button): the pointer is where it is now, not where it let go.
       HoverUnderPointer();
@@ -439,7 +451,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_ENABLE:
       // A disabled window takes no mouse input and does not see the pointer
       // leave: nothing of it stays hot meanwhile (a modal window runs over it).
-      if (wParam == FALSE) SetHover(nullptr, m_ptLastMousePos);
+      if (wParam == FALSE) {
+        SetHover(nullptr, m_ptLastMousePos);
+        ++m_timesDisabled;
+      }
       return false;
     case WM_TIMER: {
       auto it = m_timers.find(static_cast<UINT>(wParam));

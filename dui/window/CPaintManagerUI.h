@@ -89,7 +89,9 @@ class CPaintManagerUI {
 
   // Focus and capture.
   CControlUI* GetFocus() const { return m_pFocus; }
-  void SetFocus(CControlUI* control);
+  // `givenBack`: the control had the focus before a modal window ran; it
+  // takes it as it left it (an edit keeps its caret).
+  void SetFocus(CControlUI* control, bool givenBack = false);
   void SetFocusNeeded(CControlUI* control) { SetFocus(control); }
   void SetCapture();
   void ReleaseCapture();
@@ -156,6 +158,12 @@ class CPaintManagerUI {
   CControlUI* m_pFocus = nullptr;
   CControlUI* m_pEventHover = nullptr;
   CControlUI* m_pEventClick = nullptr;
+  // The control that had the focus when the button that is down now was
+  // pressed, and how often the window was disabled (a modal window ran over
+  // it): together they let a click that ran a modal window give the
+  // keyboard back.
+  CControlUI* m_pFocusBeforeClick = nullptr;
+  unsigned m_timesDisabled = 0;
   bool m_bMouseCapture = false;
   bool m_bUpdateNeeded = true;
   bool m_bFirstLayout = true;

@@ -343,6 +343,31 @@ TEST_F(ZLoginDlgTest, AltIBacksUpAndEmptiesTheExamDataOnlyWhenItHoldsSomething) 
 // The exit-password dialog that a close request opens over the login window.
 QWidget* FindExitDialog() { return FindShownWindow("ZCloseDlg"); }
 
+// A student who clicks the close button by mistake and cancels the
+// exit-password dialog types on where he was: the keyboard is back
+// in the number edit, not on the close button that the click focused.
+TEST_F(ZLoginDlgTest, TheDismissedExitDialogGivesTheNumberEditItsKeyboardBack) {
+  QTimer dismiss;  // Cancel once the dialog shows
+  QObject::connect(&dismiss, &QTimer::timeout, [&] {
+    QWidget* dialog = FindExitDialog();
+    if (dialog == nullptr) return;
+    dismiss.stop();
+    ClickAt(dialog, 262, 225);  // Cancel, in the right half of the 350 x 250 dialog's button row
+  });
+  RunLogin([&](ProbedLogin& login) {
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == login.Widget(); }));
+    RunShell("xdotool type --delay 20 2023");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return login.TextOf(kNumberEdit) == "2023"; }));
+    dismiss.start(100);
+    login.Click(u"btnClose");  // returns once the dialog has been dismissed
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dismiss.isActive() && FindExitDialog() == nullptr; }, 20000))
+        << "the exit-password dialog did not come and go";
+    RunShell("xdotool type --delay 20 0101");
+    EXPECT_TRUE(ProcessEventsUntil([&] { return login.TextOf(kNumberEdit) == "20230101"; }))
+        << "the digits went elsewhere: \"" << login.TextOf(kNumberEdit) << "\"";
+  });
+}
+
 void TypeIntoExitDialog(const std::string& password) {
   QWidget* dialog = nullptr;
   ASSERT_TRUE(ProcessEventsUntil([&] { return (dialog = FindExitDialog()) != nullptr; }, 5000));
