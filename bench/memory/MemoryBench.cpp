@@ -47,6 +47,7 @@
 #include "tests/support/ExamClientDriver.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
+#include "tests/support/StudentFolder.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -107,10 +108,11 @@ Medians ReadTogether(pid_t ours, pid_t floor) {
   return medians;
 }
 
-// The work data the client gave its page, as the client's log holds it (in
+// The work data the client gave its page, as the client's log (the
+// student's own, in his folder of the log folder) holds it (in
 // the ANSI code page, styled JSON after "strParam="); empty when not found.
 std::string WorkDataFromClientLog() {
-  const std::filesystem::path folder = testing_support::ClientProgramFolder() / "Log";
+  const std::filesystem::path folder = testing_support::StudentFolder(testing_support::ClientProgramFolder(), "Log");
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
     std::ifstream in(entry.path(), std::ios::binary);
