@@ -26,6 +26,14 @@ std::string ApplicationTitle() {
   return Utf8FromWString(path.Mid(path.ReverseFind(u'/') + 1).Str());
 }
 
+// WinINet's limits hold for each phase as a whole, not only for the pauses
+// within it: connecting, sending the body (under the same limit as the
+// receiving) and receiving. A server that answers a byte at a time is then
+// given up as a silent one is.
+unsigned TotalTimeoutMs(DWORD connectMs, DWORD receiveMs, bool sendsBody) {
+  return connectMs + receiveMs * (sendsBody ? 2 : 1);
+}
+
 }  // namespace
 
 ZHttpObj::ZHttpObj(HttpVariant variant) : m_variant(variant) {}
@@ -104,6 +112,7 @@ std::string ZHttpObj::Request(const char* verb, const CString& url, const CStrin
   request.connectTimeoutMs = limits.connectTimeoutMs;
   request.sendTimeoutMs = limits.receiveTimeoutMs;
   request.receiveTimeoutMs = limits.receiveTimeoutMs;
+  request.totalTimeoutMs = TotalTimeoutMs(limits.connectTimeoutMs, limits.receiveTimeoutMs, request.bodyLength > 0);
   request.followRedirects = true;
   request.maxBodyBytes = kMaxReplyBytes;
   return ReplyFrom(http::PerformHttpRequest(request));

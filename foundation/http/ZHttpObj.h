@@ -6,6 +6,8 @@
 // reply body comes back as narrow text. A reply body above 32 MiB is refused
 // ("Read异常", no body). Redirects are followed. The proxy is
 // the environment's ("preconfigured"), or the named one set with SetProxy.
+// The connect and receive limits bound their phases as a whole: a reply that
+// trickles in ends when its time is up, as a silent one does.
 //
 // One object serves one request at a time, on one thread; host, path, port
 // and the result text keep the values of the last request.

@@ -60,10 +60,10 @@ bool ZWinHttpClient::SendHttpRequest(const CString& verb) {
     request.bodySource = m_requestBodySource;
   }
   request.userAgent = Utf8FromWString(m_userAgent.Str());
-  request.connectTimeoutMs = m_resolveTimeoutMs > 0 && m_connectTimeoutMs > 0 ? m_resolveTimeoutMs + m_connectTimeoutMs
-                                                                               : m_connectTimeoutMs;
+  request.connectTimeoutMs = ConnectLimitMs(parts.host);
   request.sendTimeoutMs = m_sendTimeoutMs;
   request.receiveTimeoutMs = m_receiveTimeoutMs;
+  request.totalTimeoutMs = AttemptLimitMs(request.connectTimeoutMs, request.bodyLength > 0);
   request.followRedirects = false;
   request.maxBodyBytes = kMaxReplyBytes;
 
@@ -75,6 +75,21 @@ bool ZWinHttpClient::SendHttpRequest(const CString& verb) {
     }
   }
   return false;
+}
+
+DWORD ZWinHttpClient::ConnectLimitMs(const std::string& host) const {
+  // An address needs no name resolution: its connection gets the connect
+  // limit alone, as WinHTTP gives it. A dropped address (a machine switched
+  // off) then costs three attempts of ten seconds, not of twenty.
+  if (m_resolveTimeoutMs == 0 || m_connectTimeoutMs == 0 || http::IsAddressLiteral(host)) return m_connectTimeoutMs;
+  return m_resolveTimeoutMs + m_connectTimeoutMs;
+}
+
+DWORD ZWinHttpClient::AttemptLimitMs(DWORD connectMs, bool sendsBody) const {
+  // Each limit holds for its phase as a whole: a reply that trickles in
+  // ends when its time is up. Without a limit on a phase the attempt has none.
+  if (connectMs == 0 || m_receiveTimeoutMs == 0 || (sendsBody && m_sendTimeoutMs == 0)) return 0;
+  return connectMs + (sendsBody ? m_sendTimeoutMs : 0) + m_receiveTimeoutMs;
 }
 
 ZWinHttpClient::AttemptResult ZWinHttpClient::Judge(const http::HttpReply& reply) {

@@ -41,7 +41,9 @@ class ZWinHttpClient {
   // "host:port" of a named proxy; empty for none.
   void SetProxy(const CString& proxy) { m_proxy = proxy; }
   // Milliseconds; 0 means no limit. Name resolution counts towards the
-  // connect limit here.
+  // connect limit here, when the URL names a host rather than an address.
+  // Each limit bounds its phase of an attempt as a whole, not only the
+  // pauses within it.
   void SetTimeouts(DWORD resolveMs, DWORD connectMs, DWORD sendMs, DWORD receiveMs);
   // The POST body; the client keeps its own copy.
   void SetRequestBody(const void* data, size_t length);
@@ -59,6 +61,9 @@ class ZWinHttpClient {
     NoReply,      // nothing of a reply arrived: the next attempt may send again
     ReplyBroken,  // the reply's headers arrived, its body did not
   };
+  // The connect limit for `host`; the whole attempt's limit.
+  DWORD ConnectLimitMs(const std::string& host) const;
+  DWORD AttemptLimitMs(DWORD connectMs, bool sendsBody) const;
   AttemptResult Attempt(http::HttpRequest& request);
   AttemptResult Judge(const http::HttpReply& reply);
   void TakeReply(const http::HttpReply& reply);

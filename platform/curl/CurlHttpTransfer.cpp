@@ -206,6 +206,9 @@ void Configure(CURL* easy, Exchange& exchange, curl_slist* headers, char* errorB
   if (request.connectTimeoutMs > 0) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
   }
+  if (request.totalTimeoutMs > 0) {
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs));
+  }
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   // A streamed body is usually large: fewer, larger pieces.

@@ -67,6 +67,11 @@ struct HttpRequest {
   unsigned connectTimeoutMs = 0;
   unsigned sendTimeoutMs = 0;
   unsigned receiveTimeoutMs = 0;
+  // The longest the whole exchange may take, from the first connection
+  // attempt to the reply's last byte; 0 means no limit. A reply that
+  // trickles in a byte at a time never pauses long enough for the limits
+  // above: this ends it as a time-out, as a silent one ends.
+  unsigned totalTimeoutMs = 0;
   bool followRedirects = false;
   // Only HTTPS, redirects included: a reply that could have come over plain
   // HTTP is never taken for one that came secured. (Certificates and host

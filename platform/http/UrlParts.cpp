@@ -1,7 +1,10 @@
 #include "platform/http/UrlParts.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 namespace http {
 
@@ -84,6 +87,12 @@ std::vector<std::string> SplitHeaderBlock(std::string_view block) {
     start = end + 1;
   }
   return lines;
+}
+
+bool IsAddressLiteral(std::string_view host) {
+  const std::string text(host);
+  unsigned char address[sizeof(in6_addr)];
+  return inet_pton(AF_INET, text.c_str(), address) == 1 || inet_pton(AF_INET6, text.c_str(), address) == 1;
 }
 
 }  // namespace http

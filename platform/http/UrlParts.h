@@ -24,6 +24,10 @@ struct UrlParts {
 // removed and the scheme must be followed by "://".
 HttpFailure SplitUrl(std::string_view url, UrlParts& out);
 
+// True when `host` (as UrlParts keeps it) is an IPv4 or IPv6 address, which
+// needs no name resolution.
+bool IsAddressLiteral(std::string_view host);
+
 // Splits a header block ("A: 1\r\nB: 2\r\n\r\n") into its lines. Line ends
 // may be CRLF or LF; blank lines and lines without a colon are dropped, so no
 // blank line can end the header early on the wire.

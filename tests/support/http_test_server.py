@@ -12,6 +12,8 @@ Paths:
   /zero                     200 with a zero byte inside the body
   /stall-headers/<ms>       wait <ms> before the reply
   /stall-body/<ms>          send 10 of 20 body bytes, wait <ms>, send the rest
+  /trickle-headers/<ms>     send a 20-byte reply one byte every <ms>, its status line first
+  /trickle-body/<ms>        send the headers of a 20-byte body, then the body one byte every <ms>
   /cut-headers              send the status line and half a header line, then close
   /cut-body                 send the headers of a 20-byte body and 10 bytes, then close
   /slow-status/<ms>/<code>  wait <ms>, then reply <code>
@@ -141,6 +143,10 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(200, b"late")
         if head == "stall-body":
             return self.stall_body(int(arg))
+        if head == "trickle-headers":
+            return self.trickle(b"", int(arg))
+        if head == "trickle-body":
+            return self.trickle(b"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n", int(arg))
         if head == "cut-headers":
             return self.cut(b"HTTP/1.1 200 OK\r\nContent-Ty")
         if head == "cut-body":
@@ -173,6 +179,21 @@ class Handler(BaseHTTPRequestHandler):
             self.connection.shutdown(socket.SHUT_RDWR)
         except OSError:
             pass
+
+    def trickle(self, head, ms):
+        """Sends `head` at once and the rest of a 20-byte reply a byte at a
+        time, never pausing as long as a client's pause limit."""
+        whole = b"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n0123456789abcdefghij"
+        self.close_connection = True
+        try:
+            self.wfile.write(head)
+            self.wfile.flush()
+            for at in range(len(head), len(whole)):
+                time.sleep(ms / 1000.0)
+                self.wfile.write(whole[at:at + 1])
+                self.wfile.flush()
+        except OSError:
+            pass  # the client gave up
 
     def stall_body(self, ms):
         self.send_response(200)

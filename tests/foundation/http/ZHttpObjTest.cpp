@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "foundation/http/ZHttpObj.h"
@@ -65,6 +66,41 @@ TEST_F(ZHttpObjTest, ShortCallsTimeOutBeforeOrInsideTheReply) {
   std::string body = "x=1";
   EXPECT_EQ(http.PostWithTimeout(Wide(server.Url("/status/200")), 2000, u"", body.data(), 3), "status 200");
   EXPECT_EQ(Narrow(http.GetResultText()), "Success");
+}
+
+// A body that trickles in a byte every 150 ms never pauses for the receive
+// limit: the limits end it as totals (connect plus receive, and as much
+// again for a body sent), as a silent server's reply ends. A status line
+// that trickles counts as silence until it is whole: the receive limit
+// ends it.
+TEST_F(ZHttpObjTest, ShortCallsEndAReplyThatTricklesAtTheirLimits) {
+  using Clock = std::chrono::steady_clock;
+  const std::string body = "x=1";
+  struct Case {
+    const char* path;
+    bool post;
+    std::string result;
+    bool bodyBegan;
+    double seconds;  // when the limit falls
+  } const cases[] = {
+      {"/trickle-body/150", false, "Read异常【系统错误码:12002】", true, 2.0},
+      {"/trickle-body/150", true, "Read异常【系统错误码:12002】", true, 3.0},
+      {"/trickle-headers/150", false, "SendRequest error【系统错误码:12002】", false, 1.0},
+  };
+  const std::string whole = "0123456789abcdefghij";
+  for (const Case& c : cases) {
+    ZHttpObj http;
+    const Clock::time_point start = Clock::now();
+    const std::string reply = c.post ? http.PostWithTimeout(Wide(server.Url(c.path)), 1000, u"", body.data(), 3)
+                                     : http.GetWithTimeout(Wide(server.Url(c.path)), 1000, u"");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_EQ(Narrow(http.GetResultText()), c.result) << c.path;
+    // What arrived of the body is returned, cut where the limit fell.
+    EXPECT_EQ(!reply.empty(), c.bodyBegan) << c.path;
+    EXPECT_EQ(whole.rfind(reply, 0), 0u) << c.path << " gave " << reply;
+    EXPECT_GE(seconds, c.seconds - 0.1) << c.path << ": ended by the limit";
+    EXPECT_LT(seconds, c.seconds + 1.5) << c.path << ": ended at the limit";
+  }
 }
 
 TEST_F(ZHttpObjTest, AReplyAbove32MiBIsRefused) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -11,6 +12,7 @@
 #include "tests/foundation/http/UploadBodies.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnansweringPeers.h"
 
 using testing_support::AlphabetPattern;
 using testing_support::HttpTestServer;
@@ -129,6 +131,46 @@ TEST_F(ZWinHttpRequestTest, PostBodiesArriveWholeOnBothPaths) {
       EXPECT_EQ(received.size(), size) << path.name;
       EXPECT_TRUE(received == body) << path.name << ": " << size << " bytes arrived changed";
     }
+  }
+}
+
+// Each limit holds for its phase of an attempt as a whole; name resolution
+// counts towards the connect limit only when the URL names a host, never for
+// an address.
+TEST_F(ZWinHttpRequestTest, EachAttemptEndsWithinItsLimits) {
+  using Clock = std::chrono::steady_clock;
+  testing_support::FullAcceptQueue dead;
+  const std::string deadPort = std::to_string(dead.Port());
+  struct Case {
+    std::string name;
+    std::string url;
+    int requests;  // what reached the test server
+    DWORD error;
+    double minSeconds;
+    double maxSeconds;
+  } const cases[] = {
+      // Three attempts of one second (connect) each.
+      {"a dead address", "http://127.0.0.1:" + deadPort + "/", 0, 12002, 2.9, 4.5},
+      // Three attempts of one second (resolve) and one second (connect).
+      {"a dead host by name", "http://localhost:" + deadPort + "/", 0, 12002, 5.9, 8.0},
+      // The reply began: no second attempt. One second to connect, one to
+      // receive: the body needs three.
+      {"a body a byte at a time", server.Url("/trickle-body/150"), 1, 12002, 1.9, 3.5},
+      // No reply came: a status line is silence until it is whole, and the
+      // receive limit ends each attempt.
+      {"a status line a byte at a time", server.Url("/trickle-headers/150"), 3, 12002, 2.9, 6.0},
+  };
+  for (const Case& c : cases) {
+    server.ClearLog();
+    ZWinHttpClient client(Wide(c.url));
+    client.SetTimeouts(1000, 1000, 1000, 1000);
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(client.SendHttpRequest(u"GET")) << c.name;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_EQ(client.GetLastError(), c.error) << c.name;
+    EXPECT_EQ(server.RequestCount(), c.requests) << c.name;
+    EXPECT_GE(seconds, c.minSeconds) << c.name;
+    EXPECT_LE(seconds, c.maxSeconds) << c.name;
   }
 }
 

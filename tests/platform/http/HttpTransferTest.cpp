@@ -2,6 +2,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/http/HttpTransfer.h"
@@ -174,6 +175,40 @@ TEST_F(HttpTransferTest, FailuresSayWhereTheyHappened) {
     EXPECT_EQ(reply.connected, c.connected) << c.name;
     EXPECT_EQ(reply.headersReceived, c.headersReceived) << c.name;
     EXPECT_EQ(reply.body, c.partialBody) << c.name;
+  }
+}
+
+// A reply that trickles in never pauses as long as the receive limit: only
+// the limit on the whole exchange ends it, at that limit.
+TEST_F(HttpTransferTest, TheTotalLimitEndsAReplyThatTrickles) {
+  using Clock = std::chrono::steady_clock;
+  struct Case {
+    std::string name;
+    std::string path;
+    unsigned totalTimeoutMs;
+    HttpFailure failure;
+    bool headersReceived;
+  } cases[] = {
+      {"status line a byte at a time", "/trickle-headers/150", 1500, HttpFailure::Timeout, false},
+      {"body a byte at a time", "/trickle-body/150", 1500, HttpFailure::Timeout, true},
+      {"a prompt reply within the limit", "/bytes/20", 1500, HttpFailure::None, true},
+      {"no limit on the whole: the trickle ends", "/trickle-body/50", 0, HttpFailure::None, true},
+  };
+  for (const Case& c : cases) {
+    HttpRequest request = Get(server.Url(c.path));
+    request.receiveTimeoutMs = 5000;  // longer than any pause of the trickle
+    request.totalTimeoutMs = c.totalTimeoutMs;
+    const Clock::time_point start = Clock::now();
+    const HttpReply reply = http::PerformHttpRequest(request);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_EQ(reply.failure, c.failure) << c.name << ": " << reply.detail;
+    EXPECT_EQ(reply.headersReceived, c.headersReceived) << c.name;
+    if (c.failure == HttpFailure::Timeout) {
+      EXPECT_GE(took, c.totalTimeoutMs - 50) << c.name << ": ended by the limit, not before it";
+      EXPECT_LT(took, c.totalTimeoutMs + 1500) << c.name << ": ended at the limit";
+    } else {
+      EXPECT_EQ(reply.body.size(), 20u) << c.name;
+    }
   }
 }
 

@@ -38,6 +38,20 @@ TEST(SplitUrl, TakesHostPortAndPathAsWritten) {
   }
 }
 
+// An address needs no name resolution (WinHTTP's connect limit then holds
+// alone); anything else is a name, however much it looks like an address.
+TEST(IsAddressLiteral, KnowsAddressesFromNames) {
+  struct Case {
+    const char* host;
+    bool address;
+  } cases[] = {
+      {"127.0.0.1", true},      {"192.168.1.20", true}, {"::1", true},         {"fe80::1:2", true},
+      {"localhost", false},     {"exam.school", false}, {"192.168.1", false}, {"192.168.1.256", false},
+      {"1.2.3.4.example", false}, {"", false},          {"[::1]", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(http::IsAddressLiteral(c.host), c.address) << c.host;
+}
+
 TEST(SplitHeaderBlock, DropsBlankLinesSoEveryHeaderIsSent) {
   auto lines = http::SplitHeaderBlock(
       "Referer: host\r\nContent-Type: text/plain\r\nConnection: Keep-Alive\r\n\r\n"
