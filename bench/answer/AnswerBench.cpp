@@ -102,7 +102,8 @@ fs::path RecordingInProgress() {
 // receives a second link to the recording, which outlives the session's
 // deletion of the WAV.
 double TimeOurAnswer(UploadWindow& window, const std::string& uuid, const fs::path& kept) {
-  TheUser().StartAnswerRecording(RecordingRequest(uuid));
+  CString failure;
+  if (!TheUser().StartAnswerRecording(RecordingRequest(uuid), failure)) Fail("the session records nothing");
   const fs::path wav = RecordingInProgress();
   if (wav.empty()) Fail("the session records no WAV file");
   fs::remove(kept);
@@ -110,7 +111,7 @@ double TimeOurAnswer(UploadWindow& window, const std::string& uuid, const fs::pa
   ProcessEventsFor(kRecordingMs);
   const int before = window.uploads;
   const Clock::time_point start = Clock::now();
-  TheUser().QueueAnswerUpload();
+  if (!TheUser().QueueAnswerUpload().IsEmpty()) Fail("the session kept no whole answer");
   if (!ProcessEventsUntil([&] { return window.uploads > before; }, 60000)) Fail("the answer was not uploaded");
   return SecondsSince(start);
 }

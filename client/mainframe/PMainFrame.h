@@ -62,6 +62,9 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   void StartHeadphoneTest();
   void StartMicrophoneTestRecording();
   void OnEndRecord();
+  // A test recording that could not start or holds no whole sound: the
+  // student is told, may record again, and cannot leave the test yet.
+  void OnTestRecordingFailed(const CString& reason);
   void LeaveDeviceTest();
   void SetMicrophoneVolumeFromSlider();
   void ShowPlaybackRows();
@@ -94,10 +97,12 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   // Page media requests.
   void StartPageRecording(const RecordAudioRequest& request);
   void StartPagePlayback(const PlayAudioRequest& request);
-  void StartRecording(const CString& path, bool pageMode, const CString& data);
+  // False, with `failure` in words for the student, when nothing records.
+  bool StartRecording(const CString& path, bool pageMode, const CString& data, CString& failure);
   void PlayFile(const CString& path, bool loop);
   void StopPlayback();
-  void CallPage(const char16_t* logHead);
+  // Calls the page's media callback: 1 and "success", or 0 and `failure`.
+  void CallPage(const char16_t* logHead, const CString& failure);
   int ExamPageHeight();
 
   void SendWillBeExitProcess();

@@ -85,9 +85,10 @@ void PMainFrame::StartMicrophoneTestRecording() {
     CString path = DeviceTestRecordingPath();
     CDiskObject().RemoveFile(path);
     m_recordEnd = GetTickCount() + kTestRecordingMs;
-    StartRecording(path, false, CString());
     m_device.startRecordButton->SetEnabled(false);
     m_device.startRecordButton->SetText(u"再次录音");
+    CString failure;
+    if (!StartRecording(path, false, CString(), failure)) OnTestRecordingFailed(failure);
   } else {
     ShowDeviceError(u"没有检测到录音设备！");
   }
@@ -102,6 +103,15 @@ void PMainFrame::OnEndRecord() {
   m_device.headphoneRow->SetVisible(true);
   m_device.microphoneRow->SetVisible(false);
   m_device.completeButton->SetEnabled(true);
+}
+
+void PMainFrame::OnTestRecordingFailed(const CString& reason) {
+  TheLogFile().WriteLine(u"测试录音失败：" + reason);
+  ZTimer::Stop(m_recordTimer);
+  m_recordStart = 0;
+  m_device.startRecordButton->SetEnabled(true);
+  m_device.completeButton->SetEnabled(false);
+  ShowDeviceError(reason);
 }
 
 void PMainFrame::LeaveDeviceTest() {

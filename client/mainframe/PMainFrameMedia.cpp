@@ -91,17 +91,24 @@ void PMainFrame::DrawLevel(DWORD now) {
 void PMainFrame::OnRecordTimer() {
   DWORD now = GetTickCount();
   if (m_recordStart == 0) m_recordStart = now;
+  // A recording that ended by itself (the microphone went away, the disk is
+  // full) ends now: the student must not speak on into nothing.
+  const bool failed = m_pageRequest ? TheUser().HasRecordingFailed() : m_recorder.HasFailed();
   // Compared through the signed difference: the tick count wraps.
-  if (static_cast<std::int32_t>(now - m_recordEnd) > 0) {
+  if (failed || static_cast<std::int32_t>(now - m_recordEnd) > 0) {
     ZTimer::Stop(m_recordTimer);
     m_recordStart = 0;
     if (m_pageRequest) {
       HideMediaRows();
-      TheUser().QueueAnswerUpload();
-      CallPage(u"PmainFrame-Recorder-CallJSFunc:");
+      const CString failure = TheUser().QueueAnswerUpload();
+      CallPage(u"PmainFrame-Recorder-CallJSFunc:", failure);
     } else {
       m_recorder.Stop();
-      OnEndRecord();
+      if (m_recorder.HasFailed() || m_recorder.GetSampleBytes() == 0) {
+        OnTestRecordingFailed(m_recorder.HasFailed() ? m_recorder.GetFailureText() : CString(kRecordingNoSound));
+      } else {
+        OnEndRecord();
+      }
     }
     return;
   }
@@ -128,14 +135,17 @@ void PMainFrame::OnPlaybackTimer() {
   ZTimer::Stop(m_playbackTimer);
   if (m_pageRequest) {
     HideMediaRows();
-    CallPage(u"PmainFrame-Player-CallJSFunc:");
+    CallPage(u"PmainFrame-Player-CallJSFunc:", CString());
   }
 }
 
-void PMainFrame::CallPage(const char16_t* logHead) {
+void PMainFrame::CallPage(const char16_t* logHead, const CString& failure) {
+  // The page hears 1 and "success" when its request was done, 0 and the
+  // reason in words for the student when it was not.
   CString result;
   if (m_pWebPage != nullptr && m_pWebPage->GetBrowser() != nullptr) {
-    result = m_pWebPage->GetBrowser()->CallJSFunc(m_callBack, 1, u"success", 0);
+    result = failure.IsEmpty() ? m_pWebPage->GetBrowser()->CallJSFunc(m_callBack, 1, u"success", 0)
+                               : m_pWebPage->GetBrowser()->CallJSFunc(m_callBack, 0, failure, 0);
   }
   TheLogFile().WriteLine(CString(logHead) + result);
 }
@@ -145,7 +155,12 @@ void PMainFrame::StartPageRecording(const RecordAudioRequest& request) {
   m_callBack = request.callBack;
   ShowRecordingRows();
   m_recordEnd = GetTickCount() + static_cast<DWORD>(request.durationMs);
-  StartRecording(CString(), true, request.data);
+  CString failure;
+  if (!StartRecording(CString(), true, request.data, failure)) {
+    // Nothing records: the page hears it at once and may ask again.
+    HideMediaRows();
+    CallPage(u"PmainFrame-Recorder-CallJSFunc:", failure);
+  }
 }
 
 void PMainFrame::StartPagePlayback(const PlayAudioRequest& request) {
@@ -172,14 +187,16 @@ void PMainFrame::StopPlayback() {
   m_mediaLength = 0;
 }
 
-void PMainFrame::StartRecording(const CString& path, bool pageMode, const CString& data) {
+bool PMainFrame::StartRecording(const CString& path, bool pageMode, const CString& data, CString& failure) {
   if (pageMode) {
-    TheUser().StartAnswerRecording(data);
+    if (!TheUser().StartAnswerRecording(data, failure)) return false;
   } else {
     m_recorder.Stop();
     if (!m_recorder.Start(path)) {
       TheLogFile().WriteLine(CString(u"测试录音失败：") + m_recorder.GetErrorText());
-      if (m_device.startRecordButton != nullptr) m_device.startRecordButton->SetEnabled(true);
+      failure = RecordingStartFailureText(m_recorder.GetErrorText());
+      m_recorder.Stop();
+      return false;
     }
   }
   int width = GetSystemMetrics(SM_CXSCREEN);
@@ -189,6 +206,7 @@ void PMainFrame::StartRecording(const CString& path, bool pageMode, const CStrin
   if (m_device.levelView != nullptr) ClearLevelLines(m_device.levelView);
   m_recordStart = GetTickCount();
   ZTimer::Start(m_recordTimer, kMediaTimerMs);
+  return true;
 }
 
 // The exam pages keep one height from the end of the device test on: the

@@ -7,6 +7,7 @@
 #include "foundation/util/WholeFile.h"
 #include "foundation/log/CLogFile.h"
 #include "foundation/util/TimeAndIds.h"
+#include "platform/file/FileSystem.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
@@ -73,15 +74,12 @@ void ZUser::ShowError(const CString& text) {
   }
 }
 
-void ZUser::OnRecordingDeviceLost() {
-  // What was recorded so far stays in the file and is uploaded with the
-  // answer; the student must know that the rest was not.
-  const CString text = u"录音设备已断开，录音已停止，请检查麦克风。";
-  TheLogFile().WriteLine(u"录音失败：" + text);
-  PostToGuiThread([this, text] { ShowError(text); });
+void ZUser::OnRecordingFailed(const CString& reason) {
+  // The main window sees it on its next recording tick and tells the page.
+  TheLogFile().WriteLine(u"录音失败：" + reason);
 }
 
-void ZUser::StartAnswerRecording(const CString& request) {
+bool ZUser::StartAnswerRecording(const CString& request, CString& failure) {
   m_recorder.Stop();
   m_currentAnswer = sAnswerAudio();
   m_currentRecordPath.Empty();
@@ -91,7 +89,8 @@ void ZUser::StartAnswerRecording(const CString& request) {
              : CString();
   if (path.IsEmpty()) {
     ShowError(u"录音请求格式错误：\n" + request);
-    return;
+    failure = u"录音请求格式错误";
+    return false;
   }
   m_currentRecordPath = AnswerRecordPath(GetWorkId(), GetUserId(), m_currentAnswer);
   sAnswerAudio pending = m_currentAnswer;
@@ -103,17 +102,42 @@ void ZUser::StartAnswerRecording(const CString& request) {
   }
   if (!m_recorder.Start(path)) {
     TheLogFile().WriteLine(u"录音失败：" + m_recorder.GetErrorText());
+    failure = RecordingStartFailureText(m_recorder.GetErrorText());
+    m_recorder.Stop();
+    DiscardCurrentAnswer(path);
+    return false;
   }
+  return true;
 }
 
-void ZUser::QueueAnswerUpload() {
-  m_currentAnswer.AudioFile = m_recorder.Stop();
+CString ZUser::QueueAnswerUpload() {
+  const CString audio = m_recorder.Stop();
+  CString failure;
+  if (m_recorder.HasFailed()) {
+    failure = m_recorder.GetFailureText();
+  } else if (audio.IsEmpty() || m_recorder.GetSampleBytes() == 0) {
+    failure = kRecordingNoSound;
+  }
+  if (!failure.IsEmpty()) {
+    TheLogFile().WriteLine(u"录音不完整，不作为答案上传:" + audio + u" " + failure);
+    DiscardCurrentAnswer(audio);
+    return failure;
+  }
+  m_currentAnswer.AudioFile = audio;
   CReqPack request(kRequestUploadAnswer, AnswerAudioToJson(m_currentAnswer));
   request.text2 = m_currentRecordPath;
   // Counted from now: the conversion before the upload takes a while, and
   // the work must not be submitted meanwhile.
   AddUploadKey(m_currentAnswer.UUID + u"-" + m_currentAnswer.versionId);
   m_queue.Push(request);
+  return CString();
+}
+
+void ZUser::DiscardCurrentAnswer(const CString& audioPath) {
+  if (!audioPath.IsEmpty()) file::RemoveFile(Utf8FromWString(audioPath.Str()));
+  if (!m_currentRecordPath.IsEmpty()) file::RemoveFile(Utf8FromWString(m_currentRecordPath.Str()));
+  m_currentRecordPath.Empty();
+  m_currentAnswer = sAnswerAudio();
 }
 
 void ZUser::ResumePendingUploads() {

@@ -84,11 +84,21 @@ class ZUser : public CPackHandle {
   // Starts recording the answer that the page's request describes, into
   // Audio/<work>_<user>_<uuid>_<time>.wav. Its upload record is written
   // first, so that a later start finds the answer whatever ends this
-  // process before the upload is done. UI thread.
-  void StartAnswerRecording(const CString& request);
+  // process before the upload is done. False, with `failure` in words for
+  // the student, when nothing records (no microphone, a malformed request,
+  // a file that cannot be made); nothing of the answer is kept then. UI
+  // thread.
+  bool StartAnswerRecording(const CString& request, CString& failure);
   // Stops that recording and queues its upload; from now on the answer
-  // counts as an upload in progress. UI thread.
-  void QueueAnswerUpload();
+  // counts as an upload in progress. An answer that is not whole - its
+  // recording ended by itself (HasRecordingFailed) or holds no sound at
+  // all - is never reported as an answer: it is deleted with its upload
+  // record, and the reason comes back in words for the student (empty when
+  // the upload was queued). UI thread.
+  CString QueueAnswerUpload();
+  // True once the running recording ended by itself: the microphone went
+  // away or the disk took no more. Any thread.
+  bool HasRecordingFailed() const { return m_recorder.HasFailed(); }
   // Queues again the logged-in student's answers that an earlier run left
   // in Audio (PendingAnswers.h); they count as uploads in progress at once,
   // so the work cannot be submitted before they have arrived. Called once
@@ -122,8 +132,11 @@ class ZUser : public CPackHandle {
   // Waits the retry pause; false when the session shuts down meanwhile.
   bool WaitBeforeRetry();
   void ShowError(const CString& text);
-  // The recorder's microphone went away (its message thread).
-  void OnRecordingDeviceLost();
+  // The recording ended by itself (the recorder's message thread).
+  void OnRecordingFailed(const CString& reason);
+  // Deletes the current answer's audio and upload record: it was never
+  // recorded whole. UI thread.
+  void DiscardCurrentAnswer(const CString& audioPath);
 
   SessionIdentity& m_identity;
 
@@ -142,7 +155,7 @@ class ZUser : public CPackHandle {
   std::atomic<int> m_retryDelayMs{10000};
 
   ZConfigInfo m_settings;
-  ZWaveRecorder m_recorder{[this] { OnRecordingDeviceLost(); }};
+  ZWaveRecorder m_recorder{[this](const CString& reason) { OnRecordingFailed(reason); }};
   CEncodeMp3 m_encoder;
   CReqPackQueue m_queue;  // last: its worker uses everything above
 };

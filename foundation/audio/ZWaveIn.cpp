@@ -18,7 +18,7 @@ int ZWaveIn::Open(ZWaveRecorder* instance) {
   m_instance = instance;
   m_errorText.Empty();
   if (audio::CountCaptureDevices() == 0) {
-    m_errorText = u"没有音频输入设备";
+    m_errorText = kNoCaptureDevice;
     return 1;
   }
   // Without the thread nothing would receive the buffers: fail instead of

@@ -20,6 +20,9 @@ constexpr UINT MM_WIM_OPEN = 0x3BE;
 constexpr UINT MM_WIM_CLOSE = 0x3BF;
 constexpr UINT MM_WIM_DATA = 0x3C0;
 
+// The error text of an open without a microphone.
+inline constexpr char16_t kNoCaptureDevice[] = u"没有音频输入设备";
+
 // The device's handle as the messages carry it.
 using HWAVEIN = const audio::CaptureStream*;
 

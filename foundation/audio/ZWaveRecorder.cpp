@@ -4,6 +4,7 @@
 #include "foundation/disk/CDiskObject.h"
 #include "platform/text/TextCodec.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +36,12 @@ std::optional<int> BufferLevel(const std::uint8_t* data, std::uint32_t bytes) {
   return static_cast<int>(std::sqrt(static_cast<double>(sumOfSquares) / samples));
 }
 
-ZWaveRecorder::ZWaveRecorder(std::function<void()> onDeviceLost) : m_onDeviceLost(std::move(onDeviceLost)) {}
+CString RecordingStartFailureText(const CString& errorText) {
+  if (errorText == CString(kNoCaptureDevice)) return u"没有检测到录音设备！请检查麦克风后重新录音。";
+  return u"录音失败：" + errorText;
+}
+
+ZWaveRecorder::ZWaveRecorder(FailureFn onFailed) : m_onFailed(std::move(onFailed)) {}
 
 ZWaveRecorder::~ZWaveRecorder() { Stop(); }
 
@@ -47,6 +53,11 @@ bool ZWaveRecorder::Start(CString path) {
   m_errorText.Empty();
   // A recording still running is completed, not left with empty size fields.
   if (m_file) Stop();
+  {
+    std::lock_guard<std::mutex> guard(m_failureLock);
+    m_failed = false;
+    m_failureText.Empty();
+  }
   m_waveIn.SetFormat(RecordingFormat());
   if (!OpenFile(path)) {
     m_errorText = u"创建音频文件失败";
@@ -118,17 +129,39 @@ void ZWaveRecorder::OnWaveInData(HWAVEIN device, UINT message, ZWaveRecorder* in
   if (!instance || device != instance->m_waveIn.GetHandle()) return;
   if (message == MM_WIM_OPEN || message == MM_WIM_CLOSE) {
     instance->m_level = 0;
-    if (message == MM_WIM_CLOSE && instance->m_onDeviceLost) instance->m_onDeviceLost();
+    if (message == MM_WIM_CLOSE) instance->Fail(kRecordingDeviceLost);
   } else if (message == MM_WIM_DATA && buffer) {
     instance->AppendBuffer(*buffer);
   }
 }
 
 void ZWaveRecorder::AppendBuffer(const audio::CaptureBuffer& buffer) {
+  if (m_failed) return;  // the answer is cut already: nothing after the gap
   if (m_file && buffer.recorded > 0) {
     // Count only what reached the file, so the header matches its content.
+    errno = 0;
     std::size_t written = std::fwrite(buffer.data, 1, buffer.recorded, m_file);
     m_sampleBytes += static_cast<std::uint32_t>(written);
+    if (written < buffer.recorded) {
+      Fail(errno == ENOSPC || errno == EDQUOT ? kRecordingDiskFull : kRecordingWriteFailed);
+      return;
+    }
   }
   if (std::optional<int> level = BufferLevel(buffer.data, buffer.recorded)) m_level = *level;
+}
+
+CString ZWaveRecorder::GetFailureText() const {
+  std::lock_guard<std::mutex> guard(m_failureLock);
+  return m_failureText;
+}
+
+void ZWaveRecorder::Fail(const CString& reason) {
+  {
+    std::lock_guard<std::mutex> guard(m_failureLock);
+    if (m_failed) return;
+    m_failureText = reason;
+    m_failed = true;
+  }
+  m_level = 0;
+  if (m_onFailed) m_onFailed(reason);
 }

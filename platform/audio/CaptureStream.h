@@ -26,8 +26,9 @@ struct CaptureBuffer {
 // not block and must not call back into the stream on that thread.
 using CaptureFilledFn = std::function<void(CaptureBuffer* buffer)>;
 // Called once on the device's own thread when the device went away while
-// open (the sound server ended, the microphone vanished), with an error
-// code; nothing more is recorded then. Same rules as CaptureFilledFn.
+// open (the sound server ended, the microphone vanished, the server moved
+// the recording to the monitor of an output), with an error code; nothing
+// more is recorded then. Same rules as CaptureFilledFn.
 using CaptureLostFn = std::function<void(int error)>;
 
 class CaptureStream {
@@ -45,8 +46,10 @@ class CaptureStream {
 // devices do not count. 0 when there is no sound server.
 int CountCaptureDevices();
 
-// Opens the default capture device for `format` (not started). On failure
-// returns null and sets `error` to a non-zero code.
+// Opens the microphone for `format` (not started): the default capture
+// device when it is a microphone, else the first microphone there is; never
+// the monitor of an output. On failure returns null and sets `error` to a
+// non-zero code.
 std::unique_ptr<CaptureStream> OpenDefaultCaptureStream(const PcmFormat& format, CaptureFilledFn onFilled,
                                                         CaptureLostFn onLost, int* error);
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The master volume of the default output (render) and input (capture)
-// devices, as a scalar from 0 to 1 where 1 is the device's normal full level.
+// The master volume of the default output (render) and of the microphone
+// that recordings use (capture; the monitor of an output is none), as a
+// scalar from 0 to 1 where 1 is the device's normal full level.
 // Callable from any thread; every call opens its own connection.
 
 #include <optional>

@@ -1,6 +1,7 @@
 #include "platform/pulse/PulseCaptureStream.h"
 
 #include "platform/pulse/PulseConnection.h"
+#include "platform/pulse/PulseMicrophone.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +30,10 @@ class PulseCaptureStream : public audio::CaptureStream {
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnReadable(pa_stream* stream, std::size_t bytes, void* self);
   static void OnSuccess(pa_stream* stream, int success, void* self);
+  static void OnMoved(pa_stream* stream, void* self);
+  static void OnMovedTo(pa_context* context, const pa_source_info* info, int eol, void* self);
+  // Tells the owner once that the microphone is gone (main loop's lock).
+  void ReportLost(int error);
   void TakeFromServer();
   void FillQueuedBuffers();
   int StreamError() const;
@@ -38,6 +43,7 @@ class PulseCaptureStream : public audio::CaptureStream {
   bool m_ready = false;  // main loop's lock: the device stood once
   bool m_lost = false;   // main loop's lock: the loss was reported
   PulseConnection m_connection;
+  pa_operation* m_movedQuery = nullptr;  // main loop's lock: asks where the stream was moved
   pa_stream* m_stream = nullptr;
   // Guarded by the main loop's lock:
   std::vector<std::uint8_t> m_staged;
@@ -48,6 +54,10 @@ class PulseCaptureStream : public audio::CaptureStream {
 int PulseCaptureStream::Open(const audio::PcmFormat& format) {
   if (int error = m_connection.Connect("Lumova recorder")) return error;
   PulseLock lock(m_connection.Loop());
+  // Recorded from the microphone by the one rule, never from a monitor the
+  // default source may name.
+  const std::optional<std::string> microphone = FindMicrophone(m_connection);
+  if (!microphone) return PA_ERR_NOENTITY;
   pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(format.samplesPerSecond),
                       static_cast<std::uint8_t>(format.channels)};
   if (!pa_sample_spec_valid(&sampleFormat)) return PA_ERR_INVALID;
@@ -55,12 +65,13 @@ int PulseCaptureStream::Open(const audio::PcmFormat& format) {
   if (!m_stream) return pa_context_errno(m_connection.Context());
   pa_stream_set_state_callback(m_stream, OnStreamState, this);
   pa_stream_set_read_callback(m_stream, OnReadable, this);
+  pa_stream_set_moved_callback(m_stream, OnMoved, this);
 
   pa_buffer_attr attr;
   std::memset(&attr, 0xff, sizeof attr);
   attr.fragsize = 2048;  // about one 64 ms buffer per delivery
   auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-  if (pa_stream_connect_record(m_stream, nullptr, &attr, flags) < 0) return StreamError();
+  if (pa_stream_connect_record(m_stream, microphone->c_str(), &attr, flags) < 0) return StreamError();
   for (;;) {
     pa_stream_state_t state = pa_stream_get_state(m_stream);
     if (state == PA_STREAM_READY) {
@@ -96,19 +107,48 @@ void PulseCaptureStream::OnStreamState(pa_stream* stream, void* self) {
   auto* me = static_cast<PulseCaptureStream*>(self);
   // A stream that stood and then failed or ended lost its device; the
   // destructor removes this callback before it ends the stream itself.
-  if (me->m_ready && !me->m_lost && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
-    me->m_lost = true;
-    if (me->m_onLost) me->m_onLost(me->StreamError());
-  }
+  if (me->m_ready && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) me->ReportLost(me->StreamError());
   SignalLoop(me->m_connection.Loop());
+}
+
+// A microphone that goes away (a USB microphone pulled out) does not end
+// the stream: the server moves it to another source, most often the
+// speakers' monitor when no other microphone is there. A recording from a
+// monitor is no answer: that counts as the microphone lost.
+void PulseCaptureStream::OnMoved(pa_stream* stream, void* self) {
+  auto* me = static_cast<PulseCaptureStream*>(self);
+  if (me->m_movedQuery) {
+    pa_operation_cancel(me->m_movedQuery);
+    pa_operation_unref(me->m_movedQuery);
+  }
+  me->m_movedQuery = pa_context_get_source_info_by_index(me->m_connection.Context(),
+                                                         pa_stream_get_device_index(stream), OnMovedTo, me);
+}
+
+void PulseCaptureStream::OnMovedTo(pa_context*, const pa_source_info* info, int eol, void* self) {
+  auto* me = static_cast<PulseCaptureStream*>(self);
+  if (eol == 0 && info && info->monitor_of_sink != PA_INVALID_INDEX) me->ReportLost(PA_ERR_NOENTITY);
+}
+
+void PulseCaptureStream::ReportLost(int error) {
+  if (m_lost) return;
+  m_lost = true;
+  if (m_onLost) m_onLost(error);
 }
 
 void PulseCaptureStream::OnSuccess(pa_stream*, int, void* self) {
   SignalLoop(static_cast<PulseCaptureStream*>(self)->m_connection.Loop());
 }
 
-void PulseCaptureStream::OnReadable(pa_stream*, std::size_t, void* self) {
+void PulseCaptureStream::OnReadable(pa_stream* stream, std::size_t, void* self) {
   auto* me = static_cast<PulseCaptureStream*>(self);
+  if (me->m_lost) {
+    // Whatever comes now is not the microphone's: taken and dropped.
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    while (pa_stream_peek(stream, &data, &bytes) >= 0 && bytes > 0) pa_stream_drop(stream);
+    return;
+  }
   me->TakeFromServer();
   me->FillQueuedBuffers();
 }
@@ -155,19 +195,16 @@ PulseCaptureStream::~PulseCaptureStream() {
     PulseLock lock(m_connection.Loop());
     pa_stream_set_read_callback(m_stream, nullptr, nullptr);
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
+    if (m_movedQuery) {
+      pa_operation_cancel(m_movedQuery);
+      pa_operation_unref(m_movedQuery);
+      m_movedQuery = nullptr;
+    }
     pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
     m_queued.clear();
   }
-}
-
-void OnSourceInfo(pa_context*, const pa_source_info* info, int eol, void* userdata) {
-  auto* counts = static_cast<std::pair<int, pa_threaded_mainloop*>*>(userdata);
-  if (eol != 0) {
-    SignalLoop(counts->second);
-    return;
-  }
-  if (info && info->monitor_of_sink == PA_INVALID_INDEX) ++counts->first;
 }
 
 }  // namespace
@@ -186,11 +223,11 @@ int CountPulseCaptureSources() {
   PulseConnection connection;
   if (connection.Connect("Lumova device list") != 0) return 0;
   PulseLock lock(connection.Loop());
-  std::pair<int, pa_threaded_mainloop*> counts{0, connection.Loop()};
-  if (!connection.Wait(pa_context_get_source_info_list(connection.Context(), OnSourceInfo, &counts))) {
-    return 0;
-  }
-  return counts.first;
+  const std::optional<SourceList> list = ListSources(connection);
+  if (!list) return 0;
+  int count = 0;
+  for (const SourceList::Source& source : list->sources) count += source.monitor ? 0 : 1;
+  return count;
 }
 
 }  // namespace pulse

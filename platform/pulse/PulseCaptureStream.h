@@ -1,6 +1,7 @@
 #pragma once
 
-// Capture from PulseAudio's default source through the asynchronous API.
+// Capture from PulseAudio's microphone (PulseMicrophone.h) through the
+// asynchronous API.
 // The server sends fragments of about one buffer; they are kept in a staging
 // area and copied into the queued buffers in order.
 

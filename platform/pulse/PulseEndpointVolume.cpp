@@ -1,19 +1,22 @@
 #include "platform/pulse/PulseEndpointVolume.h"
 
 #include "platform/pulse/PulseConnection.h"
+#include "platform/pulse/PulseMicrophone.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace pulse {
 
 namespace {
 
 constexpr const char* kDefaultSink = "@DEFAULT_SINK@";
-constexpr const char* kDefaultSource = "@DEFAULT_SOURCE@";
 
 struct VolumeQuery {
   pa_threaded_mainloop* loop = nullptr;
+  std::string device;  // the sink or source the query found
   bool found = false;
   pa_cvolume volume{};
 };
@@ -35,14 +38,23 @@ void OnSuccess(pa_context*, int success, void* userdata) {
   SignalLoop(query->loop);
 }
 
-// Reads the endpoint's volume; the caller holds the lock.
+// Reads the endpoint's volume: the default sink's, or the microphone's (the
+// recorder's own rule; a monitor is no microphone). The caller holds the lock.
 bool QueryVolume(PulseConnection& connection, audio::Endpoint endpoint, VolumeQuery& query) {
   query.loop = connection.Loop();
+  if (endpoint == audio::Endpoint::Render) {
+    query.device = kDefaultSink;
+  } else {
+    std::optional<std::string> microphone = FindMicrophone(connection);
+    if (!microphone) return false;
+    query.device = *microphone;
+  }
   pa_operation* operation =
       endpoint == audio::Endpoint::Render
-          ? pa_context_get_sink_info_by_name(connection.Context(), kDefaultSink, OnDeviceInfo<pa_sink_info>, &query)
-          : pa_context_get_source_info_by_name(connection.Context(), kDefaultSource, OnDeviceInfo<pa_source_info>,
-                                                  &query);
+          ? pa_context_get_sink_info_by_name(connection.Context(), query.device.c_str(), OnDeviceInfo<pa_sink_info>,
+                                             &query)
+          : pa_context_get_source_info_by_name(connection.Context(), query.device.c_str(),
+                                               OnDeviceInfo<pa_source_info>, &query);
   return connection.Wait(operation) && query.found && query.volume.channels > 0;
 }
 
@@ -73,8 +85,8 @@ bool WritePulseEndpointLevel(audio::Endpoint endpoint, double scalar) {
   query.found = false;
   pa_operation* operation =
       endpoint == audio::Endpoint::Render
-          ? pa_context_set_sink_volume_by_name(connection.Context(), kDefaultSink, &volume, OnSuccess, &query)
-          : pa_context_set_source_volume_by_name(connection.Context(), kDefaultSource, &volume, OnSuccess,
+          ? pa_context_set_sink_volume_by_name(connection.Context(), query.device.c_str(), &volume, OnSuccess, &query)
+          : pa_context_set_source_volume_by_name(connection.Context(), query.device.c_str(), &volume, OnSuccess,
                                                  &query);
   return connection.Wait(operation) && query.found;
 }

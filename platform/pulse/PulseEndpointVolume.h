@@ -1,7 +1,7 @@
 #pragma once
 
-// Master volume of PulseAudio's default sink (render) and default source
-// (capture); the scalar 1 is PA_VOLUME_NORM.
+// Master volume of PulseAudio's default sink (render) and of the microphone
+// (capture, PulseMicrophone.h); the scalar 1 is PA_VOLUME_NORM.
 
 #include "platform/audio/EndpointVolume.h"
 

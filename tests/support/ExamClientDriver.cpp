@@ -276,34 +276,41 @@ MicrophoneSpeech::MicrophoneSpeech(const std::string& text) {
   m_samples = WavSamples(dir / "speech.wav");
   // A short pause between two repetitions.
   m_samples += std::string(16000, '\0');
-  m_thread = std::thread([this] {
-    const char* fifo = std::getenv("LUMOVA_TEST_MIC_FIFO");
-    if (fifo == nullptr) return;
+  // A microphone taken away leaves the pipe without its reader: writing
+  // then fails (EPIPE) instead of ending the test program.
+  std::signal(SIGPIPE, SIG_IGN);
+  const char* fifoPath = std::getenv("LUMOVA_TEST_MIC_FIFO");
+  m_fifo = fifoPath ? fifoPath : "";
+  m_thread = std::thread([this, fifo = m_fifo] {
+    if (fifo.empty()) return;
     // Never blocks: what the sound server does not take while no one
-    // records is dropped, as a real microphone's sound would be.
-    int fd = ::open(fifo, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
+    // records is dropped, as a real microphone's sound would be. A pipe
+    // whose reader went (the microphone was taken away) is opened again
+    // once it is back.
+    int fd = -1;
     // 100 ms of 16 kHz mono 16-bit samples at a time, at the pace of time.
     constexpr std::size_t kChunk = 3200;
     auto next = std::chrono::steady_clock::now();
     std::size_t offset = 0;
     while (!m_stop) {
+      if (fd < 0) fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (offset >= m_samples.size()) offset = 0;
       const std::size_t n = std::min(kChunk, m_samples.size() - offset);
       // Sound that no one took is not kept for later (the sound server
       // reads the pipe only while someone records): a recording hears what
       // is said while it runs, not a backlog.
       int queued = 0;
-      if (::ioctl(fd, FIONREAD, &queued) == 0 && queued > static_cast<int>(kChunk)) {
+      if (fd < 0 || (::ioctl(fd, FIONREAD, &queued) == 0 && queued > static_cast<int>(kChunk))) {
         // skip this chunk
       } else if (::write(fd, m_samples.data() + offset, n) < 0 && errno != EAGAIN) {
-        break;
+        ::close(fd);
+        fd = -1;
       }
       offset += n;
       next += std::chrono::milliseconds(100);
       std::this_thread::sleep_until(next);
     }
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
   });
 }
 
@@ -312,9 +319,8 @@ MicrophoneSpeech::~MicrophoneSpeech() {
   if (m_thread.joinable()) m_thread.join();
   // What no one took is taken away, so that the next test's recording does
   // not hear the end of this speech.
-  const char* fifo = std::getenv("LUMOVA_TEST_MIC_FIFO");
-  if (fifo == nullptr) return;
-  int fd = ::open(fifo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (m_fifo.empty()) return;
+  int fd = ::open(m_fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   char buffer[4096];
   while (::read(fd, buffer, sizeof buffer) > 0) {

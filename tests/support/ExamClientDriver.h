@@ -114,8 +114,10 @@ bool ClickPagePrimaryButton(int timeoutMs = 30000);
 // `password` typed into it and Return. False when no dialog opened.
 bool LeaveWithExitPassword(pid_t pid, const std::string& password, const std::string& artifact);
 
-// Speech of `text` fed into the test microphone at the pace it is spoken,
-// over and over, until the object goes away.
+// Speech of `text` fed into the test microphone ($LUMOVA_TEST_MIC_FIFO when
+// the object is made) at the pace it is spoken, over and over, until the
+// object goes away; a microphone taken away meanwhile is fed again once it
+// is back.
 class MicrophoneSpeech {
  public:
   explicit MicrophoneSpeech(const std::string& text);
@@ -125,6 +127,7 @@ class MicrophoneSpeech {
 
  private:
   std::string m_samples;
+  std::string m_fifo;
   std::atomic<bool> m_stop{false};
   std::thread m_thread;
 };

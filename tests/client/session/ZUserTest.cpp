@@ -18,6 +18,8 @@
 #include "tests/support/StudentFolder.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
+#include "tests/support/PrivateSoundServer.h"
+#include "tests/support/ExamClientDriver.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -234,14 +236,17 @@ TEST_F(ZUserTest, AWavThatCannotBeEncodedIsUploadedItselfAndLeavesNoMp3) {
 
 TEST_F(ZUserTest, MalformedRequestsAreRefused) {
   CString shown;
+  CString failure;
   TheUser().SetErrorNotice([&](const CString& text) { shown = text; });
-  TheUser().StartAnswerRecording(u"{not json");
+  EXPECT_FALSE(TheUser().StartAnswerRecording(u"{not json", failure));
   EXPECT_EQ(shown, u"录音请求格式错误：\n{not json");
+  EXPECT_EQ(failure, u"录音请求格式错误");
   const CString escaping =
       u"{\"UUID\":\"..\\\\x\",\"versionId\":\"1\",\"parentVersionId\":\"0\",\"CorrectionRule\":\"\",\"scores\":0}";
   shown.Empty();
-  TheUser().StartAnswerRecording(escaping);
+  EXPECT_FALSE(TheUser().StartAnswerRecording(escaping, failure));
   EXPECT_EQ(shown, u"录音请求格式错误：\n" + escaping);
+  EXPECT_TRUE(AudioFolderFiles().empty()) << "nothing of a refused answer is kept";
   TheUser().SetErrorNotice(nullptr);
 
   CReqPack request(kRequestUploadAnswer, escaping);
@@ -267,8 +272,10 @@ TEST_F(ZUserTest, AWindowThatIsGoneIsSkipped) {
 
 TEST_F(ZUserTest, ARecordingFromTheMicrophoneIsUploaded) {
   if (!getenv("LUMOVA_TEST_MIC_FIFO")) GTEST_SKIP() << "no test microphone";
-  TheUser().StartAnswerRecording(
-      u"{\"UUID\":\"MIC-1\",\"versionId\":\"12\",\"parentVersionId\":\"10\",\"CorrectionRule\":\"r\",\"scores\":5}");
+  CString failure;
+  ASSERT_TRUE(TheUser().StartAnswerRecording(
+      u"{\"UUID\":\"MIC-1\",\"versionId\":\"12\",\"parentVersionId\":\"10\",\"CorrectionRule\":\"r\",\"scores\":5}",
+      failure));
   std::thread feeder([] {
     for (int i = 0; i < 10; ++i) {
       testing_support::FeedMicrophone(testing_support::ConstantSamples(3000, 1600));
@@ -276,13 +283,62 @@ TEST_F(ZUserTest, ARecordingFromTheMicrophoneIsUploaded) {
     }
   });
   feeder.join();
-  TheUser().QueueAnswerUpload();
+  EXPECT_EQ(TheUser().QueueAnswerUpload(), CString());
   ASSERT_TRUE(WaitFor([] { return Uploads().size() == 1; }, 20s));
   ASSERT_TRUE(WaitFor([] { return TheUser().GetUploadsInProgressCount() == 0; }, 20s));
   const std::string name = Uploads()[0]["form"]["files"][0]["filename"].asString();
   EXPECT_EQ(name.rfind("W1001_1001_MIC-1_", 0), 0u) << name;
   EXPECT_EQ(name.substr(name.size() - 4), ".mp3");
   EXPECT_GT(Uploads()[0]["form"]["files"][0]["size"].asInt(), 1000);
+}
+
+// An answer is reported (queued, later uploaded) only when it was recorded
+// whole from a microphone; otherwise the student hears why, and nothing of
+// it stays to be sent as an answer: neither its audio nor its record. A
+// sound server of the test's own, shaped as the row says.
+TEST_F(ZUserTest, OnlyAWholeRecordingFromAMicrophoneBecomesAnAnswer) {
+  using Microphone = testing_support::PrivateSoundServer::Microphone;
+  struct Case {
+    const char* name;
+    Microphone microphone;
+    bool speech;           // the microphone hears someone speak
+    bool pulledOut;        // the microphone goes away while it records
+    const char16_t* failure;  // empty: the answer is queued
+  } const cases[] = {
+      {"speakers only", Microphone::None, false, false, u"没有检测到录音设备！请检查麦克风后重新录音。"},
+      {"a microphone that hears nothing", Microphone::Pipe, false, false, kRecordingNoSound},
+      {"a microphone pulled out while it records", Microphone::Pipe, true, true, kRecordingDeviceLost},
+      {"a microphone that hears the student", Microphone::Pipe, true, false, u""},
+  };
+  const CString request =
+      u"{\"UUID\":\"WHOLE-1\",\"versionId\":\"12\",\"parentVersionId\":\"10\",\"CorrectionRule\":\"r\",\"scores\":5}";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s_sim->Reset();
+    testing_support::PrivateSoundServer server(c.microphone);
+    ASSERT_TRUE(server.Up());
+    std::unique_ptr<testing_support::MicrophoneSpeech> voice;
+    if (c.speech) voice = std::make_unique<testing_support::MicrophoneSpeech>("Good morning. I like reading books.");
+    CString failure;
+    if (TheUser().StartAnswerRecording(request, failure)) {
+      std::this_thread::sleep_for(1500ms);
+      if (c.pulledOut) {
+        ASSERT_TRUE(server.RemoveMicrophone());
+        EXPECT_TRUE(WaitFor([] { return TheUser().HasRecordingFailed(); }, 10s)) << "the loss is seen at once";
+      }
+      failure = TheUser().QueueAnswerUpload();
+    }
+    EXPECT_EQ(Utf8(failure), Utf8(c.failure));
+    if (*c.failure != u'\0') {
+      EXPECT_TRUE(AudioFolderFiles().empty()) << "nothing of the answer stays";
+      EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 0);
+      continue;
+    }
+    ASSERT_TRUE(WaitFor([] { return Uploads().size() == 1; }, 20s));
+    EXPECT_TRUE(WaitFor([] { return TheUser().GetUploadsInProgressCount() == 0; }, 20s));
+  }
+  testing_support::ProcessEventsFor(200);
+  EXPECT_EQ(Uploads().size(), 1u) << "only the whole answer was sent";
 }
 
 TEST_F(ZUserTest, ShuttingDownEndsTheRetryWaitAtOnce) {

@@ -22,13 +22,16 @@ namespace {
 CString Wide(const std::filesystem::path& path) { return CString(text::Utf16FromUtf8(path.string())); }
 
 TEST(LostSoundServer, TheRecordingTellsItsOwnerAndThePlaybackEnds) {
-  PrivateSoundServer server({"module-null-sink sink_name=lost_sink", "module-null-source source_name=lost_mic"});
+  PrivateSoundServer server(PrivateSoundServer::Microphone::Null);
   ASSERT_TRUE(server.Up());
-  RunShell("pactl set-default-sink lost_sink; pactl set-default-source lost_mic");
   TempDir dir;
 
   std::atomic<int> lost{0};
-  ZWaveRecorder recorder([&] { ++lost; });
+  CString reason;
+  ZWaveRecorder recorder([&](const CString& why) {
+    reason = why;
+    ++lost;
+  });
   ASSERT_TRUE(recorder.Start(Wide(dir / "answer.wav"))) << text::Utf8FromUtf16(recorder.GetErrorText().Str());
 
   WriteBytes(dir / "long.wav", MakeWav(ConstantSamples(1000, 16000 * 20), 16000, 1));
@@ -41,6 +44,8 @@ TEST(LostSoundServer, TheRecordingTellsItsOwnerAndThePlaybackEnds) {
 
   server.End();
   EXPECT_TRUE(WaitFor([&] { return lost.load() == 1; }, 10s)) << "the owner is told once";
+  EXPECT_EQ(reason, CString(kRecordingDeviceLost));
+  EXPECT_TRUE(recorder.HasFailed());
   EXPECT_TRUE(WaitFor([&] { return player.GetPosition() >= player.GetLength(); }, 10s))
       << player.GetPosition() << " of " << player.GetLength();
   EXPECT_FALSE(recorder.Stop().IsEmpty());

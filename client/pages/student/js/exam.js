@@ -128,8 +128,9 @@
 
   // Counts down `seconds`, showing each second; with `skipText`, a button of
   // that text ends it early (otherwise the action buttons stay as they are).
-  // Resolves when it has ended.
-  function countdown(phase, kind, label, seconds, skipText) {
+  // With `control`, control.stop() ends it early too. Resolves when it has
+  // ended.
+  function countdown(phase, kind, label, seconds, skipText, control) {
     return new Promise(function (resolve) {
       var left = seconds;
       var timer = null;
@@ -137,6 +138,7 @@
         clearInterval(timer);
         resolve();
       };
+      if (control) control.stop = finish;
       phase.set(kind, label, left);
       timer = setInterval(function () {
         left -= 1;
@@ -184,13 +186,22 @@
     await playCue();
     view.setActions([{text: '正在录音', primary: true, onClick: function () {}}])[0].disabled = true;
     var ended = LumovaHost.record(item.answerSeconds * 1000, record, item.answerSeconds * 1000 + RECORD_GRACE_MS);
-    var counting = countdown(phase, 'recording', '正在录音，请对着麦克风作答', item.answerSeconds);
+    var control = {};
+    var counting = countdown(phase, 'recording', '正在录音，请对着麦克风作答', item.answerSeconds, null, control);
     var reply = await ended;
+    if (reply && reply.n === 0) {
+      // The client kept nothing of this answer (no microphone, the
+      // microphone went away, the disk is full): the student is told why and
+      // records the item again.
+      control.stop();
+      await counting;
+      return {failure: text(reply.text) || '录音失败，请重新录音。'};
+    }
     await counting;
     answers[item.id] = {uuid: uuid, state: 'recorded'};
     uploadOrder.push(item.id);
     uploadStatus();
-    return reply !== null;
+    return {ended: reply !== null};
   }
 
   function nextButtonText(index) {
@@ -222,10 +233,15 @@
     if (item.prepareSeconds > 0) {
       await countdown(phase, '', '准备时间，听到提示音后开始作答', item.prepareSeconds, '开始录音');
     }
-    var ended = await recordAnswer(phase, entry);
+    var result = await recordAnswer(phase, entry);
+    while (result.failure) {
+      phase.set('error', result.failure);
+      await view.waitForAction('重新录音');
+      result = await recordAnswer(phase, entry);
+    }
     saveProgress(entry.index + 1);
     view.renderOutline(exam, entries, answers, current);
-    if (ended) {
+    if (result.ended) {
       donePhase = phase;
       showAnswerState(entry);
     } else {
