@@ -244,7 +244,10 @@ void PMainFrame::CloseLoginDialog() {
   });
 }
 
-void PMainFrame::ShowDeviceError(const CString& text) { ShowClientMessage(m_hWnd, u"提示", text, 17); }
+void PMainFrame::ShowDeviceError(const CString& text) {
+  TheLogFile().WriteLine(u"提示:" + text);
+  ShowClientMessage(m_hWnd, u"提示", text, 17);
+}
 
 void PMainFrame::SendWillBeExitProcess() {
   int flag = 1;

@@ -148,6 +148,7 @@ void PMainFrame::CallPage(const char16_t* logHead, const CString& failure) {
                                : m_pWebPage->GetBrowser()->CallJSFunc(m_callBack, 0, failure, 0);
   }
   TheLogFile().WriteLine(CString(logHead) + result);
+  if (!failure.IsEmpty()) TheLogFile().WriteLine(u"页面的媒体请求失败:" + failure);
 }
 
 void PMainFrame::StartPageRecording(const RecordAudioRequest& request) {
