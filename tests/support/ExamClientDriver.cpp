@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include "platform/process/Process.h"
+#include "platform/text/TextCodec.h"
 #include "platform/window/WindowEnum.h"
 #include "platform/window/WindowPlacement.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/GuiTestApp.h"
+#include "tests/support/StudentFolder.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -174,6 +176,9 @@ QPoint LoginConfirm() { return {LoginLeft() + 516, LoginTop() + 537}; }
 QPoint LoginStep2NumberEdit() { return {LoginLeft() + 452, LoginTop() + 501}; }
 QPoint MainWindowClose() { return {kScreenWidth - 27, 26}; }
 QPoint ExitPasswordEdit() { return {(kScreenWidth - 350) / 2 + 240, (kScreenHeight - 250) / 2 + 80}; }
+// The right half of the dialog's bottom row (50 high, two buttons).
+QPoint MessageBoxOk() { return {(kScreenWidth - 300) / 2 + 139, (kScreenHeight - 250) / 2 + 215}; }
+QPoint ExitPasswordCancel() { return {(kScreenWidth - 350) / 2 + 262, (kScreenHeight - 250) / 2 + 225}; }
 // Right of the student column (180 wide), below the title bar (50 high).
 QRect PageArea() { return QRect(180, 50, kScreenWidth - 180, kScreenHeight - 50); }
 
@@ -246,6 +251,33 @@ bool ClickPagePrimaryButton(int timeoutMs) {
     }
   }
   return false;
+}
+
+bool DrivePagesUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    ClickPagePrimaryButton(1500);
+    ProcessEventsFor(300);
+  }
+  return done();
+}
+
+std::string ClientLog() {
+  fs::path newest;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(StudentFolder(ClientProgramFolder(), "Log"), ignored)) {
+    if (newest.empty() || entry.path().filename() > newest.filename()) newest = entry.path();
+  }
+  if (newest.empty()) return {};
+  // The log is written in the ANSI code page.
+  return text::Utf8FromUtf16(text::Utf16FromAnsi(ReadBytes(newest)));
+}
+
+std::string ClientLogEnd(std::size_t chars) {
+  const std::string log = ClientLog();
+  if (log.empty()) return "(no log)";
+  return log.substr(log.size() > chars ? log.size() - chars : 0);
 }
 
 bool LeaveWithExitPassword(pid_t pid, const std::string& password, const std::string& artifact) {

@@ -15,7 +15,9 @@
 #include <QRect>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -84,6 +86,9 @@ QPoint LoginStep2NumberEdit();
 // The main window's close button and the exit-password dialog's edit.
 QPoint MainWindowClose();
 QPoint ExitPasswordEdit();
+QPoint ExitPasswordCancel();
+// The OK button of a message box (300 x 250, centred on the screen).
+QPoint MessageBoxOk();
 // Where the exam pages are shown once the device test is over.
 QRect PageArea();
 }  // namespace client_places
@@ -100,6 +105,12 @@ void RepeatLoginNumber(const std::string& number);
 // played back.
 std::vector<QRect> DeviceTestButtons(const QImage& screen, bool disabled = false);
 
+// The client's newest log (in the Log folder beside the program) as UTF-8;
+// empty when there is none.
+std::string ClientLog();
+// Its last `chars` characters or so, for failure messages.
+std::string ClientLogEnd(std::size_t chars = 3000);
+
 // The exam pages' primary button colour (used by nothing else on them).
 inline const QColor kPagePrimaryButton(0x17, 0x69, 0xE0);
 
@@ -108,6 +119,10 @@ inline const QColor kPagePrimaryButton(0x17, 0x69, 0xE0);
 QRect WaitForPagePrimaryButton(int timeoutMs);
 // Clicks the primary button of the exam pages once it shows.
 bool ClickPagePrimaryButton(int timeoutMs = 30000);
+// Clicks the exam pages' primary button whenever one shows (a student going
+// on through the exam), until `done` holds or `limit` has passed; the last
+// value of `done`.
+bool DrivePagesUntil(const std::function<bool()>& done, std::chrono::seconds limit);
 
 // The student leaves: the main window's close button, then, once the
 // exit-password dialog has opened (kept as the artifact `artifact`),

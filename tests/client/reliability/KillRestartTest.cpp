@@ -233,17 +233,6 @@ class KillRestartTest : public ::testing::Test {
     s_sim.reset();
   }
 
-  // Clicks the exam pages' main button whenever one shows, until `done`.
-  static bool DriveUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (done()) return true;
-      testing_support::ClickPagePrimaryButton(1500);
-      testing_support::ProcessEventsFor(300);
-    }
-    return done();
-  }
-
   // The answer ids of the upload records that have appeared in Audio.
   static std::vector<std::string> AnswersSeen(const FolderWatch& audio) {
     std::vector<std::string> answers;
@@ -314,7 +303,7 @@ class KillRestartTest : public ::testing::Test {
     ASSERT_TRUE(first.Start({kStudent}));
     if (stage.killOnName) watch.KillWhen(first.Pid(), stage.killOnName);
     int status = -1;
-    DriveUntil(
+    testing_support::DrivePagesUntil(
         [&] {
           if (status == -1) status = first.WaitForExit(0);
           if (status != -1) return true;  // the watch killed it, or it ended
@@ -326,10 +315,11 @@ class KillRestartTest : public ::testing::Test {
         std::chrono::seconds(stage.answersTheWholeExam ? 480 : 120));
     if (status == -1) {
       testing_support::TakeScreen(std::string("kill_restart_not_reached_") + stage.name);
-      ADD_FAILURE() << "the stage was not reached; the client's log ends:\n" << LogTail();
+      ADD_FAILURE() << "the stage was not reached; the client's log ends:\n" << testing_support::ClientLogEnd();
       return;
     }
-    EXPECT_EQ(status, 128 + SIGKILL) << "killed, not ended by itself; the client's log ends:\n" << LogTail();
+    EXPECT_EQ(status, 128 + SIGKILL) << "killed, not ended by itself; the client's log ends:\n"
+                                     << testing_support::ClientLogEnd();
     if (stage.downloadDiesToo) {
       for (pid_t wget : PackageDownloads()) ::kill(wget, SIGKILL);  // the download the killed client started
       EXPECT_TRUE(testing_support::ProcessEventsUntil([] { return PackageDownloads().empty(); }, 10000));
@@ -350,7 +340,7 @@ class KillRestartTest : public ::testing::Test {
     ASSERT_TRUE(second.Start({kStudent}));
     if (stage.answersTheWholeExam) {
       const int before = beforeRestart.submissions;
-      EXPECT_TRUE(DriveUntil([&] { return HeldBy(*s_sim).submissions > before; }, 480s))
+      EXPECT_TRUE(testing_support::DrivePagesUntil([&] { return HeldBy(*s_sim).submissions > before; }, 480s))
           << "the work was submitted after the restart";
     } else if (firstRunAnswers.empty()) {
       // Nothing was recorded: the restarted client logs in and has its
@@ -365,7 +355,8 @@ class KillRestartTest : public ::testing::Test {
             return false;
           },
           120000))
-          << "the restarted client logs in and unpacks its package; the client's log ends:\n" << LogTail();
+          << "the restarted client logs in and unpacks its package; the client's log ends:\n"
+          << testing_support::ClientLogEnd();
     }
     // Each answer once; twice when the server had it before the kill and
     // its reply was lost with the client.
@@ -387,7 +378,7 @@ class KillRestartTest : public ::testing::Test {
       return true;
     };
     EXPECT_TRUE(testing_support::ProcessEventsUntil(everyAnswerHeld, 90000))
-        << "every answer arrives; the client's log ends:\n" << LogTail();
+        << "every answer arrives; the client's log ends:\n" << testing_support::ClientLogEnd();
     testing_support::ProcessEventsFor(3000);  // and nothing more
     expectAnswersSeen();
 
@@ -415,16 +406,6 @@ class KillRestartTest : public ::testing::Test {
     second.Kill();
   }
 
-  // The last lines of the client's newest log, for failure messages.
-  static std::string LogTail() {
-    fs::path newest;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(OwnFolder("Log"), ignored)) {
-      if (newest.empty() || entry.path().filename() > newest.filename()) newest = entry.path();
-    }
-    if (newest.empty()) return "(no log)";
-    return testing_support::RunShell("tail -n 30 '" + newest.string() + "' | iconv -f gbk -t utf-8 | cut -c1-240");
-  }
 
   static inline std::unique_ptr<InvigilatorSim> s_sim;
   static inline std::unique_ptr<testing_support::MicrophoneSpeech> s_speech;
