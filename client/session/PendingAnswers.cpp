@@ -21,7 +21,8 @@ bool IsFile(const CString& path) { return file::IsFile(Utf8FromWString(path.Str(
 std::string Utf8(const CString& text) { return Utf8FromWString(text.Str()); }
 
 // The answer of a record file that belongs to `userId`: its name must be
-// the one the client gives that answer's record, whatever the work.
+// the one the client gives that answer's record, whatever the work - also
+// none, for an answer recorded before the work's id was known.
 bool ReadRecord(const CString& path, const std::string& name, const CString& userId, sAnswerAudio& answer) {
   // Records are written in the ANSI code page.
   FileBuffer bytes;
@@ -31,7 +32,7 @@ bool ReadRecord(const CString& path, const std::string& name, const CString& use
   CString uuid = answer.UUID;
   uuid.Remove(u' ');
   const std::string tail = Utf8(u"_" + userId + u"_" + uuid + u"_" + answer.versionId) + kRecordSuffix;
-  return name.size() > tail.size() && name.ends_with(tail);
+  return name.ends_with(tail);
 }
 
 // The WAV that a record's MP3 is converted from.

@@ -404,14 +404,15 @@ TEST_F(ZUserTest, OnlyTheStudentsOwnRecordingIsSentAndDeleted) {
 
 // What a killed run leaves in Audio: the records of answers not uploaded yet
 // with a recording cut short (sizes 0 in its header), a recording whose
-// conversion was cut short (a temporary MP3), and an MP3 whose upload
-// failed. The next login queues them again; they count as uploads in
+// conversion was cut short (a temporary MP3), an MP3 whose upload failed
+// and one recorded before the work's id was known. The next login queues them again; they count as uploads in
 // progress at once and reach the invigilator machine exactly once each.
 TEST_F(ZUserTest, AnswersAnEarlierRunLeftAreQueuedAgainAndArriveOnce) {
-  auto writeRecord = [](const char16_t* uuid, const CString& audio, const CString& user = u"1001") {
+  auto writeRecord = [](const char16_t* uuid, const CString& audio, const CString& user = u"1001",
+                        const CString& work = u"W0999") {
     sAnswerAudio answer = SampleAnswer(uuid, Mp3PathOf(audio));
     answer.CorrectionRule = u"答案";  // records are written in the ANSI code page
-    const CString path = AnswerRecordPath(u"W0999", user, answer);
+    const CString path = AnswerRecordPath(work, user, answer);
     testing_support::WriteBytes(fs::path(Utf8(path)), text::AnsiFromUtf16(AnswerAudioToJson(answer).Str()));
     return fs::path(Utf8(path));
   };
@@ -434,6 +435,11 @@ TEST_F(ZUserTest, AnswersAnEarlierRunLeftAreQueuedAgainAndArriveOnce) {
   const CString failed = Mp3PathOf(wavFor(u"failed"));
   testing_support::WriteBytes(fs::path(Utf8(failed)), "ID3 an earlier MP3");
   writeRecord(u"failed", failed);
+  // Recorded before the work's id was known: its record's name begins with
+  // the separator.
+  const CString early = Mp3PathOf(AnswerRecordingPath(u"", u"1001", u"early", 1700000000));
+  testing_support::WriteBytes(fs::path(Utf8(early)), "ID3 an answer of no work yet");
+  writeRecord(u"early", early, u"1001", u"");
   // Left alone: another student's answer, a submission cache, a broken file.
   const CString others = wavFor(u"other", u"1002");
   testing_support::WriteBytes(fs::path(Utf8(others)), ToneWav());
@@ -454,9 +460,9 @@ TEST_F(ZUserTest, AnswersAnEarlierRunLeftAreQueuedAgainAndArriveOnce) {
 
   s_sim->SetFault(R"({"path":"/proxy/listenfile/correct","mode":"error","msg":"busy","count":3})");
   TheUser().ResumePendingUploads();
-  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 3) << "the work cannot be submitted yet";
+  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 4) << "the work cannot be submitted yet";
   TheUser().ResumePendingUploads();
-  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 3) << "an answer on its way is not queued twice";
+  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 4) << "an answer on its way is not queued twice";
   EXPECT_FALSE(fs::exists(uploaded));
   ASSERT_TRUE(WaitFor([] { return TheUser().GetUploadsInProgressCount() == 0; }, 30s));
 
@@ -464,7 +470,7 @@ TEST_F(ZUserTest, AnswersAnEarlierRunLeftAreQueuedAgainAndArriveOnce) {
   ASSERT_TRUE(JsonParse(s_sim->HeldJson(), held));
   std::multiset<std::string> sessions;
   for (const Json::Value& upload : held["uploads"]) sessions.insert(upload["sessionId"].asString());
-  EXPECT_EQ(sessions, (std::multiset<std::string>{"failed", "kill-enc", "kill-rec"}));
+  EXPECT_EQ(sessions, (std::multiset<std::string>{"early", "failed", "kill-enc", "kill-rec"}));
   // The recording cut short arrived whole: about one second of MP3.
   int status = -1;
   const std::string info = testing_support::RunShell(
