@@ -201,13 +201,16 @@ TEST_F(LumovaProgramTest, TheWindowManagerCannotCloseTheMainWindowPastTheExitDia
   ASSERT_TRUE(ProcessEventsUntil([&] { return sim->RequestsJson().find("statusCode=701") != std::string::npos; },
                                  20000))
       << "the device test was not left";
-  ProcessEventsFor(1500);
+  // The exam pages show (the browser has started and painted its first
+  // page): the window manager's close then meets a window that answers.
+  ASSERT_FALSE(testing_support::WaitForPagePrimaryButton(240000).isEmpty()) << "the exam pages did not show";
   // Found by its mark, as a second start finds it, also once the browser's
   // view has joined it.
   HWND main = MainWindowOf(pid);
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(testing_support::SendWindowManagerClose(main));
-  ProcessEventsFor(1500);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::CountVisibleWindows(pid) == 2; }, 60000))
+      << "the exit dialog did not open";
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(testing_support::SendWindowManagerClose(main));
     ProcessEventsFor(700);
