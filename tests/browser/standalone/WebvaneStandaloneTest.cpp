@@ -177,12 +177,15 @@ TEST(WebvaneStandaloneTest, TheLibraryHoldsNoCopyOfTheProgramsProcessWideState) 
   }
 }
 
+// The folder of the engine's profile and the page, removed at the end.
+std::filesystem::path g_engineFolder;
+
 TEST(WebvaneStandaloneTest, LoadsAloneAndShowsAPageThatTalksToItsHost) {
   char pattern[] = "/tmp/lumova-webvane-alone-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
-  static const std::filesystem::path root = pattern;
-  // The engine writes its profile until the process ends.
-  std::atexit([] { std::filesystem::remove_all(root); });
+  const std::filesystem::path root = pattern;
+  // The engine writes its profile until the process ends: main removes it.
+  g_engineFolder = root;
   std::filesystem::create_directories(root / "home/Documents");
   std::filesystem::create_directories(root / "program/Html");
   std::ofstream(root / "program/Html/page.html") << "<!DOCTYPE html><html><body><script>"
@@ -242,3 +245,17 @@ TEST(WebvaneStandaloneTest, LoadsAloneAndShowsAPageThatTalksToItsHost) {
 }
 
 }  // namespace
+
+// The engine's threads still run when the tests are over (the browser is
+// never destroyed and the library never unloaded): the process ends without
+// running static destructors under them, which they would read while they
+// go away.
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  if (!g_engineFolder.empty()) std::filesystem::remove_all(g_engineFolder, ignored);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(result);
+}
