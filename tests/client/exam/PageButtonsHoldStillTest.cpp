@@ -140,6 +140,9 @@ class PageButtonsHoldStillTest : public ::testing::Test {
 TEST_F(PageButtonsHoldStillTest, AfterAPlaybackAndARecordingTheButtonStaysWhereItShowsAndTakesTheFirstClick) {
   InvigilatorSim sim;
   PrepareClientProgramFolder(sim.Port());
+  // The student speaks: an answer without sound is not sent, the page offers
+  // the item again instead.
+  MicrophoneSpeech voice("Good morning. My name is Tom.");
   ExamClientProcess client;
   ASSERT_TRUE(client.Start({"20230101"}));
 
