@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/window/NativeWindow.h"
+#include "platform/window/WindowPlacement.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/TempDir.h"
 
@@ -176,6 +177,21 @@ std::string ShadowFadeFault(const QImage& screen, const QRect& window, int size)
     if (!fault.empty()) return std::string(edge.name) + ": " + fault + " (" + profile + ")";
   }
   return std::string();
+}
+
+std::string WaitForShadowFade(HWND hwnd, QSize size, int shadow, QImage* picture) {
+  RECT rc{};
+  ::GetWindowRect(hwnd, &rc);
+  QImage screen;
+  std::string fault;
+  ProcessEventsUntil([&] {
+    screen = GrabRootWindow();
+    fault = ShadowFadeFault(screen, QRect(QPoint(rc.left, rc.top), size), shadow);
+    return fault.empty();
+  }, 15000);
+  const int margin = 40;
+  *picture = screen.copy(rc.left - margin, rc.top - margin, size.width() + 2 * margin, size.height() + 2 * margin);
+  return fault;
 }
 
 }  // namespace testing_support

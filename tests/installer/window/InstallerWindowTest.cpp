@@ -529,18 +529,9 @@ TEST_F(InstallerWindowTest, UnderACompositorEveryPagesShadowFadesFromTheWindowsE
       return frame.Height() == height && shadow != nullptr && shadow->isVisible() &&
              shadow->height() == height + 54;
     })) << state;
-    RECT rc{};
-    ::GetWindowRect(frame.GetHWND(), &rc);
-    // The compositor paints the screen in its own time.
-    QImage screen;
-    std::string fault;
-    ProcessEventsUntil([&] {
-      screen = testing_support::GrabRootWindow();
-      fault = testing_support::ShadowFadeFault(screen, QRect(rc.left, rc.top, 560, height), 27);
-      return fault.empty();
-    }, 15000);
-    SaveArtifact(screen.copy(rc.left - 40, rc.top - 40, 560 + 80, height + 80),
-                 std::string("installer_shadow_") + state);
+    QImage picture;
+    const std::string fault = testing_support::WaitForShadowFade(frame.GetHWND(), QSize(560, height), 27, &picture);
+    SaveArtifact(picture, std::string("installer_shadow_") + state);
     EXPECT_EQ(fault, "") << state;
   });
 }

@@ -387,18 +387,9 @@ TEST_F(ZMainFrameTest, UnderACompositorTheShadowFadesFromTheWindowsEdgeOutwards)
       return frame.Widget()->height() == height && shadow != nullptr && shadow->isVisible() &&
              shadow->height() == height + 54;
     }));
-    RECT rc{};
-    ::GetWindowRect(frame.GetHWND(), &rc);
-    // The compositor paints the screen in its own time.
-    QImage screen;
-    std::string fault;
-    ProcessEventsUntil([&] {
-      screen = testing_support::GrabRootWindow();
-      fault = testing_support::ShadowFadeFault(screen, QRect(rc.left, rc.top, 560, height), 27);
-      return fault.empty();
-    }, 15000);
-    SaveArtifact(screen.copy(rc.left - 40, rc.top - 40, 560 + 80, height + 80),
-                 updating ? "update_window_shadow_updating" : "update_window_shadow_screen");
+    QImage picture;
+    const std::string fault = testing_support::WaitForShadowFade(frame.GetHWND(), QSize(560, height), 27, &picture);
+    SaveArtifact(picture, updating ? "update_window_shadow_updating" : "update_window_shadow_screen");
     EXPECT_EQ(fault, "") << (updating ? "updating" : "offer");
   }
   frame.Close(1);
