@@ -25,6 +25,14 @@
 // pages a tree's processes alone map: what the program adds, whatever else
 // runs. The ratio of the USS is the goal.
 //
+// Beside it, the CPU an idle exam page costs: with ours on the exam's
+// introduction, waiting for the student's first click, a floor shows the
+// same introduction; once both have settled, the CPU time both trees use
+// over the same ten seconds, in per cent of one core (goal: ours within one
+// point of the floor's). That floor then ends (its window lies over ours,
+// where the student's clicks go), ours goes on to its first answer, and a
+// fresh floor is started for the memory readings.
+//
 //   memory_bench <minimal_page_window>
 // with LUMOVA_SOURCE_DIR and LUMOVA_BINARY_DIR naming the trees and the test
 // environment's display, sound server and microphone.
@@ -60,6 +68,11 @@ constexpr int kBrowserX = 180, kBrowserY = 50, kBrowserWidth = 1740, kBrowserHei
 constexpr int kSettleMs = 3000;
 // How long the floor's working page is shown before the reading.
 constexpr int kFloorShownMs = 15000;
+// How long the floor's page settles once it works before the CPU is read (its
+// start's last work done).
+constexpr int kFloorSettleMs = 6000;
+// How long both idle pages are watched for their CPU time.
+constexpr int kIdleWatchedMs = 10000;
 
 // Thrown so that the simulator and the client end on the way out.
 struct BenchFailure {
@@ -165,11 +178,42 @@ bool FloorPageWorks(int timeoutMs) {
       timeoutMs);
 }
 
+// Starts the floor on `page` with the host stand-in `script`; its pid once its
+// page shows the exam.
+pid_t StartWorkingFloor(const char* program, const std::string& page, const std::string& script) {
+  const std::optional<pid_t> floor = process::Spawn(
+      program, {page, std::to_string(kBrowserX), std::to_string(kBrowserY), std::to_string(kBrowserWidth),
+                std::to_string(kBrowserHeight), script});
+  if (!floor) Fail("the floor program did not start");
+  if (!FloorPageWorks(60000)) {
+    bench::EndProcessTree(*floor);
+    Fail("the floor's page did not show the exam");
+  }
+  return *floor;
+}
+
+// Per cent of one core that each tree uses over the same stretch.
+struct IdleCpu {
+  double ours = 0;
+  double floor = 0;
+};
+
+IdleCpu WatchIdle(pid_t ours, pid_t floor) {
+  const auto start = std::chrono::steady_clock::now();
+  const double oursBefore = bench::CpuSecondsOfTree(ours);
+  const double floorBefore = bench::CpuSecondsOfTree(floor);
+  ProcessEventsFor(kIdleWatchedMs);
+  const double oursAfter = bench::CpuSecondsOfTree(ours);
+  const double floorAfter = bench::CpuSecondsOfTree(floor);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {100 * (oursAfter - oursBefore) / seconds, 100 * (floorAfter - floorBefore) / seconds};
+}
+
 // Leads the client from the exam page's introduction to its first answer
 // uploaded: "开始考试", "开始本部分", the first item's question plays, the
 // answer records and goes to the simulator.
 void AnswerFirstItem(const testing_support::InvigilatorSim& simulator) {
-  if (!testing_support::ClickPagePrimaryButton(60000)) Fail("the exam page did not show its start button");
+  if (!testing_support::ClickPagePrimaryButton(30000)) Fail("the exam page did not show its start button");
   ProcessEventsFor(1500);
   if (!testing_support::ClickPagePrimaryButton(30000)) Fail("the first part did not show its start button");
   const bool uploaded = ProcessEventsUntil(
@@ -187,6 +231,8 @@ int main(int argc, char** argv) {
   bench::BecomeSubreaper();
   testing_support::GuiTestApp();
   Medians medians;
+  IdleCpu idle;
+  double toIntroduction = 0;
   std::optional<pid_t> floor;
   try {
     // The simulator ends with this block: the end of the run below skips
@@ -196,8 +242,10 @@ int main(int argc, char** argv) {
     testing_support::MicrophoneSpeech speech("Good morning. My name is Tom.");
 
     testing_support::ExamClientProcess client;
+    const auto started = std::chrono::steady_clock::now();
     if (!client.Start({"20230101"})) Fail("the client did not start");
-    AnswerFirstItem(simulator);
+    if (testing_support::WaitForPagePrimaryButton(60000).isEmpty()) Fail("the exam page did not show its start button");
+    toIntroduction = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ProcessEventsFor(kSettleMs);
 
     const std::string workData = WorkDataFromClientLog();
@@ -206,13 +254,16 @@ int main(int argc, char** argv) {
                                          ("lumova-memory-bench-host-" + std::to_string(getpid()) + ".js");
     std::ofstream(script) << HostStandIn(workData);
     const std::string page = (testing_support::ClientProgramFolder() / "Html/student/exam.html").string();
-    floor = process::Spawn(
-        argv[1], {page, std::to_string(kBrowserX), std::to_string(kBrowserY), std::to_string(kBrowserWidth),
-                  std::to_string(kBrowserHeight), script.string()});
-    if (!floor) Fail("the floor program did not start");
-    const bool works = FloorPageWorks(60000);
+    floor = StartWorkingFloor(argv[1], page, script.string());
+    ProcessEventsFor(kFloorSettleMs);
+    idle = WatchIdle(client.Pid(), *floor);
+    bench::EndProcessTree(*floor);
+    floor.reset();
+
+    AnswerFirstItem(simulator);
+    ProcessEventsFor(kSettleMs);
+    floor = StartWorkingFloor(argv[1], page, script.string());
     std::filesystem::remove(script);
-    if (!works) Fail("the floor's page did not show the exam");
     ProcessEventsFor(kFloorShownMs);
     medians = ReadTogether(client.Pid(), *floor);
     bench::EndProcessTree(*floor);
@@ -224,6 +275,10 @@ int main(int argc, char** argv) {
     _Exit(1);
   }
 
+  std::printf("ours, exec to the exam introduction's start button (the package included): %.3f s\n", toIntroduction);
+  std::printf("CPU on the idle exam introduction, %% of one core over %d s: ours %.2f, floor %.2f; "
+              "difference %.2f points  (goal <= 1.0)\n",
+              kIdleWatchedMs / 1000, idle.ours, idle.floor, idle.ours - idle.floor);
   std::printf("PSS on the exam page: ours %.1f MiB, floor %.1f MiB; ratio (ours / floor): %.3f\n",
               medians.ours.pssKiB / 1024.0, medians.floor.pssKiB / 1024.0,
               static_cast<double>(medians.ours.pssKiB) / static_cast<double>(medians.floor.pssKiB));

@@ -19,10 +19,14 @@
 // place and size as the client's browser, from its exec until the same look
 // shows: what any program that shows this page must pay for Qt, Chromium's
 // processes and the page.
-// Also reported, not in the ratio: `Lumova 20230101`, the start with the
-// student on the command line (no login, no device test) that the client
-// makes of itself when it starts again during an exam, from exec to the
-// same start page.
+// Also reported, not in the ratio: the login's first step, from the click
+// on "确认" with the student's number until the login window shows its
+// second step (asking for the number again), settled as in 1 (the
+// student's lookup at the invigilator machine and the window's change); and
+// `Lumova 20230101`, the start with the student on the command line (no
+// login, no device test) that the client makes of itself when it starts
+// again during an exam, from exec to the same start page (goal: 1.1 x the
+// floor or less).
 //
 // Each round runs the three in turn; the report gives every round and the
 // median of each, and the ratio (1 + 2 + 3) / floor last.
@@ -142,9 +146,10 @@ double Required(std::optional<double> seconds, const char* what) {
   return *seconds;
 }
 
-// The time from `start` until the login window's area shows the picture it
-// then keeps: the first look from which on every look is the final one.
-std::optional<double> TimeUntilLoginPainted(Clock::time_point start, const bench::CoarsePicture& before) {
+// The time from `start` until the login window's area shows a picture other
+// than `before` that it then keeps: the first look from which on every look
+// is the final one.
+std::optional<double> TimeUntilLoginWindowSettles(Clock::time_point start, const bench::CoarsePicture& before) {
   struct Look {
     Clock::time_point taken;
     bench::CoarsePicture picture;
@@ -220,6 +225,7 @@ void Click(const QRect& box) { testing_support::ClickScreen(box.center().x(), bo
 
 struct StudentWaits {
   double loginWindow = 0;
+  double loginFirstStep = 0;
   double deviceTest = 0;
   double startPage = 0;
 };
@@ -235,11 +241,19 @@ StudentWaits StartAsAStudent(const std::string& client, const testing_support::I
   const bench::CoarsePicture before = bench::Coarse(bench::GrabRegion(kLoginWindow));
   Clock::time_point start = Clock::now();
   const pid_t pid = Start(client, {});
-  waits.loginWindow = Required(TimeUntilLoginPainted(start, before), "client login window");
+  waits.loginWindow = Required(TimeUntilLoginWindowSettles(start, before), "client login window");
 
-  testing_support::EnterLoginNumber(number);
+  const QPoint edit = testing_support::client_places::LoginNumberEdit();
+  const QPoint confirm = testing_support::client_places::LoginConfirm();
+  testing_support::ClickScreen(edit.x(), edit.y());
+  testing_support::TypeText(number);
+  testing_support::RunShell("xdotool mousemove --sync " + std::to_string(confirm.x()) + " " + std::to_string(confirm.y()));
+  Pause(300);  // the button shows that the pointer is over it
+  const bench::CoarsePicture typed = bench::Coarse(bench::GrabRegion(kLoginWindow));
+  start = Clock::now();
+  testing_support::RunShell("xdotool click 1");
+  waits.loginFirstStep = Required(TimeUntilLoginWindowSettles(start, typed), "login: the second step");
   if (!WaitForRequest(simulator, "/proxy/user/status", lookups + 1)) Fail("login: the student's lookup");
-  Pause(1000);  // the second step shows
   testing_support::RepeatLoginNumber(number);
   Pause(300);
   start = Clock::now();
@@ -280,13 +294,14 @@ void Measure(int rounds, const std::string& floorProgram) {
 
   // The test microphone hears a student for the device test's recording.
   const testing_support::MicrophoneSpeech voice("Good morning. I can hear the sound clearly.");
-  std::vector<double> login, deviceTest, startPage, floor, restart;
+  std::vector<double> login, loginFirstStep, deviceTest, startPage, floor, restart;
   for (int round = 0; round < rounds; ++round) {
     // Each round meets the client and the invigilator as on the first day.
     simulator.Reset();
     testing_support::PrepareClientProgramFolder(simulator.Port());
     const StudentWaits waits = StartAsAStudent(client, simulator);
     login.push_back(waits.loginWindow);
+    loginFirstStep.push_back(waits.loginFirstStep);
     deviceTest.push_back(waits.deviceTest);
     startPage.push_back(waits.startPage);
     Pause(500);
@@ -300,11 +315,13 @@ void Measure(int rounds, const std::string& floorProgram) {
   std::printf("ours, login to device test shown (s):                %s\n", bench::Joined(deviceTest).c_str());
   std::printf("ours, device test passed to start page painted (s):  %s\n", bench::Joined(startPage).c_str());
   std::printf("floor, exec to the same start page (s):              %s\n", bench::Joined(floor).c_str());
-  std::printf("not in the ratio: ours started again with the student, exec to start page (s): %s (median %.3f, %.2f x floor)\n",
+  std::printf("not in the ratio: ours, the login's first step, \"确认\" to the second step shown (s): %s (median %.3f)\n",
+              bench::Joined(loginFirstStep).c_str(), Median(loginFirstStep));
+  std::printf("not in the ratio: ours started again with the student, exec to start page (s): %s (median %.3f, %.2f x floor; goal <= 1.1)\n",
               bench::Joined(restart).c_str(), Median(restart), Median(restart) / Median(floor));
   const double ours = Median(login) + Median(deviceTest) + Median(startPage);
   std::printf("medians: login window %.3f s + device test %.3f s + start page %.3f s = %.3f s; floor %.3f s; "
-              "ratio (ours / floor): %.3f  (goal <= 1.2)\n",
+              "ratio (ours / floor): %.3f  (goal <= 1.0)\n",
               Median(login), Median(deviceTest), Median(startPage), ours, Median(floor), ours / Median(floor));
 }
 

@@ -95,6 +95,25 @@ TreeMemory MemoryOfTree(pid_t root) {
   return memory;
 }
 
+double CpuSecondsOfTree(pid_t root) {
+  long ticks = 0;
+  for (pid_t pid : ProcessTree(root)) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    // After the command: state, ppid and nine more fields, then utime and
+    // stime in clock ticks.
+    std::istringstream rest(line.substr(close + 1));
+    std::string skipped;
+    for (int field = 0; field < 11; ++field) rest >> skipped;
+    long user = 0, system = 0;
+    if (rest >> user >> system) ticks += user + system;
+  }
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 void BecomeSubreaper() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
 void EndProcessTree(pid_t root) {

@@ -2,7 +2,7 @@
 
 // A program under measurement as the tree of processes it starts (Qt
 // WebEngine's helpers are children of the browser process): its members,
-// their proportional memory, and its end.
+// their proportional memory, their CPU time, and its end.
 
 #include <sys/types.h>
 
@@ -32,6 +32,12 @@ struct TreeMemory {
   std::vector<std::string> members;
 };
 TreeMemory MemoryOfTree(pid_t root);
+
+// CPU time (user and system) that `root` and every process now below it
+// have used since they started, in seconds; a member that ends meanwhile
+// takes its share with it, so read it over a stretch in which the tree
+// keeps its members.
+double CpuSecondsOfTree(pid_t root);
 
 // Makes this process the parent of orphaned descendants (the helpers of a
 // program that ended), so that they are reaped and never linger as zombies.
