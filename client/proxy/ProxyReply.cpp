@@ -30,6 +30,12 @@ CString CheckReply(const std::string& reply, const ReplyRules& rules, ProxyAnswe
   return proxy_text::kSuccess;
 }
 
+bool IsRefusalForGood(const ProxyAnswer& answer) {
+  constexpr std::int64_t kFirstRefusal = 400;
+  constexpr std::int64_t kLastRefusal = 499;
+  return answer.errcode >= kFirstRefusal && answer.errcode <= kLastRefusal;
+}
+
 namespace {
 
 constexpr char kPasswordKey[] = "\"passWord\"";

@@ -44,6 +44,14 @@ CString ParseEnvelope(const std::string& reply, const ReplyRules& rules, ProxyAn
 // own msg.
 CString CheckReply(const std::string& reply, const ReplyRules& rules, ProxyAnswer& answer);
 
+// True when a well-formed answer that is not a success refuses the request
+// itself: its "errcode" lies from 400 to 499 (a malformed request, an
+// unknown student, an answer the server will not take). The same request
+// sent again gets the same answer. Any other failure - no answer, a broken
+// or malformed one, an error code outside that range such as a busy scoring
+// service - may pass, and the request is worth sending again.
+bool IsRefusalForGood(const ProxyAnswer& answer);
+
 // The reply as it may be logged: the value of every "passWord" member
 // replaced by asterisks.
 std::string MaskPasswords(const std::string& reply);

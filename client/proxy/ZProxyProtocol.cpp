@@ -239,7 +239,7 @@ CString ZProxyProtocol::GetPackageUrl(const CString& fileName) {
   return Url(query);
 }
 
-CString ZProxyProtocol::UploadListenFile(sAnswerAudio& answer) {
+CString ZProxyProtocol::UploadListenFile(sAnswerAudio& answer, bool* refusedForGood) {
   const CString userId = TheSessionIdentity().GetUserId();
   CString query;
   query.Format(u"/proxy/listenfile/correct?userid=%s&sessionId=%s&appVersionId=%s",
@@ -272,6 +272,7 @@ CString ZProxyProtocol::UploadListenFile(sAnswerAudio& answer) {
   } else if (result != proxy_text::kSuccess && result != proxy_text::kNoReply) {
     TheLogFile().WriteLine(u"error-Zprotocol上传音频返回的结果错误:" + result);
   }
+  if (refusedForGood != nullptr) *refusedForGood = result != proxy_text::kSuccess && IsRefusalForGood(reply);
   return result;
 }
 

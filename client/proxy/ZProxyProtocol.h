@@ -54,8 +54,10 @@ class ZProxyProtocol {
   // request is made.
   CString GetPackageUrl(const CString& fileName);
   // Posts the answer's audio file with its scoring data as multipart form
-  // data. Removes every blank from the answer's UUID.
-  CString UploadListenFile(sAnswerAudio& answer);
+  // data. Removes every blank from the answer's UUID. `refusedForGood`, when
+  // given, tells whether the invigilator machine refused this answer for
+  // good (IsRefusalForGood), so that sending it again is pointless.
+  CString UploadListenFile(sAnswerAudio& answer, bool* refusedForGood = nullptr);
   // Submissions of the page's work JSON; `reply` becomes the answer's "data"
   // on success. A body that is not JSON is refused without a request.
   CString SubmitListenSpeak(const CString& body, Json::Value& reply);

@@ -22,8 +22,10 @@ std::string Utf8(const CString& text) { return Utf8FromWString(text.Str()); }
 
 // The answer of a record file that belongs to `userId`: its name must be
 // the one the client gives that answer's record, whatever the work - also
-// none, for an answer recorded before the work's id was known.
-bool ReadRecord(const CString& path, const std::string& name, const CString& userId, sAnswerAudio& answer) {
+// none, for an answer recorded before the work's id was known. `workId`
+// becomes the work the name gives.
+bool ReadRecord(const CString& path, const std::string& name, const CString& userId, sAnswerAudio& answer,
+                CString& workId) {
   // Records are written in the ANSI code page.
   FileBuffer bytes;
   if (!ReadWholeFile(path, bytes) || bytes.Size() == 0) return false;
@@ -32,7 +34,9 @@ bool ReadRecord(const CString& path, const std::string& name, const CString& use
   CString uuid = answer.UUID;
   uuid.Remove(u' ');
   const std::string tail = Utf8(u"_" + userId + u"_" + uuid + u"_" + answer.versionId) + kRecordSuffix;
-  return name.ends_with(tail);
+  if (!name.ends_with(tail)) return false;
+  workId = CString(WStringFromUtf8(name.substr(0, name.size() - tail.size())));
+  return true;
 }
 
 // The WAV that a record's MP3 is converted from.
@@ -67,7 +71,8 @@ std::vector<PendingAnswer> FindPendingAnswers(const CString& audioFolder, const 
     }
     if (!entry.name.ends_with(kRecordSuffix) || entry.name.ends_with(kSubmitCacheSuffix)) continue;
     sAnswerAudio answer;
-    if (!ReadRecord(path, entry.name, userId, answer)) continue;
+    CString workId;
+    if (!ReadRecord(path, entry.name, userId, answer, workId)) continue;
     if (!IsOwnAudioFile(folder, answer.AudioFile) || !IsOwnAudioFile(folder, WavBeside(answer.AudioFile))) {
       TheLogFile().WriteLine(u"上传记录的音频不是本人Audio文件夹中的文件，不上传:" + path);
       continue;
@@ -80,7 +85,7 @@ std::vector<PendingAnswer> FindPendingAnswers(const CString& audioFolder, const 
     }
     const CString key = answer.UUID + u"-" + answer.versionId;
     answer.AudioFile = audio;
-    pending.push_back(PendingAnswer{AnswerAudioToJson(answer), path, key});
+    pending.push_back(PendingAnswer{AnswerAudioToJson(answer), path, key, workId});
   }
   return pending;
 }

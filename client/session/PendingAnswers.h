@@ -16,6 +16,7 @@ struct PendingAnswer {
   CString request;     // the answer JSON, "AudioFile" naming the audio to send
   CString recordPath;  // its upload record
   CString key;         // UUID "-" versionId, as the uploads in progress list it
+  CString workId;      // the work it was recorded for, from the record's name; empty: not known then
 };
 
 // The answers of the student `userId` waiting in `audioFolder`, in the order

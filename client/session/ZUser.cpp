@@ -28,12 +28,34 @@ ZUser::~ZUser() {
   }
   m_shutdownSignal.notify_all();
   // No request may run on a half-destroyed session.
+  m_laterRetries.Stop();
   m_queue.Stop();
 }
 
-int ZUser::GetUploadsInProgressCount() const {
+bool ZUser::HoldsUpSubmission(const UploadInProgress& upload, const CString& currentWork) {
+  // An earlier run's answer of no known work may be any exam's: were it to
+  // count, an answer the server never takes would block every later exam.
+  return !upload.earlierRun || (!upload.workId.IsEmpty() && upload.workId == currentWork);
+}
+
+bool ZUser::HoldsUpSubmission(const CString& request) const {
+  sAnswerAudio answer;
+  if (!ParseAnswerAudio(request, answer)) return true;
+  const CString key = answer.UUID + u"-" + answer.versionId;
+  const CString work = GetWorkId();
   std::lock_guard<std::mutex> guard(m_lock);
-  return static_cast<int>(m_uploadsInProgress.size());
+  return std::any_of(m_uploadsInProgress.begin(), m_uploadsInProgress.end(), [&](const UploadInProgress& upload) {
+    return upload.key == key && HoldsUpSubmission(upload, work);
+  });
+}
+
+int ZUser::GetUploadsInProgressCount() const {
+  const CString work = GetWorkId();
+  std::lock_guard<std::mutex> guard(m_lock);
+  return static_cast<int>(std::count_if(m_uploadsInProgress.begin(), m_uploadsInProgress.end(),
+                                        [&work](const UploadInProgress& upload) {
+                                          return HoldsUpSubmission(upload, work);
+                                        }));
 }
 
 CString ZUser::GetStudentDataFolder(const CString& packageId, const CString& versionId,
@@ -128,7 +150,7 @@ CString ZUser::QueueAnswerUpload() {
   request.text2 = m_currentRecordPath;
   // Counted from now: the conversion before the upload takes a while, and
   // the work must not be submitted meanwhile.
-  AddUploadKey(m_currentAnswer.UUID + u"-" + m_currentAnswer.versionId);
+  AddUploadKey(m_currentAnswer.UUID + u"-" + m_currentAnswer.versionId, GetWorkId(), false);
   m_queue.Push(request);
   return CString();
 }
@@ -146,7 +168,7 @@ void ZUser::ResumePendingUploads() {
   if (m_resumed) return;
   m_resumed = true;
   for (const PendingAnswer& answer : FindPendingAnswers(GetAudioFolder(), GetUserId())) {
-    if (!AddUploadKey(answer.key)) continue;  // already on its way
+    if (!AddUploadKey(answer.key, answer.workId, true)) continue;  // already on its way
     TheLogFile().WriteLine(u"重新上传上次未完成的音频:" + answer.recordPath);
     CReqPack request(kRequestUploadAnswer, answer.request);
     request.text2 = answer.recordPath;
@@ -159,7 +181,11 @@ int ZUser::GetRecordingLevel() const { return m_recorder.GetLevel(); }
 void ZUser::HandleRequest(CReqPack* request) {
   if (request->code != kRequestUploadAnswer) return;
   if (UploadFileByProxy(request->text1, request->text2)) return;
-  if (WaitBeforeRetry()) m_queue.Push(*request);
+  if (!HoldsUpSubmission(request->text1)) {
+    m_laterRetries.PushAfter(*request, std::chrono::milliseconds(m_retryDelayMs.load()));
+  } else if (WaitBeforeRetry()) {
+    m_queue.Push(*request);
+  }
 }
 
 bool ZUser::WaitBeforeRetry() {
@@ -168,19 +194,17 @@ bool ZUser::WaitBeforeRetry() {
                                     [this] { return m_shuttingDown; });
 }
 
-bool ZUser::AddUploadKey(const CString& key) {
+bool ZUser::AddUploadKey(const CString& key, const CString& workId, bool earlierRun) {
   std::lock_guard<std::mutex> guard(m_lock);
-  if (std::find(m_uploadsInProgress.begin(), m_uploadsInProgress.end(), key) != m_uploadsInProgress.end()) {
-    return false;
-  }
-  m_uploadsInProgress.push_back(key);
+  auto listed = [&key](const UploadInProgress& upload) { return upload.key == key; };
+  if (std::any_of(m_uploadsInProgress.begin(), m_uploadsInProgress.end(), listed)) return false;
+  m_uploadsInProgress.push_back(UploadInProgress{key, workId, earlierRun});
   return true;
 }
 
 void ZUser::RemoveUploadKey(const CString& key) {
   std::lock_guard<std::mutex> guard(m_lock);
-  m_uploadsInProgress.erase(std::remove(m_uploadsInProgress.begin(), m_uploadsInProgress.end(), key),
-                            m_uploadsInProgress.end());
+  std::erase_if(m_uploadsInProgress, [&key](const UploadInProgress& upload) { return upload.key == key; });
 }
 
 ZUser& TheUser() {

@@ -14,6 +14,7 @@
 #include "client/common/ClientMessages.h"
 #include "client/record/AnswerAudio.h"
 #include "client/record/WorkRecord.h"
+#include "client/session/DelayedRequests.h"
 #include "client/session/SessionIdentity.h"
 #include "client/session/SessionPaths.h"
 #include "client/session/sUserDetail.h"
@@ -56,7 +57,11 @@ class ZUser : public CPackHandle {
   int GetPackageReadyFlag() const { return m_identity.GetPackageReadyFlag(); }
   void SetPackageReadyFlag(int flag) { m_identity.SetPackageReadyFlag(flag); }
 
-  // Answer uploads not yet finished (any thread).
+  // Answer uploads not yet finished that hold up the submission of the
+  // current work (any thread): every answer recorded in this run, and those
+  // an earlier run left for this same work. Answers an earlier run left for
+  // another work, or for a work not known then, are sent in the background
+  // and hold up nothing.
   int GetUploadsInProgressCount() const;
 
   // The program's web pages and the downloaded packages (SessionPaths.h).
@@ -100,8 +105,9 @@ class ZUser : public CPackHandle {
   // away or the disk took no more. Any thread.
   bool HasRecordingFailed() const { return m_recorder.HasFailed(); }
   // Queues again the logged-in student's answers that an earlier run left
-  // in Audio (PendingAnswers.h); they count as uploads in progress at once,
-  // so the work cannot be submitted before they have arrived. Called once
+  // in Audio (PendingAnswers.h); those of the current work count as uploads
+  // in progress at once, so that it cannot be submitted before they have
+  // arrived (GetUploadsInProgressCount). Called once
   // the student is logged in for good (the main window), before this run
   // records anything; later calls do nothing. UI thread.
   void ResumePendingUploads();
@@ -109,10 +115,15 @@ class ZUser : public CPackHandle {
   int GetRecordingLevel() const;
 
   // Queue worker: request 103 uploads one answer (text1 the answer JSON,
-  // text2 its upload record when known), retried after 10 s.
+  // text2 its upload record when known), retried after 10 s. An answer that
+  // holds up the current work's submission waits its pause on the worker,
+  // in queue order; one that holds up nothing waits it off the worker, so
+  // that it never delays today's answers.
   void HandleRequest(CReqPack* request) override;
   // Converts and uploads one answer. True when the request is done (uploaded,
-  // malformed, or its audio is gone), false when it must be retried.
+  // malformed, its audio gone, or refused for good by the invigilator
+  // machine: its audio and record are then set aside in the student's
+  // Audio/unsent, UnsentAnswers.h), false when it must be retried.
   // `recordPath` is the answer's upload record; empty: the one of the
   // current work.
   bool UploadFileByProxy(const CString& request, const CString& recordPath = CString());
@@ -126,8 +137,21 @@ class ZUser : public CPackHandle {
   void SetRetryDelayMs(int delayMs) { m_retryDelayMs = delayMs; }
 
  private:
+  // An answer upload not yet finished: `workId` the work it was recorded
+  // for, `earlierRun` when an earlier run of the client left it.
+  struct UploadInProgress {
+    CString key;
+    CString workId;
+    bool earlierRun = false;
+  };
+
+  // Whether `upload` holds up the submission of the work `currentWork`.
+  static bool HoldsUpSubmission(const UploadInProgress& upload, const CString& currentWork);
+  // Whether the answer of the request text `request` is listed and holds up
+  // the current work's submission.
+  bool HoldsUpSubmission(const CString& request) const;
   // False when the key was listed already.
-  bool AddUploadKey(const CString& key);
+  bool AddUploadKey(const CString& key, const CString& workId, bool earlierRun);
   void RemoveUploadKey(const CString& key);
   // Waits the retry pause; false when the session shuts down meanwhile.
   bool WaitBeforeRetry();
@@ -141,7 +165,7 @@ class ZUser : public CPackHandle {
   SessionIdentity& m_identity;
 
   mutable std::mutex m_lock;  // guards the uploads list and the window list
-  std::vector<CString> m_uploadsInProgress;
+  std::vector<UploadInProgress> m_uploadsInProgress;
   std::map<HWND, HWND> m_windows;
 
   sAnswerAudio m_currentAnswer;  // UI thread
@@ -157,7 +181,8 @@ class ZUser : public CPackHandle {
   ZConfigInfo m_settings;
   ZWaveRecorder m_recorder{[this](const CString& reason) { OnRecordingFailed(reason); }};
   CEncodeMp3 m_encoder;
-  CReqPackQueue m_queue;  // last: its worker uses everything above
+  CReqPackQueue m_queue;  // its worker uses everything above and m_laterRetries
+  DelayedRequests m_laterRetries{m_queue};
 };
 
 // The process-wide session, built on first use.

@@ -2,6 +2,7 @@
 
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/session/SessionPaths.h"
+#include "client/session/UnsentAnswers.h"
 #include "client/session/ZUser.h"
 #include "foundation/handoff/TextHandoffTable.h"
 #include "foundation/json/Json.h"
@@ -63,11 +64,20 @@ bool ZUser::UploadFileByProxy(const CString& request, const CString& recordPath)
     RemoveUploadKey(key);
     return true;
   }
-  AddUploadKey(key);
-  if (ZProxyProtocol::GetInstance()->UploadListenFile(answer) != u"success") {
+  AddUploadKey(key, GetWorkId(), false);  // listed already when it was queued
+  bool refusedForGood = false;
+  const CString result = ZProxyProtocol::GetInstance()->UploadListenFile(answer, &refusedForGood);
+  if (result != u"success") {
     TheLogFile().WriteLine(u"error失败UploadFileByProxy:" + answer.AudioFile);
     WriteUploadRecord(false, request, answer, key, record);
-    return false;
+    if (!refusedForGood) return false;
+    // Sent again it would be refused again, for ever: kept where the
+    // teacher can find it, and out of the way of every later upload.
+    const CString aside = SetAnswerAside(GetAudioFolder(), answer.AudioFile, record);
+    TheLogFile().WriteLine(u"监考机拒收此音频（" + result + u"），不再重传，已移至:" +
+                           (aside.IsEmpty() ? CString(u"（移动失败，留在原处）") : aside));
+    RemoveUploadKey(key);
+    return true;
   }
   DeleteFile(answer.AudioFile);
   WriteUploadRecord(true, request, answer, key, record);

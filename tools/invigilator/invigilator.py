@@ -16,7 +16,8 @@ Control requests for tests (never recorded):
                           "submissions": [...]}, each accepted one once
     POST /_sim/fault      {"path": "/proxy/...", "mode": <a mode of
                            sim_state.Fault> or "none", ...}  ("path": "*" hits
-                           every path)
+                           every path; "match" only requests whose query
+                           holds its text)
     POST /_sim/exam       {"status": 203}  the exam status that examStatus reports
     POST /_sim/reset      forget requests and faults; the exam is in progress again
 On start it prints one JSON line {"host": ..., "port": ...} (useful with --port 0).
@@ -77,7 +78,7 @@ class Handler(BaseHTTPRequestHandler):
                   "target": self.path, "headers": [[k, v] for k, v in self.headers.items()]}
         record.update(describe_body(body))
         api.describe(url.path, self.headers, body, record)
-        fault = state.take_fault(url.path)
+        fault = state.take_fault(url.path, url.query)
         record["handled"] = fault is None or fault.handles_request()
         state.record(record)  # on arrival, so that tests see a stalled request
         if fault is not None and fault.mode == "stall":

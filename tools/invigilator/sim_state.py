@@ -41,7 +41,10 @@ class Fault:
     chunked     sends the answer with chunked transfer coding, `chunk` bytes
                 a chunk
 
-    `count` limits how many requests it hits (0 = every request).
+    `count` limits how many requests it hits (0 = every request); `match`,
+    when given, limits it to requests whose query holds that text (one
+    answer's upload among others: "sessionId=A-1"); such a fault goes before
+    one of the same path without it.
     """
 
     def __init__(self, options):
@@ -60,6 +63,7 @@ class Fault:
         self.chunk = max(1, int(options.get("chunk", 8)))
         self.pause = float(options.get("pause", 0.5))
         self.wait = float(options.get("wait", 0))
+        self.match = options.get("match", "")
 
     def handles_request(self):
         """True when the server handles the request before misbehaving."""
@@ -101,17 +105,18 @@ class SimState:
 
     # Fault switches ------------------------------------------------------
     def set_fault(self, options):
-        path = options["path"]
+        key = (options["path"], options.get("match", ""))
         with self._lock:
             if options.get("mode", "none") == "none":
-                self._faults.pop(path, None)
+                self._faults.pop(key, None)
             else:
-                self._faults[path] = Fault(options)
+                self._faults[key] = Fault(options)
 
-    def take_fault(self, path):
+    def take_fault(self, path, query=""):
         """The fault that applies to this request, counting it down."""
         with self._lock:
-            key = path if path in self._faults else "*"
+            matching = [key for key in self._faults if key[0] == path and key[1] and key[1] in query]
+            key = matching[0] if matching else (path, "") if (path, "") in self._faults else ("*", "")
             fault = self._faults.get(key)
             if fault is None:
                 return None

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -405,11 +406,12 @@ TEST_F(ZUserTest, OnlyTheStudentsOwnRecordingIsSentAndDeleted) {
 // What a killed run leaves in Audio: the records of answers not uploaded yet
 // with a recording cut short (sizes 0 in its header), a recording whose
 // conversion was cut short (a temporary MP3), an MP3 whose upload failed
-// and one recorded before the work's id was known. The next login queues them again; they count as uploads in
-// progress at once and reach the invigilator machine exactly once each.
+// and one recorded before the work's id was known. The next login queues
+// them again; those of the current work count as uploads in progress at
+// once, and all reach the invigilator machine exactly once each.
 TEST_F(ZUserTest, AnswersAnEarlierRunLeftAreQueuedAgainAndArriveOnce) {
   auto writeRecord = [](const char16_t* uuid, const CString& audio, const CString& user = u"1001",
-                        const CString& work = u"W0999") {
+                        const CString& work = u"W1001") {
     sAnswerAudio answer = SampleAnswer(uuid, Mp3PathOf(audio));
     answer.CorrectionRule = u"答案";  // records are written in the ANSI code page
     const CString path = AnswerRecordPath(work, user, answer);
@@ -460,14 +462,14 @@ TEST_F(ZUserTest, AnswersAnEarlierRunLeftAreQueuedAgainAndArriveOnce) {
 
   s_sim->SetFault(R"({"path":"/proxy/listenfile/correct","mode":"error","msg":"busy","count":3})");
   TheUser().ResumePendingUploads();
-  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 4) << "the work cannot be submitted yet";
+  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 3) << "the work cannot be submitted yet";
   TheUser().ResumePendingUploads();
-  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 4) << "an answer on its way is not queued twice";
+  EXPECT_EQ(TheUser().GetUploadsInProgressCount(), 3) << "an answer on its way is not queued twice";
   EXPECT_FALSE(fs::exists(uploaded));
+  Json::Value held;
+  ASSERT_TRUE(WaitFor([&] { return JsonParse(s_sim->HeldJson(), held) && held["uploads"].size() == 4; }, 30s));
   ASSERT_TRUE(WaitFor([] { return TheUser().GetUploadsInProgressCount() == 0; }, 30s));
 
-  Json::Value held;
-  ASSERT_TRUE(JsonParse(s_sim->HeldJson(), held));
   std::multiset<std::string> sessions;
   for (const Json::Value& upload : held["uploads"]) sessions.insert(upload["sessionId"].asString());
   EXPECT_EQ(sessions, (std::multiset<std::string>{"early", "failed", "kill-enc", "kill-rec"}));
@@ -481,6 +483,89 @@ TEST_F(ZUserTest, AnswersAnEarlierRunLeftAreQueuedAgainAndArriveOnce) {
   EXPECT_EQ(left, (std::set<fs::path>{fs::path(Utf8(others)), othersRecord, cache, broken, foreignRecord,
                                       deviceRecord}));
   EXPECT_EQ(testing_support::ReadBytes(thesis), ToneWav().substr(0, 40)) << "not repaired, not sent, not deleted";
+}
+
+// Answers left by earlier runs, by the work they were recorded for and by
+// what the invigilator machine answers to their upload: only the current
+// work's hold up its submission; an answer refused for good (a request the
+// server will never take) is set aside in Audio/unsent and sent no more;
+// nothing is lost while the network is down, and it arrives once it is back.
+TEST_F(ZUserTest, AnswersLeftByEarlierRunsBlockOnlyTheirOwnWork) {
+  struct Row {
+    const char16_t* uuid;
+    const char16_t* work;
+    const char* fault;  // for this answer's uploads; empty: accepted
+  };
+  constexpr char kRefused[] = R"("mode":"error","ret":1,"errcode":400,"msg":"上传参数错误")";
+  constexpr char kDown[] = R"("mode":"drop")";
+  const Row rows[] = {
+      {u"earlier-accept", u"W0999", ""}, {u"earlier-refused", u"W0999", kRefused}, {u"earlier-down", u"W0999", kDown},
+      {u"current-accept", u"W1001", ""}, {u"current-refused", u"W1001", kRefused}, {u"current-down", u"W1001", kDown},
+      {u"none-accept", u"", ""},         {u"none-refused", u"", kRefused},         {u"none-down", u"", kDown},
+  };
+  auto faultOf = [](const Row& row, const std::string& mode) {
+    return R"({"path":"/proxy/listenfile/correct","match":"sessionId=)" + Utf8(row.uuid) + R"(",)" + mode + "}";
+  };
+  std::map<std::string, fs::path> audioOf, recordOf;
+  for (const Row& row : rows) {
+    const CString mp3 = Mp3PathOf(AnswerRecordingPath(row.work, u"1001", row.uuid, 1700000000));
+    testing_support::WriteBytes(fs::path(Utf8(mp3)), "ID3 an answer of " + Utf8(row.uuid));
+    const CString record = AnswerRecordPath(row.work, u"1001", SampleAnswer(row.uuid, mp3));
+    testing_support::WriteBytes(fs::path(Utf8(record)), Utf8(AnswerAudioToJson(SampleAnswer(row.uuid, mp3))));
+    audioOf[Utf8(row.uuid)] = fs::path(Utf8(mp3));
+    recordOf[Utf8(row.uuid)] = fs::path(Utf8(record));
+    if (*row.fault != '\0') s_sim->SetFault(faultOf(row, row.fault));
+  }
+  auto heldSessions = [] {
+    Json::Value held;
+    std::set<std::string> sessions;
+    if (JsonParse(s_sim->HeldJson(), held)) {
+      for (const Json::Value& upload : held["uploads"]) sessions.insert(upload["sessionId"].asString());
+    }
+    return sessions;
+  };
+  auto uploadsOf = [](const std::string& uuid) {
+    int times = 0;
+    for (const Json::Value& upload : Uploads()) times += upload["form"]["fields"]["sessionId"].asString() == uuid;
+    return times;
+  };
+  const fs::path unsent = AudioDir() / "unsent";
+
+  auto session = std::make_unique<ZUser>();
+  session->SetRetryDelayMs(100);
+  session->ResumePendingUploads();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return heldSessions() == std::set<std::string>{"earlier-accept", "current-accept", "none-accept"} &&
+               fs::exists(unsent / recordOf["none-refused"].filename()) && uploadsOf("earlier-down") >= 2 &&
+               uploadsOf("none-down") >= 2 && session->GetUploadsInProgressCount() == 1;
+      },
+      30s))
+      << "held: " << s_sim->HeldJson() << " in progress: " << session->GetUploadsInProgressCount();
+  EXPECT_EQ(session->GetUploadsInProgressCount(), 1) << "only the current work's answer on its way holds it up";
+  for (const Row& row : rows) {
+    const std::string uuid = Utf8(row.uuid);
+    SCOPED_TRACE(uuid);
+    const bool refused = row.fault == std::string(kRefused);
+    const bool down = row.fault == std::string(kDown);
+    EXPECT_EQ(fs::exists(unsent / audioOf[uuid].filename()), refused);
+    EXPECT_EQ(fs::exists(unsent / recordOf[uuid].filename()), refused);
+    EXPECT_EQ(fs::exists(audioOf[uuid]) && fs::exists(recordOf[uuid]), down) << "waits to be sent again";
+    if (refused) {
+      EXPECT_EQ(uploadsOf(uuid), 1) << "a refusal for good is not sent again";
+    }
+  }
+  EXPECT_EQ(fs::status(unsent).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  // The network comes back: the answers that waited arrive, once each.
+  for (const Row& row : rows) {
+    if (row.fault == std::string(kDown)) s_sim->SetFault(faultOf(row, R"("mode":"none")"));
+  }
+  ASSERT_TRUE(WaitFor([&] { return heldSessions().size() == 6; }, 30s)) << s_sim->HeldJson();
+  EXPECT_TRUE(WaitFor([&] { return session->GetUploadsInProgressCount() == 0; }, 10s));
+  EXPECT_EQ(heldSessions(), (std::set<std::string>{"earlier-accept", "current-accept", "none-accept", "earlier-down",
+                                                   "current-down", "none-down"}));
+  EXPECT_EQ(AudioFolderFiles(), std::vector<fs::path>{unsent}) << "nothing but the answers set aside is left";
 }
 
 }  // namespace
