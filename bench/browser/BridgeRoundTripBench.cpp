@@ -1,9 +1,13 @@
 // Round trips page -> host -> CallJSFunc -> page through the real engine,
 // against the floor of a bare view's Qt WebChannel slot answering through
-// runJavaScript (the plainest host round trip Qt offers), with the same
-// page's window.postMessage round trip to itself beside them (no host at
-// all). Prints the median and the 99th percentile of each and, last, the
-// ratio of the medians bridge / WebChannel.
+// runJavaScript (the plainest host round trip Qt offers), in batches of a
+// hundred, the bridge's and the floor's in turn (a busy machine slows both
+// alike), with the same page's window.postMessage round trip to itself
+// beside them (no host at all). Prints the median, the 99th percentile and
+// the mean of each and, last, the ratio of the means bridge / WebChannel:
+// the page's clock ticks in 0.1 ms steps, so a median of 0.3 against 0.4
+// ms says little, while the mean of a thousand trips carries the finer
+// figure.
 //
 // Run by hand with bench/browser/run (it builds the benchmark without
 // sanitizers and gives it a private X display).
@@ -15,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,30 +31,36 @@
 
 namespace {
 
-constexpr int kRoundTrips = 1000;
+// Batches of trips, the bridge's and the floor's in turn, so that a busy
+// machine slows both alike; one unmeasured batch of each first.
+constexpr int kBatches = 10;
+constexpr int kBatchTrips = 100;
 constexpr int kEchoRequest = 700;
 constexpr int kReport = 701;
 
+// run(n) makes n trips and reports them; measureBeside() reports the
+// page's postMessage round trips to itself.
 const char* const kBenchPage = R"(<!DOCTYPE html><html><body><script>
-  var N = %d, trips = [], start = 0, sent = 0;
+  var N = 0, trips = [], start = 0, sent = 0;
   function echo(n, s) { trips.push(performance.now() - start); next(); }
   function next() {
-    if (sent >= N) { measureFloor(); return; }
+    if (sent >= N) { PostMessage(%d, JSON.stringify(trips)); return; }
     start = performance.now();
     PostMessage(%d, String(sent++));
   }
-  function measureFloor() {
+  function run(n) { N = n; sent = 0; trips = []; next(); }
+  function measureBeside(n) {
     var floor = [], count = 0, t0 = 0;
     window.addEventListener('message', function (e) {
       if (e.data !== 'ping') return;
       floor.push(performance.now() - t0);
-      if (++count < N) { t0 = performance.now(); window.postMessage('ping', '*'); }
-      else PostMessage(%d, JSON.stringify({trips: trips, floor: floor}));
+      if (++count < n) { t0 = performance.now(); window.postMessage('ping', '*'); }
+      else PostMessage(%d, JSON.stringify(floor));
     });
     t0 = performance.now();
     window.postMessage('ping', '*');
   }
-  window.addEventListener('load', function () { setTimeout(next, 200); });
+  window.addEventListener('load', function () { PostMessage(%d, '[]'); });
 </script></body></html>)";
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -80,46 +91,73 @@ std::vector<double> Numbers(const QJsonArray& array) {
 
 int main() {
   testing_support::PageHost host;
-  const std::string echoTag = "\"MessageType\":" + std::to_string(kEchoRequest) + "}";
   std::vector<char> page(4096);
-  std::snprintf(page.data(), page.size(), kBenchPage, kRoundTrips, kEchoRequest, kReport);
-  if (!host.Load(host.WriteOwnPage("bench.html", page.data()))) {
+  std::snprintf(page.data(), page.size(), kBenchPage, kReport, kEchoRequest, kReport, kReport);
+  const std::string echoTag = "\"MessageType\":" + std::to_string(kEchoRequest) + "}";
+  const std::string reportTag = "\"MessageType\":" + std::to_string(kReport) + "}";
+  std::optional<std::string> report;
+  QEventLoop* waiting = nullptr;
+  host.OnCopyData([&](const testing_support::CopyData& message) {
+    if (message.Text().ends_with(echoTag)) host.Browser().CallJSFunc(u"echo", 0, u"", 0);
+    if (message.Text().ends_with(reportTag)) {
+      report = message.Text();
+      if (waiting) waiting->quit();
+    }
+  });
+  // The page's next report, its numbers; waits in the application's own
+  // event loop, as the exam client runs it (the test helpers' polling loop
+  // would add its sleeps to every trip).
+  auto nextReport = [&]() -> std::optional<std::vector<double>> {
+    if (!report) {
+      QEventLoop loop;
+      waiting = &loop;
+      QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+      loop.exec();
+      waiting = nullptr;
+    }
+    if (!report) return std::nullopt;
+    const QJsonObject message = QJsonDocument::fromJson(QByteArray::fromStdString(*report)).object();
+    report.reset();
+    return Numbers(QJsonDocument::fromJson(message.value("MessageParam").toString().toUtf8()).array());
+  };
+
+  if (!host.Load(host.WriteOwnPage("bench.html", page.data())) || !nextReport()) {
     std::fprintf(stderr, "the bench page did not load\n");
     return 1;
   }
-  // The application's own event loop, as the exam client runs it (the test
-  // helpers' polling loop would add its sleeps to every trip).
-  const std::string reportTag = "\"MessageType\":" + std::to_string(kReport) + "}";
-  QEventLoop loop;
-  host.OnCopyData([&](const testing_support::CopyData& message) {
-    if (message.Text().ends_with(echoTag)) host.Browser().CallJSFunc(u"echo", 0, u"", 0);
-    if (message.Text().ends_with(reportTag)) loop.quit();
-  });
-  QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-  loop.exec();
-  if (host.Received().empty() || !host.Received().back().Text().ends_with(reportTag)) {
-    std::fprintf(stderr, "no report from the page within the deadline\n");
+  WebChannelFloor webChannelFloor;
+  if (!webChannelFloor.Ready()) {
+    std::fprintf(stderr, "the WebChannel floor's page did not connect to its channel\n");
     return 1;
   }
-  const QJsonObject message = QJsonDocument::fromJson(QByteArray::fromStdString(host.Received().back().Text())).object();
-  const QJsonObject report = QJsonDocument::fromJson(message.value("MessageParam").toString().toUtf8()).object();
-  const std::vector<double> trips = Numbers(report.value("trips").toArray());
-  const std::vector<double> floor = Numbers(report.value("floor").toArray());
-
-  const std::vector<double> webChannel = MeasureWebChannelTrips(kRoundTrips);
-  if (webChannel.empty()) {
-    std::fprintf(stderr, "no report from the WebChannel floor's page within the deadline\n");
+  std::vector<double> trips, webChannel;
+  for (int batch = 0; batch <= kBatches; ++batch) {
+    host.Browser().CallJSFunc(u"run", kBatchTrips, u"", 0);
+    const std::optional<std::vector<double>> bridgeBatch = nextReport();
+    const std::vector<double> floorBatch = webChannelFloor.Run(kBatchTrips);
+    if (!bridgeBatch || bridgeBatch->size() != kBatchTrips || floorBatch.size() != kBatchTrips) {
+      std::fprintf(stderr, "a batch of trips did not report within the deadline\n");
+      return 1;
+    }
+    if (batch == 0) continue;  // the unmeasured first batch of each
+    trips.insert(trips.end(), bridgeBatch->begin(), bridgeBatch->end());
+    webChannel.insert(webChannel.end(), floorBatch.begin(), floorBatch.end());
+  }
+  host.Browser().CallJSFunc(u"measureBeside", kBatches * kBatchTrips, u"", 0);
+  const std::optional<std::vector<double>> beside = nextReport();
+  if (!beside) {
+    std::fprintf(stderr, "no report of the page's own round trips within the deadline\n");
     return 1;
   }
 
-  // The page's clock ticks in 0.1 ms steps, too coarse for single floor
-  // trips: the means carry the finer figure.
+  // The page's clock ticks in 0.1 ms steps, too coarse for single trips:
+  // the means carry the finer figure.
   PrintLine("page -> host -> CallJSFunc -> page", trips);
   PrintLine("floor: WebChannel slot -> runJavaScript", webChannel);
-  PrintLine("beside: window.postMessage to itself", floor);
-  std::printf("ratio of the means (bridge / WebChannel): %.3f\n", Mean(trips) / Mean(webChannel));
-  std::printf("ratio of the medians (bridge / WebChannel): %.3f  (goal <= 1.0)\n",
+  PrintLine("beside: window.postMessage to itself", *beside);
+  std::printf("ratio of the medians (bridge / WebChannel): %.3f\n",
               Percentile(trips, 0.5) / Percentile(webChannel, 0.5));
+  std::printf("ratio of the means (bridge / WebChannel): %.3f  (goal <= 1.0)\n", Mean(trips) / Mean(webChannel));
   std::fflush(stdout);
   _Exit(0);  // the engine stays up to the end of the process; skip its teardown
 }

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWebChannel>
@@ -14,16 +13,17 @@
 namespace {
 
 const char* const kFloorPage = R"(<!DOCTYPE html><html><body><script>%1</script><script>
-  var N = %2, trips = [], start = 0, sent = 0, host = null;
+  var N = 0, trips = [], start = 0, sent = 0, host = null;
   function echo(n, s) { trips.push(performance.now() - start); next(); }
   function next() {
     if (sent >= N) { host.report(JSON.stringify(trips)); return; }
     start = performance.now();
     host.ping(String(sent++));
   }
+  function run(n) { N = n; sent = 0; trips = []; next(); }
   new QWebChannel(qt.webChannelTransport, function (channel) {
     host = channel.objects.host;
-    setTimeout(next, 200);
+    host.report('ready');
   });
 </script></body></html>)";
 
@@ -42,31 +42,42 @@ void WebChannelEcho::report(const QString& trips) {
   emit reported();
 }
 
-std::vector<double> MeasureWebChannelTrips(int trips) {
-  QWebEngineView view;
-  view.resize(800, 600);
-  QWebChannel channel;
-  WebChannelEcho echo(view.page());
-  channel.registerObject(QStringLiteral("host"), &echo);
-  view.page()->setWebChannel(&channel);
+QString WebChannelEcho::NextReport(int timeoutMs) {
+  if (m_report.isEmpty()) {
+    QEventLoop loop;
+    QObject::connect(this, &WebChannelEcho::reported, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return std::exchange(m_report, QString());
+}
 
+WebChannelFloor::WebChannelFloor()
+    : m_view(std::make_unique<QWebEngineView>()), m_channel(std::make_unique<QWebChannel>()) {
+  m_view->resize(800, 600);
+  m_echo = std::make_unique<WebChannelEcho>(m_view->page());
+  m_channel->registerObject(QStringLiteral("host"), m_echo.get());
+  m_view->page()->setWebChannel(m_channel.get());
+}
+
+WebChannelFloor::~WebChannelFloor() = default;
+
+bool WebChannelFloor::Ready() {
   // A page file, as the bridge's page is: a page made from a string has an
   // opaque origin, and its trips took several times as long.
-  QTemporaryDir folder;
-  QFile page(folder.filePath(QStringLiteral("floor.html")));
-  if (!folder.isValid() || !page.open(QIODevice::WriteOnly)) return {};
-  page.write(QString::fromLatin1(kFloorPage).arg(WebChannelClientLibrary()).arg(trips).toUtf8());
+  QFile page(m_folder.filePath(QStringLiteral("floor.html")));
+  if (!m_folder.isValid() || !page.open(QIODevice::WriteOnly)) return false;
+  page.write(QString::fromLatin1(kFloorPage).arg(WebChannelClientLibrary()).toUtf8());
   page.close();
+  m_view->load(QUrl::fromLocalFile(page.fileName()));
+  m_view->show();
+  return m_echo->NextReport(60000) == QStringLiteral("ready");
+}
 
-  QEventLoop loop;
-  QObject::connect(&echo, &WebChannelEcho::reported, &loop, &QEventLoop::quit);
-  QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-  view.load(QUrl::fromLocalFile(page.fileName()));
-  view.show();
-  loop.exec();
-
+std::vector<double> WebChannelFloor::Run(int trips) {
+  m_view->page()->runJavaScript(QStringLiteral("run(%1)").arg(trips));
   std::vector<double> numbers;
-  for (const QJsonValue& value : QJsonDocument::fromJson(echo.Report().toUtf8()).array()) {
+  for (const QJsonValue& value : QJsonDocument::fromJson(m_echo->NextReport(120000).toUtf8()).array()) {
     numbers.push_back(value.toDouble());
   }
   return numbers;

@@ -7,10 +7,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
+class QWebChannel;
 class QWebEnginePage;
+class QWebEngineView;
 
 class WebChannelEcho : public QObject {
   Q_OBJECT
@@ -18,12 +23,16 @@ class WebChannelEcho : public QObject {
  public:
   explicit WebChannelEcho(QWebEnginePage* page) : m_page(page) {}
 
-  const QString& Report() const { return m_report; }
+  // Waits in the application's own event loop (the test helpers' polling
+  // loop would add its sleeps to the trips) for the page's next report;
+  // empty when none came within `timeoutMs`.
+  QString NextReport(int timeoutMs);
 
  public slots:
   // A trip's request: answered at once through the page's echo function.
   void ping(const QString& n);
-  // The page's trips, as a JSON array of milliseconds.
+  // The page's trips of one batch, as a JSON array of milliseconds, or
+  // "ready" once its channel is connected.
   void report(const QString& trips);
 
  signals:
@@ -34,6 +43,22 @@ class WebChannelEcho : public QObject {
   QString m_report;
 };
 
-// Runs `trips` WebChannel round trips in a view of its own and returns each
-// trip's milliseconds; empty when the page gave no report within two minutes.
-std::vector<double> MeasureWebChannelTrips(int trips);
+// The floor's view with its page loaded, kept for batches of trips that the
+// benchmark runs in turn with the bridge's.
+class WebChannelFloor {
+ public:
+  WebChannelFloor();
+  ~WebChannelFloor();
+
+  // False when the page did not connect to its channel within a minute.
+  bool Ready();
+  // Runs `trips` round trips; each trip's milliseconds, empty when the page
+  // gave no report within two minutes.
+  std::vector<double> Run(int trips);
+
+ private:
+  QTemporaryDir m_folder;
+  std::unique_ptr<QWebEngineView> m_view;
+  std::unique_ptr<QWebChannel> m_channel;
+  std::unique_ptr<WebChannelEcho> m_echo;
+};
