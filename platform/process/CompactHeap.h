@@ -24,7 +24,8 @@ namespace process {
 void UseCompactHeap();
 
 // From now on this process, too, gives large buffers back when they are
-// freed; the free memory its heap holds now goes back at once.
+// freed; the free memory its heap holds now goes back on a thread of its
+// own, so that the caller goes on at once.
 void CompactHeapFromNowOn();
 
 }  // namespace process
