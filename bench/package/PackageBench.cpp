@@ -5,17 +5,20 @@
 // program with the real browser, showing the real start page, which asks for
 // the exam ("getexam": the client starts Wget), checks the package
 // ("isresource": digest, unpack) and loads the catalogue ("getcatalogue"),
-// against the invigilator simulator serving a package of 200 MiB. The clock
-// runs from the window's receipt of the first "getexam" to the end of the
-// "getcatalogue" that filled the work's data. The window's procedure also
-// times every page message it handles on that way: the longest of them is
-// the longest time the window did not answer because of a page request.
+// against the invigilator simulator serving a package of 200 MiB, and then
+// opens the exam page, which asks for the work's data and shows the exam's
+// introduction. The clock runs from the window's receipt of the first
+// "getexam" to the exam page's first paint: its start button shows in the
+// window on the screen. The window's procedure also times every page
+// message it handles on that way: the longest of them is the longest time
+// the window did not answer because of a page request.
 // Floor: `wget` of the same URL from the same simulator, `md5sum` of the
 // file, `unzip` of it into a fresh folder, one after the other.
 //
 // Three rounds, each from no package at all; the floor runs before each.
 // Prints every time, the longest page request, and the ratio of the best
-// times last.
+// times last. The floor does not show the page: what it costs a program to
+// show it at all is the start-up benchmark's; here ours carries it.
 //
 //   package_bench
 // with LUMOVA_SOURCE_DIR and LUMOVA_BINARY_DIR naming the trees and the test
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "bench/support/Joined.h"
+#include "bench/support/ScreenProbe.h"
 #include "client/common/ClientMessages.h"
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/session/ZUser.h"
@@ -135,13 +139,17 @@ struct TimedPageHost {
       const std::string text(static_cast<const char*>(data->lpData));
       const Clock::time_point start = Clock::now();
       if (!firstGetExam && text.find("getexam") != std::string::npos) firstGetExam = start;
+      if (firstGetExam && text.find("getcatalogue") != std::string::npos) catalogueAsked = true;
+      // Once the catalogue is loaded the start page asks for the work's data
+      // and opens the exam page, which asks for it first: from then on the
+      // exam page may show.
+      if (catalogueAsked && text.find("\"MessageType\":12}") != std::string::npos) {
+        workDataAsked.push_back(start);
+        examPageAsked = true;
+      }
       manager->MessageHandler(message, wParam, lParam, result);
       const Clock::time_point end = Clock::now();
-      if (firstGetExam && !catalogueLoaded) requests.push_back({end - start, MethodOf(text)});
-      if (firstGetExam && !catalogueLoaded && text.find("getcatalogue") != std::string::npos &&
-          !page->m_workRecord.workDataJson.IsEmpty()) {
-        catalogueLoaded = end;
-      }
+      if (firstGetExam && !examPagePainted) requests.push_back({end - start, MethodOf(text)});
       return result;
     });
     window->show();
@@ -161,7 +169,10 @@ struct TimedPageHost {
     page->m_workRecord = WorkRecord();
     TheUser().SetPackageReadyFlag(0);
     firstGetExam.reset();
-    catalogueLoaded.reset();
+    catalogueAsked = false;
+    examPageAsked = false;
+    workDataAsked.clear();
+    examPagePainted.reset();
     requests.clear();
     SendMessage(hwnd, WM_WEBPAGE_LOAD, 0, 0);
   }
@@ -171,7 +182,11 @@ struct TimedPageHost {
   std::unique_ptr<CPaintManagerUI> manager;
   ZWebPage* page = nullptr;  // owned by the paint manager
   std::optional<Clock::time_point> firstGetExam;
-  std::optional<Clock::time_point> catalogueLoaded;
+  bool catalogueAsked = false;
+  bool examPageAsked = false;
+  // When the start page and then the exam page asked for the work's data.
+  std::vector<Clock::time_point> workDataAsked;
+  std::optional<Clock::time_point> examPagePainted;
   // Every page message handled on the way: how long, and its method.
   std::vector<std::pair<Clock::duration, std::string>> requests;
 
@@ -189,6 +204,13 @@ struct TimedPageHost {
     return text;
   }
 };
+
+// Whether the window on the screen shows the exam page's start button.
+bool ShowsExamPage(const QWidget& window) {
+  const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
+  const QImage image = bench::GrabRegion(area);
+  return testing_support::CountColour(image, testing_support::kPagePrimaryButton, image.rect()) >= 2000;
+}
 
 // The floor's three steps, one after the other; their times in `steps`.
 double TimeFloor(const std::string& url, const fs::path& folder, std::vector<double>& steps) {
@@ -230,21 +252,32 @@ int main() {
     floor.push_back(TimeFloor(url, work / "floor", steps));
     std::printf("round %d: floor: wget %.3f s, md5sum %.3f s, unzip %.3f s\n", round + 1, steps[0], steps[1], steps[2]);
     host.StartRound();
-    if (!ProcessEventsUntil([&] { return host.catalogueLoaded.has_value(); }, 120000)) {
-      Fail("the start page did not load the catalogue");
-    }
-    ours.push_back(Seconds(*host.catalogueLoaded - *host.firstGetExam));
+    const bool painted = ProcessEventsUntil(
+        [&] {
+          if (!host.examPageAsked) return false;
+          const Clock::time_point looked = Clock::now();
+          if (ShowsExamPage(*host.window)) host.examPagePainted = looked;
+          return host.examPagePainted.has_value();
+        },
+        120000);
+    if (!painted) Fail("the exam page did not show its start button");
+    ours.push_back(Seconds(*host.examPagePainted - *host.firstGetExam));
     Clock::duration longestRequest{};
     for (const auto& request : host.requests) longestRequest = std::max(longestRequest, request.first);
     longest.push_back(Seconds(longestRequest));
     std::printf("round %d: %zu page messages; the longest: %s\n", round + 1, host.requests.size(),
                 host.Longest().c_str());
+    auto since = [&](std::size_t i) {
+      return i < host.workDataAsked.size() ? Seconds(host.workDataAsked[i] - *host.firstGetExam) : -1.0;
+    };
+    std::printf("round %d: catalogue loaded at %.3f s, the exam page's first request at %.3f s, painted at %.3f s\n",
+                round + 1, since(0), since(1), ours.back());
   }
   const std::uintmax_t packageBytes = fs::file_size(work / "floor/package.zip");
   std::printf("package: %ju bytes\n", packageBytes);
-  std::printf("ours, first getexam to catalogue loaded (s): %s\n", bench::Joined(ours).c_str());
-  std::printf("floor, wget + md5sum + unzip (s):            %s\n", bench::Joined(floor).c_str());
-  std::printf("longest page request on the way (ms):        %s  (goal <= 16)\n",
+  std::printf("ours, first getexam to exam page painted (s): %s\n", bench::Joined(ours).c_str());
+  std::printf("floor, wget + md5sum + unzip (s):             %s\n", bench::Joined(floor).c_str());
+  std::printf("longest page request on the way (ms):         %s  (goal <= 16)\n",
               bench::Joined(longest, 1000, "%.1f").c_str());
   const double best = *std::min_element(ours.begin(), ours.end());
   const double bestFloor = *std::min_element(floor.begin(), floor.end());
