@@ -144,8 +144,9 @@ TEST_F(ToolkitWindowTest, AClickOnTheButtonEndsTheModalLoopWithItsValue) {
   QWidget* widget = CreateShown(window);
   EXPECT_TRUE(ProcessEventsUntil([&] { return Contains(window.notifications, u"windowinit"); }));
   RECT pos = window.button->GetPos();
-  QTimer::singleShot(100, [&] { ClickAt(widget, pos.left + 10, pos.top + 10); });
-  QTimer::singleShot(5000, [&] { window.Close(99); });  // deadline
+  QObject scope;  // the timers go with the test: left running, one would close a later test's window
+  QTimer::singleShot(100, &scope, [&] { ClickAt(widget, pos.left + 10, pos.top + 10); });
+  QTimer::singleShot(5000, &scope, [&] { window.Close(99); });  // deadline
   EXPECT_EQ(window.ShowModal(), 7u);
   EXPECT_TRUE(Contains(window.notifications, u"click:btnOk"));
   EXPECT_EQ(window.GetHWND(), nullptr);
@@ -203,12 +204,13 @@ TEST_F(ToolkitWindowTest, TheModalValueIsThatOfTheLastPostedCloseEvenWhenOneWasR
   SampleWindow window;
   window.refuseCloseZero = true;
   CreateShown(window);
-  QTimer::singleShot(50, [&] { window.PostMessage(WM_CLOSE, 0, 0); });
-  QTimer::singleShot(150, [&] {
+  QObject scope;  // the timers go with the test: left running, one would close a later test's window
+  QTimer::singleShot(50, &scope, [&] { window.PostMessage(WM_CLOSE, 0, 0); });
+  QTimer::singleShot(150, &scope, [&] {
     EXPECT_NE(window.GetHWND(), nullptr);  // still open
     window.PostMessage(WM_CLOSE, static_cast<WPARAM>(-1), static_cast<LPARAM>(-1));
   });
-  QTimer::singleShot(5000, [&] { window.Close(99); });
+  QTimer::singleShot(5000, &scope, [&] { window.Close(99); });
   EXPECT_EQ(window.ShowModal(), static_cast<UINT>(-1));
 }
 

@@ -184,7 +184,8 @@ TEST_F(DialogsTest, EachFlagShowsItsIconAndEachAnswerItsResult) {
 
 TEST_F(DialogsTest, WithoutCancelTheOkButtonStandsInTheMiddle) {
   ProbedMessageBox box;
-  QTimer::singleShot(300, [&] {
+  QObject scope;  // the timers go with the test: left running, one would reach a later test's window
+  QTimer::singleShot(300, &scope, [&] {
     QImage shot = GrabScreenOf(box.Widget());
     CControlUI* ok = box.Find(u"CButtonUI_ZMessageBoxDlg_OK");
     RECT rc = ok->GetPos();
@@ -193,7 +194,7 @@ TEST_F(DialogsTest, WithoutCancelTheOkButtonStandsInTheMiddle) {
     EXPECT_EQ(shot.pixelColor(rc.left + 10, rc.top + 3), kButtonNormal);
     box.Close(1);
   });
-  QTimer::singleShot(8000, [&] { box.Close(99); });  // deadline
+  QTimer::singleShot(8000, &scope, [&] { box.Close(99); });  // deadline
   EXPECT_EQ(box.Show(nullptr, u"提示", u"考试已经结束", 0), 1u);
 }
 
@@ -229,13 +230,14 @@ TEST_F(DialogsTest, ABoxOverAnOwnerDisablesItAndGivesTheKeyboardBackToItsField) 
   ASSERT_TRUE(ProcessEventsUntil([&] { return field->hasFocus(); }));
   ProbedMessageBox box;
   bool ownerEnabled = true;
-  QTimer::singleShot(300, [&] {
+  QObject scope;  // the timers go with the test: left running, one would reach a later test's window
+  QTimer::singleShot(300, &scope, [&] {
     ownerEnabled = IsWindowEnabled(ownerHwnd);
     QImage shot = GrabScreenOf(box.Widget());
     SaveArtifact(shot, "message_box_over_owner");
     Give(box, Answer::EscapeKey);
   });
-  QTimer::singleShot(8000, [&] { box.Close(99); });
+  QTimer::singleShot(8000, &scope, [&] { box.Close(99); });
   EXPECT_EQ(box.Show(ownerHwnd, u"提示", u"答案上传成功，请等待监考老师收卷。", kMsgBoxCancel | kMsgBoxSuccess), 2u);
   EXPECT_FALSE(ownerEnabled);
   EXPECT_TRUE(IsWindowEnabled(ownerHwnd));
@@ -340,7 +342,8 @@ TEST_F(DialogsTest, AWaitWindowWhoseTaskHasEndedClosesWithZeroOnItsFirstTick) {
   task.Wait();
   task.polls = 0;
   ZWaitDlg dialog(u"正在载入，请稍等");
-  QTimer::singleShot(5000, [&] { dialog.Close(99); });
+  QObject scope;  // the timers go with the test: left running, one would reach a later test's window
+  QTimer::singleShot(5000, &scope, [&] { dialog.Close(99); });
   EXPECT_EQ(dialog.Show(nullptr, &task), 0u);
   EXPECT_EQ(task.polls, 1);
 }
@@ -351,12 +354,13 @@ TEST_F(DialogsTest, AWaitWindowStaysUpDisabledUntilItsTaskEnds) {
   ZWaitDlg dialog(u"正在载入，请稍等");
   HWND hwnd = nullptr;
   bool enabled = true;
-  QTimer::singleShot(300, [&] {
+  QObject scope;  // the timers go with the test: left running, one would reach a later test's window
+  QTimer::singleShot(300, &scope, [&] {
     hwnd = dialog.GetHWND();
     enabled = IsWindowEnabled(hwnd);
     SaveArtifact(GrabScreenOf(WidgetFromHwnd(hwnd)), "wait_dialog");
   });
-  QTimer::singleShot(8000, [&] { dialog.Close(99); });
+  QTimer::singleShot(8000, &scope, [&] { dialog.Close(99); });
   EXPECT_EQ(dialog.Show(nullptr, &task), 0u);
   EXPECT_TRUE(task.ZWaitableObj::IsDone());
   EXPECT_FALSE(enabled);

@@ -30,13 +30,14 @@ TEST_F(ModalLoopTest, OwnerIsDisabledWhileTheLoopRunsAndTheCloseValueIsReturned)
 
   bool ownerEnabledDuringLoop = true;
   bool deadlineHit = false;
-  QTimer::singleShot(50, [&] {
+  QObject scope;  // the timers go with the test: left running, one would reach a later test's window
+  QTimer::singleShot(50, &scope, [&] {
     ownerEnabledDuringLoop = IsWindowEnabled(ownerHwnd);
     EXPECT_TRUE(IsWindowVisible(dialogHwnd));
     SetModalResult(dialogHwnd, 2);
     PostMessage(dialogHwnd, WM_CLOSE, 0, 0);  // default handling destroys it
   });
-  QTimer::singleShot(5000, [&] {
+  QTimer::singleShot(5000, &scope, [&] {
     deadlineHit = true;
     EndModalLoop(dialogHwnd, -99);
   });
