@@ -49,6 +49,12 @@ class ZInstallObj : public CPackHandle {
   int addQuickLaunch = 1;
   int autoStart = 1;
 
+ protected:
+  // Stops the worker once the request it runs has ended, handling no other
+  // (see CPackHandle.h). A derived engine calls it first in its destructor,
+  // while its own members and overrides are still there for that request.
+  void StopWorker() { m_queue.Stop(); }
+
  private:
   // Unpacks and prepares the tree; false with the failure text.
   bool InstallTree(const CString& folder, HWND window, CString& failure);

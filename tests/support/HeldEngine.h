@@ -15,13 +15,24 @@ template <class Engine>
 class HeldEngine : public Engine {
  public:
   using Engine::Engine;
-  // The worker must not wait for ever while the engine goes.
-  ~HeldEngine() override { Release(); }
+  // A request still held is dropped, not run: the test is over. The worker
+  // stops here, before this object's members go and while its override is
+  // still the one the worker calls; stopped later, by the engine's own
+  // destructor, it would run on in an object half taken down.
+  ~HeldEngine() override {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_ending = true;
+    }
+    m_released.notify_all();
+    this->StopWorker();
+  }
 
   void HandleRequest(CReqPack* request) override {
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      m_released.wait(lock, [this] { return m_go; });
+      m_released.wait(lock, [this] { return m_go || m_ending; });
+      if (!m_go) return;
     }
     Engine::HandleRequest(request);
   }
@@ -39,6 +50,7 @@ class HeldEngine : public Engine {
   std::mutex m_mutex;
   std::condition_variable m_released;
   bool m_go = false;
+  bool m_ending = false;
 };
 
 }  // namespace testing_support

@@ -108,6 +108,11 @@ class ZUpdateObj : public CPackHandle, public ZDownLoadNotify {
   // Ends the process after the forced file-by-file update; tests replace it.
   virtual void EndProcess(int exitCode);
 
+  // Stops the worker once the request it runs has ended, handling no other
+  // (see CPackHandle.h). A derived engine calls it first in its destructor,
+  // while its own members and overrides are still there for that request.
+  void StopWorker() { m_queue.Stop(); }
+
  private:
   // The entries of the file list that differ from the installation, with their
   // checked relative paths; refused entries are logged and dropped.

@@ -40,7 +40,8 @@ std::string Md5(const std::string& bytes) { return Md5HexOfBuffer(bytes.data(), 
 // The engine with the end of the process and program starts recorded.
 class TestEngine : public ZUpdateObj {
  public:
-  ~TestEngine() override = default;
+  // The worker ends before endedWith, which it writes, goes.
+  ~TestEngine() override { StopWorker(); }
   std::vector<int> endedWith;
 
  protected:

@@ -76,6 +76,10 @@ constexpr int kWordWidth = 30;
 
 // The engine without ending the test process.
 class TestEngine : public ZUpdateObj {
+ public:
+  // An update still running must not reach the real EndProcess.
+  ~TestEngine() override { StopWorker(); }
+
  protected:
   void EndProcess(int) override {}
 };
