@@ -1,11 +1,16 @@
 #include "tests/support/GuiTestApp.h"
 
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QThread>
 #include <QWidget>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/window/QtWindow.h"
@@ -31,6 +36,64 @@ void TurnEventLoop() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QThread::msleep(2);
 }
+
+// A property of an unseen window of ours that the X server is asked to
+// change: it answers with a notice on our connection, and the server sends
+// the events of a connection in order, so once the notice is handled every
+// event sent before it has been read as well.
+class XServerBarrier : public QAbstractNativeEventFilter {
+ public:
+  XServerBarrier() {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    m_connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (m_connection == nullptr) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    m_window = xcb_generate_id(m_connection);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_connection, 0, m_window, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    static const char kName[] = "_LUMOVA_TEST_BARRIER";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof kName - 1, kName), nullptr);
+    if (atom == nullptr) return;
+    m_atom = atom->atom;
+    std::free(atom);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+
+  bool Usable() const { return m_atom != XCB_NONE; }
+
+  // Sends the change; returns how many notices have come once its own has.
+  std::uint32_t Ask() {
+    const std::uint32_t number = ++m_asked;
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, m_atom, XCB_ATOM_CARDINAL, 32, 1, &number);
+    xcb_flush(m_connection);
+    return number;
+  }
+  std::uint32_t Answered() const { return m_answered; }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (notice->window != m_window || notice->atom != m_atom) return false;
+    ++m_answered;
+    return true;
+  }
+
+ private:
+  xcb_connection_t* m_connection = nullptr;
+  xcb_window_t m_window = XCB_NONE;
+  xcb_atom_t m_atom = XCB_NONE;
+  std::uint32_t m_asked = 0;
+  std::uint32_t m_answered = 0;
+};
+
+// The end of an xdotool command line that asks the X server a question: once
+// xdotool has its answer, the server has made the events of the input before
+// it, and ours sent after can only follow them.
+const char kAfterXdotoolInput[] = " getmouselocation";
 
 }  // namespace
 
@@ -67,14 +130,35 @@ std::string SaveArtifact(const QImage& image, const std::string& name) {
   return path.toStdString();
 }
 
+bool WaitUntilInputHandled(int timeoutMs) {
+  static XServerBarrier* barrier = new XServerBarrier;
+  if (!barrier->Usable()) {
+    ADD_FAILURE() << "no X connection to wait on";
+    return false;
+  }
+  // The first answer follows the events the server had sent; the second
+  // follows what handling them asked of the server (a window moved, shown or
+  // gone) and the events that reported it.
+  for (int round = 0; round < 2; ++round) {
+    const std::uint32_t asked = barrier->Ask();
+    if (!ProcessEventsUntil([&] { return barrier->Answered() >= asked; }, timeoutMs)) {
+      ADD_FAILURE() << "the X server did not answer within " << timeoutMs << " ms";
+      return false;
+    }
+    // Qt reads the events first and delivers the input among them after.
+    TurnEventLoop();
+  }
+  return true;
+}
+
 void ClickAt(QWidget* widget, int x, int y) {
   widget->window()->raise();
   widget->window()->activateWindow();
-  ProcessEventsFor(30);
+  WaitUntilInputHandled();
   QPoint global = widget->mapToGlobal(QPoint(x, y));
   RunShell("xdotool mousemove --sync " + std::to_string(global.x()) + " " + std::to_string(global.y()) +
-           " click 1");
-  ProcessEventsFor(150);
+           " click 1" + kAfterXdotoolInput);
+  WaitUntilInputHandled();
 }
 
 QWidget* FindShownWindow(const char* className) {
@@ -93,12 +177,12 @@ QWidget* FindShownWindow(const char* className) {
 void DragBy(QWidget* widget, QPoint from, int dx, int dy) {
   widget->window()->raise();
   widget->window()->activateWindow();
-  ProcessEventsFor(30);
+  WaitUntilInputHandled();
   QPoint start = widget->mapToGlobal(from);
   RunShell("xdotool mousemove --sync " + std::to_string(start.x()) + " " + std::to_string(start.y()) +
            " mousedown 1 mousemove --sync " + std::to_string(start.x() + dx) + " " + std::to_string(start.y() + dy) +
-           " mouseup 1");
-  ProcessEventsFor(150);
+           " mouseup 1" + kAfterXdotoolInput);
+  WaitUntilInputHandled();
 }
 
 }  // namespace testing_support

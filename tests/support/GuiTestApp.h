@@ -33,9 +33,17 @@ QImage GrabScreenOf(QWidget* widget);
 // ($LUMOVA_BINARY_DIR/test-artifacts/<name>.png); returns its path.
 std::string SaveArtifact(const QImage& image, const std::string& name);
 
+// Returns once the X server has answered a question asked now, twice: every
+// event it had sent this process (input that xdotool made and waited for,
+// say) has then been handled, and so has what that handling asked of the
+// server (a window moved, mapped or destroyed). Fails the test, and returns
+// false, when the server gives no answer within `timeoutMs`.
+bool WaitUntilInputHandled(int timeoutMs = 30000);
+
 // Clicks with the real mouse (xdotool) at a point of a widget, after raising
 // and activating its window (tests running beside this one show windows
-// too).
+// too); returns once the click has been handled (a modal window it opened
+// has ended by then).
 void ClickAt(QWidget* widget, int x, int y);
 
 // The shown window of this process whose window class is `className` (the
@@ -43,7 +51,8 @@ void ClickAt(QWidget* widget, int x, int y);
 QWidget* FindShownWindow(const char* className);
 
 // Presses the real mouse at a point of the widget, moves it by (dx, dy) and
-// releases it, after raising and activating the widget's window.
+// releases it, after raising and activating the widget's window; returns
+// once the release has been handled and a move it made is done.
 void DragBy(QWidget* widget, QPoint from, int dx, int dy);
 
 }  // namespace testing_support
