@@ -33,6 +33,7 @@ using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 using testing_support::RunShell;
 using testing_support::SaveArtifact;
+using testing_support::WaitUntilInputHandled;
 
 namespace fs = std::filesystem;
 
@@ -71,7 +72,7 @@ class ProbedLogin : public ZLoginDlg {
     Click(edit);
     RunShell("xdotool key ctrl+a BackSpace");
     if (!text.empty()) RunShell("xdotool type --delay 20 '" + text + "'");
-    ProcessEventsFor(150);
+    WaitUntilInputHandled();
   }
 };
 
@@ -368,29 +369,35 @@ TEST_F(ZLoginDlgTest, TheDismissedExitDialogGivesTheNumberEditItsKeyboardBack) {
   });
 }
 
-void TypeIntoExitDialog(const std::string& password) {
-  QWidget* dialog = nullptr;
-  ASSERT_TRUE(ProcessEventsUntil([&] { return (dialog = FindExitDialog()) != nullptr; }, 5000));
+// Types the password into the shown exit-password dialog and presses
+// Return; returns once the keys have been handled.
+void TypeIntoExitDialog(QWidget* dialog, const std::string& password) {
   RunShell("xdotool mousemove 0 0");
   ClickAt(dialog, 240, 80);  // the password edit of the 350 x 250 dialog
   RunShell("xdotool key ctrl+a BackSpace");
   RunShell("xdotool type --delay 20 '" + password + "'");
-  ProcessEventsFor(150);
-  RunShell("xdotool key Return");
-  ProcessEventsFor(300);
+  RunShell("xdotool key Return getmouselocation");  // a question last: the keys are made once it is answered
+  WaitUntilInputHandled();
 }
 
 TEST_F(ZLoginDlgTest, TheCloseButtonLeavesOnlyWithTheExitPassword) {
-  QTimer answer;
-  answer.setSingleShot(true);
+  QTimer answer;  // answers once the dialog shows
   QObject::connect(&answer, &QTimer::timeout, [&] {
-    TypeIntoExitDialog("wrong");
+    QWidget* dialog = FindExitDialog();
+    if (dialog == nullptr) return;
+    answer.stop();
+    TypeIntoExitDialog(dialog, "wrong");
+    EXPECT_TRUE(WaitForBoxes(1)) << "a wrong password was not refused";
     EXPECT_EQ(boxes, std::vector<std::string>{"请输入正确的退出密码！"});
-    TypeIntoExitDialog("tulo");
+    if (FindExitDialog() != dialog) {
+      ADD_FAILURE() << "the exit-password dialog went with a wrong password";
+      return;
+    }
+    TypeIntoExitDialog(dialog, "tulo");
   });
   UINT result = RunLogin(
       [&](ProbedLogin& login) {
-        answer.start(1500);  // the click below has happened by then
+        answer.start(50);
         RECT rc = login.Find(u"btnClose")->GetPos();
         EXPECT_EQ(rc.right, login.Widget()->width() - 1) << "the close button sits in the top right corner";
         login.Click(u"btnClose");  // returns when the exit-password dialog has closed
