@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 #include "client/common/ClientMessages.h"
 #include "client/proxy/ZProxyProtocol.h"
@@ -186,15 +187,18 @@ QWebEnginePage* PageHostFixture::WebPage() {
 }
 
 Json::Value PageHostFixture::RunScript(const std::string& script) {
-  bool done = false;
-  QString result;
-  WebPage()->runJavaScript(QString::fromStdString(script), [&](const QVariant& value) {
-    result = value.toString();
-    done = true;
-  });
-  EXPECT_TRUE(ProcessEventsUntil([&] { return done; }, 15000)) << script;
+  // The answer can come after the deadline, when this call has returned.
+  auto result = std::make_shared<std::optional<QString>>();
+  WebPage()->runJavaScript(QString::fromStdString(script),
+                           [result](const QVariant& value) { *result = value.toString(); });
+  // The sanitized engine on a busy machine takes seconds for a script of a
+  // megabyte; only a page that never answers fails here.
+  if (!ProcessEventsUntil([&] { return result->has_value(); }, 60000)) {
+    ADD_FAILURE() << "the page did not answer the script " << script.substr(0, 200);
+    return Json::Value();
+  }
   Json::Value parsed;
-  JsonParse(result.toStdString(), parsed);
+  JsonParse(result->value().toStdString(), parsed);
   return parsed;
 }
 

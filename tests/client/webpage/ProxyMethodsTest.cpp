@@ -68,8 +68,15 @@ class ProxyMethodsTest : public PageHostFixture {
     SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
     ASSERT_TRUE(WaitForDownload());
     SendFromPage(400, R"({"method":"getexam","callBack":"getexamCb"})");
-    // Answered by the package worker once it has renamed the download.
-    ASSERT_TRUE(ProcessEventsUntil([] { return std::filesystem::exists(PackageFile()); }, 15000));
+    // The package worker answers the requests in turn, the second once it
+    // has renamed the finished download.
+    const auto answered = [] {
+      std::size_t count = 0;
+      for (const PageCall& call : Calls()) count += call.function == "getexamCb" ? 1 : 0;
+      return count;
+    };
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answered() >= 2; }, 60000)) << "the package requests were not answered";
+    ASSERT_TRUE(std::filesystem::exists(PackageFile())) << "the finished download was not renamed";
   }
 };
 
