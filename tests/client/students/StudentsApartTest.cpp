@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +145,21 @@ class Classroom {
     return held;
   }
   int Submissions() const { return static_cast<int>(Held()["submissions"].size()); }
+
+  // The paths of the requests that reached the simulator, each once, in
+  // the order they first came.
+  std::string RequestPaths() const {
+    Json::Value requests;
+    JsonParse(sim.RequestsJson(), requests);
+    std::vector<std::string> paths;
+    for (const Json::Value& request : requests) {
+      const std::string path = request["path"].asString();
+      if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    }
+    std::string text;
+    for (const std::string& path : paths) text += path + " ";
+    return text;
+  }
 
   // The upload requests that reached the simulator.
   std::vector<Json::Value> Uploads() const {
@@ -334,14 +350,14 @@ class StudentsApartTest : public ::testing::Test {
   // The end of B's newest log, wherever his client kept it.
   static std::string LogTailOfB(const Classroom& room) {
     return RunShell("tail -n 25 \"$(ls -t " + Quoted(room.installed.string()) + "/Log/u" + std::to_string(s_b.uid) +
-                    "*/*.txt 2>/dev/null | head -n1)\" 2>/dev/null | iconv -f gbk -t utf-8 | cut -c1-200");
+                    "*/*.txt 2>/dev/null | head -n1)\" 2>/dev/null | iconv -c -f gbk -t utf-8 | cut -c1-200");
   }
 
   // What every exam of B's must show: his one answer arrived once, as an MP3
   // with the exam's own reference answer, and one submission.
   static void ExpectTheExamOfB(const Classroom& room) {
     const std::vector<Json::Value> uploads = room.Uploads();
-    ASSERT_EQ(uploads.size(), 1u) << room.sim.RequestsJson();
+    ASSERT_EQ(uploads.size(), 1u) << "the requests that reached the simulator: " << room.RequestPaths();
     const Json::Value& form = uploads[0]["form"];
     EXPECT_EQ(fs::path(form["files"][0]["filename"].asString()).extension(), ".mp3");
     EXPECT_EQ(form["fields"]["refAnswer"].asString(), kRefAnswer) << "the exam B saw is the package's";
