@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -26,6 +30,7 @@
 
 namespace {
 
+using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -142,6 +147,170 @@ TEST(PackageFilesTest, AFileHeldOpenCannotBeRenamedAndIsRenamedOnceClosed) {
   WriteBytes(dir / "empty", "");
   EXPECT_FALSE(FileHasContent(Wide((dir / "empty").string())));
   EXPECT_FALSE(FileHasContent(Wide(dir.Path().string())));
+}
+
+// The test's process as a student: run by root, it takes the student's ids
+// for the file system's checks until the guard goes (the saved id stays
+// root's, so root comes back); run by anyone else, it is the student itself.
+class ActingAsStudent {
+ public:
+  static constexpr uid_t kStudent = 65534;
+  ActingAsStudent() {
+    if (!m_root) return;
+    const gid_t groups[] = {kStudent};
+    // Real ids too: access() asks with those.
+    m_acting = setgroups(1, groups) == 0 && setresgid(kStudent, kStudent, 0) == 0 &&
+               setresuid(kStudent, kStudent, 0) == 0;
+  }
+  ~ActingAsStudent() {
+    if (!m_root) return;
+    const gid_t groups[] = {0};
+    // Failing that, the rest would run as him.
+    if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0 || setgroups(1, groups) != 0) std::abort();
+  }
+  ActingAsStudent(const ActingAsStudent&) = delete;
+  ActingAsStudent& operator=(const ActingAsStudent&) = delete;
+  bool Acting() const { return !m_root || m_acting; }
+
+ private:
+  const bool m_root = geteuid() == 0;
+  bool m_acting = false;
+};
+
+// Whatever holds a package's or a download's name that the student's client
+// cannot clear away (another's file in a folder shared under the sticky bit,
+// a folder of someone else's with something in it, a folder of his own that
+// he cannot empty) is left where it is, and the name is replaced at once by
+// a fresh one that every later question about the package then gets; what he
+// may clear away is cleared and the name kept.
+TEST(PackageFilesTest, ANameHeldByWhatCannotBeClearedIsReplacedByAFreshOneAtOnce) {
+  namespace fs = std::filesystem;
+  const bool root = geteuid() == 0;
+  const uid_t student = root ? ActingAsStudent::kStudent : geteuid();
+  TempDir dir;
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+  const fs::path own = dir / "own";  // the student's own exam data folder
+  fs::create_directory(own);
+  fs::permissions(own, fs::perms::owner_all);
+  const fs::path shared = dir / "shared";  // a folder every student writes in
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  auto his = [&](const fs::path& path) { ASSERT_EQ(lchown(path.c_str(), student, student), 0) << path; };
+  his(own);
+  WriteBytes(dir / "elsewhere.txt", "kept");
+
+  enum class Outcome { Kept, Cleared, Fresh };
+  struct Case {
+    const char* what;
+    fs::path folder;
+    std::function<void(const fs::path&)> plant;  // as root or as the student, at the name
+    bool needsAnotherUser;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"nothing there", own, [](const fs::path&) {}, false, Outcome::Cleared},
+      {"his own file", own, [&](const fs::path& at) { WriteBytes(at, "PK his"); his(at); }, false, Outcome::Kept},
+      {"his own read-only file", own,
+       [&](const fs::path& at) {
+         WriteBytes(at, "PK his");
+         his(at);
+         fs::permissions(at, fs::perms::owner_read);
+       },
+       false, Outcome::Cleared},
+      {"his own link to a file elsewhere", own,
+       [&](const fs::path& at) {
+         fs::create_symlink(dir / "elsewhere.txt", at);
+         his(at);
+       },
+       false, Outcome::Cleared},
+      {"a file of someone else's in his own folder", own, [](const fs::path& at) { WriteBytes(at, "PK other"); },
+       true, Outcome::Cleared},
+      {"a folder of his own that he cannot empty", own,
+       [&](const fs::path& at) {
+         fs::create_directories(at / "locked");
+         WriteBytes(at / "locked/f", "x");
+         for (const fs::path& made : {at, at / "locked", at / "locked/f"}) his(made);
+         fs::permissions(at / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       false, Outcome::Fresh},
+      {"a folder of someone else's with a file in it", own,
+       [](const fs::path& at) {
+         fs::create_directory(at);
+         WriteBytes(at / "f", "x");
+       },
+       true, Outcome::Fresh},
+      {"a file of someone else's in a folder shared under the sticky bit", shared,
+       [](const fs::path& at) { WriteBytes(at, "PK other"); }, true, Outcome::Fresh},
+      {"a link of someone else's in a folder shared under the sticky bit", shared,
+       [&](const fs::path& at) { fs::create_symlink(dir / "elsewhere.txt", at); }, true, Outcome::Fresh},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsAnotherUser && !root) {
+      std::cout << "not run without root (needs another user's entry): " << c.what << std::endl;
+      continue;
+    }
+    const fs::path package = c.folder / ("exam_" + std::to_string(++number) + ".zip");
+    for (const fs::path& name : {package, fs::path(package.string() + ".temp")}) {
+      SCOPED_TRACE(name.filename().string());
+      c.plant(name);
+      fs::file_status before = fs::symlink_status(name);
+      CString cleared;
+      {
+        ActingAsStudent acting;
+        ASSERT_TRUE(acting.Acting());
+        cleared = ClearForNewFile(Wide(name.string()));
+      }
+      const std::string path = Narrow(cleared);
+      const bool isPackage = name == package;
+      const CString known = isPackage ? PackageFileIn(Wide(c.folder.string()), Wide(package.filename().string()))
+                                      : DownloadFileOf(Wide(package.string()));
+      EXPECT_EQ(Narrow(known), path) << "later questions get the name to use";
+      if (c.outcome == Outcome::Fresh) {
+        EXPECT_TRUE(path.starts_with(name.string() + ".")) << path;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "nothing at the fresh name";
+        EXPECT_EQ(fs::symlink_status(name).type(), before.type()) << "what held the name is left alone";
+      } else {
+        EXPECT_EQ(path, name.string());
+        EXPECT_EQ(fs::exists(fs::symlink_status(name)), c.outcome == Outcome::Kept);
+      }
+      EXPECT_EQ(ReadBytes(dir / "elsewhere.txt"), "kept");
+    }
+  }
+}
+
+// A finished download whose package name is held by what the student's
+// client cannot clear away becomes the package under a fresh name, at once,
+// and that is the package every later question finds.
+TEST(PackageFilesTest, AFinishedDownloadBecomesThePackageUnderAFreshNameWhereTheOldOneIsHeld) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+  const fs::path own = dir / "own";
+  fs::create_directories(own / "exam.zip/locked");
+  WriteBytes(own / "exam.zip/locked/f", "x");
+  WriteBytes(own / "exam.zip.temp", "PK the whole package");
+  const uid_t student = geteuid() == 0 ? ActingAsStudent::kStudent : geteuid();
+  for (const char* made : {"", "exam.zip", "exam.zip/locked", "exam.zip/locked/f", "exam.zip.temp"}) {
+    ASSERT_EQ(lchown((own / made).c_str(), student, student), 0);
+  }
+  fs::permissions(own / "exam.zip/locked", fs::perms::owner_read | fs::perms::owner_exec);
+  const CString folder = Wide(own.string());
+  {
+    ActingAsStudent acting;
+    ASSERT_TRUE(acting.Acting());
+    const CString package = PackageFileIn(folder, u"exam.zip");
+    EXPECT_TRUE(RenameFinishedDownload(DownloadFileOf(package), package));
+  }
+  const CString package = PackageFileIn(folder, u"exam.zip");
+  EXPECT_NE(Narrow(package), (own / "exam.zip").string());
+  EXPECT_EQ(ReadBytes(Narrow(package)), "PK the whole package");
+  EXPECT_TRUE(FileHasContent(package));
+  EXPECT_TRUE(fs::is_directory(own / "exam.zip/locked")) << "left alone";
+  EXPECT_FALSE(fs::exists(own / "exam.zip.temp"));
+  // The next download of it goes beside the fresh name.
+  EXPECT_EQ(Narrow(DownloadFileOf(package)), Narrow(package) + ".temp");
 }
 
 // Each package digest is remembered by the file's identity; whatever makes
