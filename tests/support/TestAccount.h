@@ -3,8 +3,11 @@
 // A real user account for tests that act as students on one PC, made with
 // useradd: a name unique to the test run, a home folder of its own (made,
 // owned by the account, mode 0700) at the given path, and a primary group of
-// its own. Removed with userdel when the object goes; the home folder is the
-// caller's to remove. Making accounts needs root: Made() is false otherwise.
+// its own. It lives in a copy of /etc that only the test's process (in a
+// mount namespace of its own) and what it starts see: the machine's account
+// files are never written, and no account outlives the test however it ends.
+// Removed with userdel when the object goes; the home folder is the caller's
+// to remove. Making accounts needs root: Made() is false otherwise.
 
 #include <sys/types.h>
 
