@@ -26,13 +26,18 @@
 
 #include <QWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -208,6 +213,46 @@ TEST_F(ZUserTest, ThreeFailuresThenSuccessLeaveOneUploadAndNoRecord) {
   const Json::Value uploads = Uploads();
   EXPECT_EQ(uploads.size(), 4u);
   EXPECT_FALSE(fs::exists(record));
+  EXPECT_TRUE(AudioFolderFiles().empty());
+}
+
+// An answer the invigilator machine does not take waits as an MP3 of the
+// student's own, readable by him alone, in his own Audio folder where his
+// upload record names it (nothing of it in the folder students share), and
+// is sent from there once the machine takes it.
+TEST_F(ZUserTest, AnAnswerNotTakenWaitsAsTheStudentsOwnMp3InHisOwnFolder) {
+  s_sim->SetFault(R"({"path":"/proxy/listenfile/correct","mode":"error","msg":"评分服务忙","count":1000000})");
+  CString wav;
+  CReqPack request(kRequestUploadAnswer, AnswerRequest(u"U-9", ToneWav(), &wav));
+  TheUser().HandleRequest(&request);
+
+  const fs::path mp3 = AudioDir() / "W1001_1001_U-9_1700000000.mp3";
+  // Checked in a function of its own, so that the machine takes answers
+  // again below whatever it finds.
+  [&] {
+    struct stat st {};
+    ASSERT_EQ(lstat(mp3.c_str(), &st), 0) << "no MP3 in his own folder";
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_FALSE(fs::exists(fs::path(Utf8(wav)))) << "the recording became the MP3";
+    Json::Value recorded;
+    ASSERT_TRUE(JsonParse(testing_support::ReadBytes(AudioDir() / "W1001_1001_U-9_12.config"), recorded));
+    EXPECT_EQ(recorded["AudioFile"].asString(), mp3.string());
+    for (const auto& entry : fs::directory_iterator(ProgramFile("Audio"))) {
+      EXPECT_EQ(entry.path(), AudioDir()) << "in the shared folder";
+    }
+  }();
+
+  s_sim->Reset();
+  ASSERT_TRUE(WaitFor([] { return TheUser().GetUploadsInProgressCount() == 0; }, 30s));
+  Json::Value held;
+  ASSERT_TRUE(JsonParse(s_sim->HeldJson(), held));
+  std::vector<std::string> taken;
+  for (const Json::Value& upload : held["uploads"]) {
+    if (upload["sessionId"].asString() == "U-9") taken.push_back(upload["filename"].asString());
+  }
+  EXPECT_EQ(taken, std::vector<std::string>{mp3.filename().string()});
   EXPECT_TRUE(AudioFolderFiles().empty());
 }
 
