@@ -14,6 +14,7 @@
 #include "client/keyboard/HotKey.h"
 #include "client/keyboard/KeyboardHook.h"
 #include "client/session/ZUser.h"
+#include "client/webpage/SubmitCacheFile.h"
 #include "client/webpage/ZWebPage.h"
 #include "dui/UIlib.h"
 #include "foundation/audio/AudioVolume.h"
@@ -159,9 +160,7 @@ LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       PostMessage(WM_CLOSE, static_cast<WPARAM>(-1), static_cast<LPARAM>(-1));
       return 0;
     case WM_EXAM_SUBMITTED:
-      if (m_pTabLayout != nullptr) m_pTabLayout->SelectItem(1);
-      m_pageRequest = false;
-      if (m_pCompletePage != nullptr) m_pCompletePage->Start();
+      ShowCompletionPage();
       return 0;
     case WM_CLOSE_BROWSER:
       TheLogFile().WriteLine(u"关闭浏览器指令开始");
@@ -214,6 +213,11 @@ void PMainFrame::Notify(TNotifyUI& msg) {
     if (LeadingDecimal(text::Utf8FromUtf16(m_moduleId.Str())) == kCompletedModuleId) {
       AddCompletePage();
       LeaveDeviceTest();
+    } else if (IsSubmissionAccepted(m_workId, TheUser().GetUserId())) {
+      // Submitted and accepted before this start (the client was ended on
+      // its completion page): the work is done and is not offered again.
+      TheLogFile().WriteLine(u"本次作业已提交成功，直接显示考试完毕页面:" + m_workId);
+      ShowCompletionPage();
     } else {
       if (auto* column = static_cast<CContainerUI*>(m_pContentColumn)) {
         column->Add(m_device.CreateHeadphoneRow(ProgramFolder()));
@@ -224,6 +228,14 @@ void PMainFrame::Notify(TNotifyUI& msg) {
     CloseLoginDialog();
   }
   ZBaseDialog::Notify(msg);
+}
+
+void PMainFrame::ShowCompletionPage() {
+  AddCompletePage();
+  HideDeviceTest();
+  if (m_pTabLayout != nullptr) m_pTabLayout->SelectItem(1);
+  m_pageRequest = false;
+  if (m_pCompletePage != nullptr) m_pCompletePage->Start();
 }
 
 void PMainFrame::AddCompletePage() {

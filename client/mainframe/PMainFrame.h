@@ -66,6 +66,12 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   // student is told, may record again, and cannot leave the test yet.
   void OnTestRecordingFailed(const CString& reason);
   void LeaveDeviceTest();
+  // The device test goes out of sight and the tab layout with the pages
+  // shows in its place.
+  void HideDeviceTest();
+  // The completion page at once, without the exam pages: the work was
+  // submitted and accepted before this start.
+  void ShowCompletionPage();
   void SetMicrophoneVolumeFromSlider();
   void ShowPlaybackRows();
   void ShowRecordingRows();
@@ -118,6 +124,7 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   ZVerticalBox* m_pNoticeBar = nullptr;
   CLabelUI* m_pNoticeLabel = nullptr;
   int m_noticeCounter = 0;
+  CString m_workId;  // the student's work, as LoadUserWorks found it
   DeviceTestControls m_device;
   int m_contentHeight = 0;
 

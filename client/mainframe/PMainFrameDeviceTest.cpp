@@ -115,23 +115,10 @@ void PMainFrame::OnTestRecordingFailed(const CString& reason) {
 }
 
 void PMainFrame::LeaveDeviceTest() {
-  int sidePadding = (GetSystemMetrics(SM_CXSCREEN) - 1020) / 2;
   // The test sentence must not go on into the exam: a student from the
   // command line leaves the test while it still loops.
   StopPlayback();
-  if (m_device.headphoneRow != nullptr) {
-    for (CControlUI* row : {static_cast<CControlUI*>(m_device.headphoneRow),
-                            static_cast<CControlUI*>(m_device.microphoneRow)}) {
-      row->SetVisible(false);
-      row->SetPadding(RECT{sidePadding, 30, 0, 0});
-    }
-  }
-  m_device.panel->SetVisible(false);
-  m_pNoticeBar->SetVisible(false);
-  if (m_pTabLayout != nullptr) {
-    m_pTabLayout->SetVisible(true);
-    m_pTabLayout->SetFixedHeight(ExamPageHeight());
-  }
+  HideDeviceTest();
   PostMessage(WM_WEBPAGE_LOAD, 0, 0);
   ::EnableWindow(m_hWnd, false);
   {
@@ -148,6 +135,23 @@ void PMainFrame::LeaveDeviceTest() {
   // took it from everything in it): Return works on their first button
   // without a click into the page.
   if (CControlUI* page = m_PaintManager.FindControl(u"Cef_Browser_ZWebPage_浏览器")) page->SetFocus();
+}
+
+void PMainFrame::HideDeviceTest() {
+  int sidePadding = (GetSystemMetrics(SM_CXSCREEN) - 1020) / 2;
+  if (m_device.headphoneRow != nullptr) {
+    for (CControlUI* row : {static_cast<CControlUI*>(m_device.headphoneRow),
+                            static_cast<CControlUI*>(m_device.microphoneRow)}) {
+      row->SetVisible(false);
+      row->SetPadding(RECT{sidePadding, 30, 0, 0});
+    }
+  }
+  m_device.panel->SetVisible(false);
+  m_pNoticeBar->SetVisible(false);
+  if (m_pTabLayout != nullptr) {
+    m_pTabLayout->SetVisible(true);
+    m_pTabLayout->SetFixedHeight(ExamPageHeight());
+  }
 }
 
 void PMainFrame::SetMicrophoneVolumeFromSlider() {

@@ -28,7 +28,9 @@ void ReportDownloaded(CString& result) { result = ZProxyProtocol::GetInstance()-
 void PMainFrame::LoadUserWorks() {
   Json::Value works;
   ZProxyProtocol::GetInstance()->GetUserWorks(works);
-  if (!works.isObject() || !works.isMember("examData")) return;
+  if (!works.isObject()) return;
+  m_workId = MemberCString(works, "workId");
+  if (!works.isMember("examData")) return;
   const Json::Value& examData = works["examData"];
   if (!examData.isObject() || !examData.isMember("downLoadUrl")) return;
   CString downloadUrl = MemberCString(examData, "downLoadUrl");

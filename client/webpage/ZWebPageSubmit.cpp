@@ -16,7 +16,6 @@
 #include "client/webpage/ZWebPage.h"
 #include "dui/window/CPaintManagerUI.h"
 #include "foundation/browserhost/ZCefBrowerUI.h"
-#include "foundation/disk/CDiskObject.h"
 #include "foundation/json/Json.h"
 #include "foundation/log/CLogFile.h"
 #include "foundation/util/WholeFile.h"
@@ -81,16 +80,17 @@ void ZWebPage::SubmitWork(const CString& param) {
   }
 
   if (result == proxy_text::kSuccess) {
+    // Remembered before the completion page shows: a start after this one,
+    // whenever this one ends, must land there too and never offer the work
+    // again.
+    CString sessionId;
+    ReadTextMember(JsonMember(reply, "body"), "sessionId", sessionId);
+    if (!RememberAcceptedSubmission(m_workRecord, sessionId, body)) {
+      TheLogFile().WriteLine(u"error-提交成功的记录写入失败:" + sessionId);
+    }
     PostMessage(MainWindow(), WM_EXAM_SUBMITTED, 0, 0);
     TheLogFile().WriteLine(u"ZWebPage提交作业成功:" + callBack + u"   ParamType=1   strParam=" +
                            WideText(JsonWriteStyled(reply)));
-    CString sessionId;
-    ReadTextMember(JsonMember(reply, "body"), "sessionId", sessionId);
-    const CString cacheFile = SubmitCacheFilePath(m_workRecord, sessionId);
-    if (!cacheFile.IsEmpty() && CDiskObject::FileExists(cacheFile)) {
-      CDiskObject disk;
-      disk.RemoveFile(cacheFile);
-    }
     return;
   }
   CallPage(callBack, 0, result);

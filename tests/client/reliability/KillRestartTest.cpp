@@ -35,6 +35,7 @@
 #include "foundation/json/Json.h"
 #include "foundation/util/TextHelpers.h"
 #include "tests/support/ExamClientDriver.h"
+#include "tests/support/ExamClientSuite.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
 #include "tests/support/StudentFolder.h"
@@ -218,21 +219,8 @@ std::string MissingFromUnpackedPackage() {
       "' '" + OwnFolder("examdata").string() + "' '" + OwnFolder("Html/student/data").string() + "'");
 }
 
-class KillRestartTest : public ::testing::Test {
+class KillRestartTest : public testing_support::ExamClientSuite {
  protected:
-  static void SetUpTestSuite() {
-    testing_support::GuiTestApp();
-    // Chromium refuses its sandbox to root; the tests may run as root.
-    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    s_sim = std::make_unique<InvigilatorSim>();
-    s_speech = std::make_unique<testing_support::MicrophoneSpeech>(
-        "Good morning. My name is Tom. I like reading books at weekends.");
-  }
-  static void TearDownTestSuite() {
-    s_speech.reset();
-    s_sim.reset();
-  }
-
   // The answer ids of the upload records that have appeared in Audio.
   static std::vector<std::string> AnswersSeen(const FolderWatch& audio) {
     std::vector<std::string> answers;
@@ -393,12 +381,16 @@ class KillRestartTest : public ::testing::Test {
       EXPECT_TRUE(testing_support::ProcessEventsUntil(
           [] {
             for (const auto& entry : fs::directory_iterator(AudioFolder())) {
-              if (EndsWith(entry.path().filename().string(), "_submit.config")) return false;
+              Json::Value cache;
+              if (EndsWith(entry.path().filename().string(), "_submit.config") &&
+                  JsonParse(testing_support::ReadBytes(entry.path()), cache) && cache["accepted"].asBool()) {
+                return true;
+              }
             }
-            return true;
+            return false;
           },
           10000))
-          << "the accepted submission's cache is gone";
+          << "the accepted submission's cache says so";
     }
     if (stage.watched == Watched::ExamData || stage.watched == Watched::PackageBase) {
       EXPECT_EQ(MissingFromUnpackedPackage(), "") << "the package is whole where the pages read it";
@@ -407,8 +399,6 @@ class KillRestartTest : public ::testing::Test {
   }
 
 
-  static inline std::unique_ptr<InvigilatorSim> s_sim;
-  static inline std::unique_ptr<testing_support::MicrophoneSpeech> s_speech;
 };
 
 bool HasWavFor(const std::vector<std::string>& seen) {

@@ -117,6 +117,40 @@ TEST(PackageFilesTest, SubmitCacheFileNamesOnlyPlainParts) {
   EXPECT_TRUE(ProgressCacheFilePath(u"/d", u"").IsEmpty());
 }
 
+// An accepted submission is remembered in its cache file, whole and for the
+// student alone, and known again by its own work and student only - also
+// when ids hold the separator, so that names alone could mislead.
+TEST(PackageFilesTest, AnAcceptedSubmissionIsRememberedForItsOwnWorkAndStudent) {
+  std::filesystem::remove_all(Narrow(GetAudioFolder()));
+  WorkRecord record;
+  record.workId = u"A_1001";
+  record.userIdText = u"1001";
+  const std::filesystem::path kept = Narrow(SubmitCacheFilePath(record, u"S-1"));
+  WriteBytes(kept, R"({"json":"{\"sessionId\":\"S-1\"}","note":"kept by the page"})");
+  EXPECT_FALSE(IsSubmissionAccepted(u"A_1001", u"1001")) << "kept, not accepted yet";
+  ASSERT_TRUE(RememberAcceptedSubmission(record, u"S-1", u"{\"sessionId\":\"S-1\"}"));
+  const struct {
+    const char16_t* work;
+    const char16_t* user;
+    bool accepted;
+  } cases[] = {
+      {u"A_1001", u"1001", true}, {u"A", u"1001", false}, {u"A_1001", u"1002", false},
+      {u"A", u"1001_1001", false}, {u"", u"1001", false}, {u"A_1001", u"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSubmissionAccepted(c.work, c.user), c.accepted) << Narrow(c.work) << " " << Narrow(c.user);
+  }
+  EXPECT_NE(testing_support::ReadBytes(kept).find("kept by the page"), std::string::npos) << "the page's copy stays";
+  EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // Accepted without a copy from the page, under the server's session id.
+  record.workId = u"W2";
+  ASSERT_TRUE(RememberAcceptedSubmission(record, u"", u"{}"));
+  EXPECT_TRUE(IsSubmissionAccepted(u"W2", u"1001"));
+  std::filesystem::remove_all(Narrow(GetAudioFolder()));
+}
+
 TEST(PackageFilesTest, WgetGetsTheUrlAndTheTargetAsSingleArguments) {
   const std::vector<std::string> args =
       WgetArguments(u"http://h/a b.zip?x=\"1\"&y=2", u"/tmp/exam data/a b.zip.temp");

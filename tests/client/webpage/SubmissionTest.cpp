@@ -2,6 +2,7 @@
 // (types 12 to 15 and 203) against the simulator.
 
 #include "client/session/ZUser.h"
+#include "client/webpage/SubmitCacheFile.h"
 #include "client/webpage/ZWebPage.h"
 #include "foundation/json/Json.h"
 #include "platform/text/TextCodec.h"
@@ -80,7 +81,11 @@ TEST_F(SubmissionTest, ListenSpeakAndOtherWorksGoToTheirOwnSubmission) {
     EXPECT_EQ(IsFinishStates(), std::vector<std::string>{"userId=1001&isFinish=401"});
     testing_support::ProcessEventsUntil([] { return s_submittedPosts == 1; });
     EXPECT_EQ(s_submittedPosts, 1) << c.body;
-    EXPECT_FALSE(std::filesystem::exists(CacheFile("S-1"))) << c.body;
+    Json::Value cache;
+    EXPECT_TRUE(JsonParse(testing_support::ReadBytes(CacheFile("S-1")), cache) && cache["accepted"].asBool())
+        << "the cache says it was accepted: " << c.body;
+    EXPECT_TRUE(IsSubmissionAccepted(u"W1001", u"1001")) << c.body;
+    std::filesystem::remove(CacheFile("S-1"));
   }
   ProcessEventsFor(300);
   EXPECT_TRUE(Calls().empty()) << "a successful submission calls no page function";
