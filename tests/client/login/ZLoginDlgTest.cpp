@@ -57,6 +57,13 @@ class ProbedLogin : public ZLoginDlg {
  public:
   CControlUI* Find(const char16_t* name) { return m_PaintManager.FindControl(CString(name)); }
   QWidget* Widget() { return WidgetFromHwnd(m_hWnd); }
+  // Shown, and its controls placed at the window's size.
+  bool IsLaidOut() {
+    QWidget* widget = Widget();
+    CControlUI* root = m_PaintManager.GetRoot();
+    return widget != nullptr && widget->isVisible() && root != nullptr && widget->width() > 0 &&
+           root->GetWidth() == widget->width();
+  }
   bool IsShown(const char16_t* name) {
     CControlUI* control = Find(name);
     return control != nullptr && control->IsVisible();
@@ -105,13 +112,14 @@ class ZLoginDlgTest : public ::testing::Test {
   // value the window closed with.
   UINT RunLogin(const std::function<void(ProbedLogin&)>& script, bool closeAfter = true) {
     ProbedLogin login;
-    QTimer start;
-    start.setSingleShot(true);
+    QTimer start;  // runs the script once the window is shown and laid out
     QObject::connect(&start, &QTimer::timeout, [&] {
+      if (!login.IsLaidOut()) return;
+      start.stop();
       script(login);
       if (closeAfter && login.Widget() != nullptr) login.Close(77);
     });
-    start.start(500);
+    start.start(20);
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [&] {
