@@ -6,9 +6,12 @@
 #include <QWebEnginePage>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "browser/client/PopupWindow.h"
 #include "browser/client/WebPage.h"
@@ -88,7 +91,13 @@ TEST(PopupTest, APopupIsA1280By800WindowWithoutMaximiseThatOpensOnlyDocuments) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return opener.Opened().find(document) != std::string::npos; }));
   ProcessEventsFor(300);
 
-  EXPECT_EQ(opener.Opened(), "http://127.0.0.1:9/page?a=1\n" + document + "\n");
+  // Each one opens in an opener of its own, started in turn and running side
+  // by side: which of them writes its line first is theirs to decide.
+  std::vector<std::string> opened;
+  std::istringstream lines(opener.Opened());
+  for (std::string line; std::getline(lines, line);) opened.push_back(line);
+  std::sort(opened.begin(), opened.end());
+  EXPECT_EQ(opened, (std::vector<std::string>{document, "http://127.0.0.1:9/page?a=1"}));
   EXPECT_TRUE(host.Received().empty());
 
   const unsigned long window = popup->winId();
