@@ -138,6 +138,14 @@ int CountColour(const QImage& image, QColor colour, QRect region, int tolerance)
   return count;
 }
 
+int ChangedPixels(const QImage& a, const QImage& b, const QRect& region) {
+  int changed = 0;
+  for (int y = region.top(); y <= region.bottom(); y += 2) {
+    for (int x = region.left(); x <= region.right(); x += 2) changed += a.pixel(x, y) != b.pixel(x, y);
+  }
+  return changed * 4;
+}
+
 ExamClientProcess::~ExamClientProcess() { Kill(); }
 
 bool ExamClientProcess::Start(const std::vector<std::string>& args) {
@@ -280,7 +288,7 @@ std::string ClientLogEnd(std::size_t chars) {
   return log.substr(log.size() > chars ? log.size() - chars : 0);
 }
 
-bool LeaveWithExitPassword(pid_t pid, const std::string& password, const std::string& artifact) {
+bool OpenExitDialog(pid_t pid) {
   // A click that comes while the main window is busy (disabled behind a
   // wait window, its page's view just being made) is lost: it is given
   // again until the dialog opens. A click on the main window while the
@@ -291,7 +299,11 @@ bool LeaveWithExitPassword(pid_t pid, const std::string& password, const std::st
     ClickScreen(client_places::MainWindowClose().x(), client_places::MainWindowClose().y());
     opened = ProcessEventsUntil([&] { return CountVisibleWindows(pid) > windows; }, 10000);
   }
-  if (!opened) return false;
+  return opened;
+}
+
+bool LeaveWithExitPassword(pid_t pid, const std::string& password, const std::string& artifact) {
+  if (!OpenExitDialog(pid)) return false;
   // The dialog takes the keyboard once it is painted.
   ProcessEventsFor(500);
   TakeScreen(artifact);

@@ -54,6 +54,9 @@ std::vector<QRect> FindColourBoxes(const QImage& image, QColor colour, QRect reg
                                    int tolerance = 3);
 // How many pixels of `region` have `colour` (within `tolerance`).
 int CountColour(const QImage& image, QColor colour, QRect region, int tolerance = 3);
+// About how many pixels of `region` differ between two pictures of the
+// screen (every other pixel of every other line is compared).
+int ChangedPixels(const QImage& a, const QImage& b, const QRect& region);
 
 // The exam client as a child process of the test.
 class ExamClientProcess {
@@ -123,6 +126,10 @@ bool ClickPagePrimaryButton(int timeoutMs = 30000);
 // on through the exam), until `done` holds or `limit` has passed; the last
 // value of `done`.
 bool DrivePagesUntil(const std::function<bool()>& done, std::chrono::seconds limit);
+
+// The main window's close button, clicked until the exit-password dialog
+// opens; false when it does not.
+bool OpenExitDialog(pid_t pid);
 
 // The student leaves: the main window's close button, then, once the
 // exit-password dialog has opened (kept as the artifact `artifact`),

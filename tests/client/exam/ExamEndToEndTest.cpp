@@ -68,15 +68,6 @@ double Mp3Seconds(const fs::path& file) {
   return std::stod(out) / (16000.0 * 2);
 }
 
-// Pixels of `region` that differ between two pictures of the screen.
-int ChangedPixels(const QImage& a, const QImage& b, const QRect& region) {
-  int changed = 0;
-  for (int y = region.top(); y <= region.bottom(); y += 2) {
-    for (int x = region.left(); x <= region.right(); x += 2) changed += a.pixel(x, y) != b.pixel(x, y);
-  }
-  return changed * 4;
-}
-
 class ExamEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPoint>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <optional>
 #include <signal.h>
@@ -19,6 +21,7 @@
 #include "platform/process/Process.h"
 #include "platform/resource/Resources.h"
 #include "platform/text/TextCodec.h"
+#include "platform/window/NativeWindow.h"
 #include "platform/window/WindowEnum.h"
 #include "platform/window/WindowPlacement.h"
 #include "tests/client/program/ProgramFixture.h"
@@ -224,6 +227,72 @@ TEST_F(LumovaProgramTest, TheWindowManagerCannotCloseTheMainWindowPastTheExitDia
   ProcessEventsFor(300);
   RunShell("xdotool key Return");
   EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the right exit password ends the client";
+}
+
+// The X window that has the keyboard now (the display has no window manager
+// to move it: only the client does).
+std::string KeyboardWindow() {
+  std::string window = RunShell("xdotool getwindowfocus -f 2>/dev/null");
+  while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+  return window;
+}
+
+// A student who clicks the close button by mistake and cancels the
+// exit-password dialog, with Esc or with 取消, goes on with the keyboard
+// alone: the exam page has it again, and Return starts the exam.
+TEST_F(LumovaProgramTest, TheExamPageHasTheKeyboardAgainOnceTheExitDialogIsCancelled) {
+  // Each wait only bounds a hang: on a machine busy with other runs the
+  // exam pages may take minutes to open.
+  constexpr int kDeadlineMs = 240000;
+  pid_t pid = Start({"20230101"});
+  ASSERT_TRUE(WaitForMainWindow(pid)) << "no main window";
+  ASSERT_FALSE(testing_support::WaitForPagePrimaryButton(kDeadlineMs).isEmpty()) << "the exam pages did not show";
+  // The page has the keyboard once its view is made: a window inside the
+  // main window, not the main window itself.
+  const std::string mainWindow = std::to_string(NativeWindowId(MainWindowOf(pid), false));
+  std::string page;
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] {
+        page = KeyboardWindow();
+        return !page.empty() && page != "0" && page != "1" && page != mainWindow;
+      },
+      kDeadlineMs))
+      << "the exam page never had the keyboard";
+  const QImage intro = TakeScreen("program_exam_intro_keyboard");
+  struct Cancel {
+    const char* name;
+    std::function<void()> cancel;
+  };
+  const Cancel cancels[] = {
+      {"Esc", [] { testing_support::PressKey("Escape"); }},
+      {"取消", [] {
+         const QPoint cancel = testing_support::client_places::ExitPasswordCancel();
+         ClickScreen(cancel.x(), cancel.y());
+       }},
+  };
+  for (const Cancel& row : cancels) {
+    SCOPED_TRACE(row.name);
+    const int windows = testing_support::CountVisibleWindows(pid);
+    ASSERT_TRUE(testing_support::OpenExitDialog(pid)) << "the exit dialog did not open";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return KeyboardWindow() != page; }, kDeadlineMs))
+        << "the exit dialog did not take the keyboard";
+    row.cancel();
+    // The pointer leaves the page (a key that no window has goes to the
+    // window under the pointer): the keyboard focus alone brings it there.
+    testing_support::ParkMouse();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::CountVisibleWindows(pid) == windows; }, kDeadlineMs))
+        << "the exit dialog did not close";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return KeyboardWindow() == page; }, 60000))
+        << "the keyboard is at " << KeyboardWindow() << ", not at the page's " << page;
+  }
+  testing_support::PressKey("Return");  // 开始考试
+  // The page below its top bar (whose clock and upload status change on
+  // their own) turns to the first part.
+  const QRect below = testing_support::client_places::PageArea().adjusted(0, 60, 0, 0);
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] { return testing_support::ChangedPixels(intro, TakeScreen(), below) > 3000; }, kDeadlineMs))
+      << "Return did not start the exam: the page did not have the keyboard";
+  EXPECT_EQ(ExitStatusOf(pid, 0), -1) << "cancelling leaves the client running";
 }
 
 TEST_F(LumovaProgramTest, WithoutAStudentNumberTheLoginWindowOpens) {
