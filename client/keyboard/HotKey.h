@@ -3,7 +3,7 @@
 // System-wide hot keys in the Win32 manner (KeyGrabber does the work). GUI
 // thread.
 
-#include "client/keyboard/KeyGrabber.h"
+#include "platform/x11/KeyGrabber.h"
 
 // False when the key cannot be grabbed (no display, or the id is in use for
 // this window).

@@ -1,6 +1,6 @@
 #include "client/keyboard/KeyboardHook.h"
 
-#include "client/keyboard/KeyGrabber.h"
+#include "platform/x11/KeyGrabber.h"
 #include "platform/window/Messages.h"
 
 namespace {

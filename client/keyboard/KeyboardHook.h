@@ -13,23 +13,11 @@
 // UI thread.
 
 #include "platform/types.h"
+#include "platform/window/KeyboardRecord.h"
 
 #define LUMOVA_EXPORT __attribute__((visibility("default")))
 
-// The low-level keyboard record that keyboard_proc reads (lParam).
-struct KBDLLHOOKSTRUCT {
-  DWORD vkCode = 0;
-  DWORD scanCode = 0;
-  DWORD flags = 0;
-  DWORD time = 0;
-  std::uintptr_t dwExtraInfo = 0;
-};
-
 inline constexpr int HC_ACTION = 0;
-inline constexpr DWORD VK_LCONTROL = 0xA2;
-inline constexpr DWORD VK_RCONTROL = 0xA3;
-inline constexpr DWORD VK_LMENU = 0xA4;
-inline constexpr DWORD VK_RMENU = 0xA5;
 
 // 1 when the key event is swallowed; otherwise the next hook's answer (0:
 // there is none).

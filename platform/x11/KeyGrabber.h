@@ -10,8 +10,8 @@
 // a program that never saw its press. GUI thread; events are read in the Qt
 // event loop, and the desktop's keys wait for it while a grabbed key is down.
 
-#include "client/keyboard/KeyboardHook.h"
 #include "platform/types.h"
+#include "platform/window/KeyboardRecord.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "client/keyboard/KeyGrabber.h"
+#include "platform/x11/KeyGrabber.h"
 
 #include <QSocketNotifier>
 
