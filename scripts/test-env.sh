@@ -1,18 +1,15 @@
 # Sourced by scripts/test (and usable by hand): starts and stops the private
 # X display and PulseAudio server that the tests run against.
 
+source "$(dirname "${BASH_SOURCE[0]}")/private-display.sh"
+
 lumova_start_test_env() {
   LUMOVA_TEST_RUNTIME=$(mktemp -d /tmp/lumova-env-XXXXXX)
   export LUMOVA_TEST_RUNTIME
 
-  # X display: the first free number from 90 on.
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$LUMOVA_TEST_RUNTIME/xvfb.log" 2>&1 &
-  LUMOVA_XVFB_PID=$!
-  export DISPLAY=":$n"
+  # X display: the lowest free number from 90 on.
+  lumova_start_private_display "$LUMOVA_TEST_RUNTIME" || echo "test-env: no X display" >&2
   local i
-  for i in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
 
   # PulseAudio: a private server with its own runtime folder. Samples written
   # into $LUMOVA_TEST_MIC_FIFO are what the default source records.
