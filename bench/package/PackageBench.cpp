@@ -236,15 +236,17 @@ int main() {
   testing_support::StartBrowserEngine();
   testing_support::TempDir work;
   MakeLargeMedia(work / "media", kPackageBytes);
-  testing_support::InvigilatorSim simulator({"--media", (work / "media").string()}, std::chrono::seconds(120));
+  // Ended by hand before the run ends (its end skips destructors).
+  auto simulator = std::make_unique<testing_support::InvigilatorSim>(
+      std::vector<std::string>{"--media", (work / "media").string()}, std::chrono::seconds(120));
   CopyPages();
   testing_support::WriteBytes(ProgramDir() / "ProxyConfigInfo.json",
-                              R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" + simulator.PortText() + "\"}");
+                              R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" + simulator->PortText() + "\"}");
   ZProxyProtocol::DeleteInstance();
   testing_support::LogInSimulatorStudent();
 
   const std::string url =
-      "http://127.0.0.1:" + simulator.PortText() + "/proxy/package/downloadFile?filename=exam_1001.zip";
+      "http://127.0.0.1:" + simulator->PortText() + "/proxy/package/downloadFile?filename=exam_1001.zip";
   TimedPageHost host;
   std::vector<double> ours, floor, longest;
   for (int round = 0; round < kRounds; ++round) {
@@ -274,6 +276,10 @@ int main() {
                 round + 1, since(0), since(1), ours.back());
   }
   const std::uintmax_t packageBytes = fs::file_size(work / "floor/package.zip");
+  simulator.reset();
+  std::error_code ignored;
+  fs::remove_all(work / "media", ignored);
+  fs::remove_all(work / "floor", ignored);
   std::printf("package: %ju bytes\n", packageBytes);
   std::printf("ours, first getexam to exam page painted (s): %s\n", bench::Joined(ours).c_str());
   std::printf("floor, wget + md5sum + unzip (s):             %s\n", bench::Joined(floor).c_str());
