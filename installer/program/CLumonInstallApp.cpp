@@ -10,11 +10,11 @@
 #include "installer/window/ZMainFrame.h"
 #include "platform/process/Process.h"
 #include "platform/resource/Resources.h"
-#include "updater/config/CSetupProjectController.h"
-#include "updater/setup_common/InstanceWait.h"
-#include "updater/setup_common/RelaunchAsRoot.h"
-#include "updater/setup_common/SetupWindowParts.h"
-#include "updater/setup_common/SetupApplication.h"
+#include "setup_common/config/CSetupProjectController.h"
+#include "setup_common/program/InstanceWait.h"
+#include "setup_common/program/RelaunchAsRoot.h"
+#include "setup_common/window/SetupWindowParts.h"
+#include "setup_common/program/SetupApplication.h"
 
 int CLumonInstallApp::Run(int argc, char** argv) {
   CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Installer);

@@ -6,8 +6,8 @@
 #include "platform/resource/Resources.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Messages.h"
-#include "updater/setup_common/SetupShadow.h"
-#include "updater/setup_common/SetupWindowParts.h"
+#include "setup_common/window/SetupShadow.h"
+#include "setup_common/window/SetupWindowParts.h"
 
 namespace installer {
 

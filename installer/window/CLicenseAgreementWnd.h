@@ -7,7 +7,7 @@
 
 #include "dui/controls/CScrollBarUI.h"
 #include "dui/window/WindowImplBase.h"
-#include "updater/setup_common/CShadowWindow.h"
+#include "setup_common/window/CShadowWindow.h"
 
 namespace installer {
 

@@ -1,6 +1,6 @@
 #include "installer/window/InstallerParts.h"
 
-#include "updater/setup_common/SetupSkinImages.h"
+#include "setup_common/window/SetupSkinImages.h"
 
 namespace installer {
 

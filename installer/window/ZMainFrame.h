@@ -1,57 +1,43 @@
 #pragma once
 
-// The installer's window: 560 wide, captionless, with a drop shadow and the
-// four wizard pages. It starts the install engine from the settings page,
+// The installer's window: the setup programs' wizard (SetupWizardFrame) with
+// the four pages. It starts the install engine from the settings page,
 // follows its progress through posted messages, and quits from the finish
 // or close button. A local object of the program's start-up. GUI thread.
 
-#include "dui/window/WindowImplBase.h"
-#include "updater/setup_common/CShadowWindow.h"
+#include "setup_common/window/SetupWizardFrame.h"
 
-class CContainerUI;
 class ZInstallObj;
 
 namespace installer {
 
-class ZMainFrame : public WindowImplBase {
+class ZMainFrame : public SetupWizardFrame {
  public:
   static constexpr int kSkinResourceId = 178;
-  static constexpr int kIconResourceId = 128;
 
   // `engine` must outlive the window.
   explicit ZMainFrame(ZInstallObj& engine);
   ~ZMainFrame() override;
 
   void InitWindow() override;
-  void Notify(TNotifyUI& msg) override;
-  void OnFinalMessage(HWND) override {}
 
   void OnInstallClick();
   void OnInstallMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // True once the engine reported that nothing could be installed.
   bool InstallFailed() const { return m_failed; }
-  void InitShadow();
-  int GetResourceID() const { return kSkinResourceId; }
-  Velnix::CShadowWindow& Shadow() { return m_shadow; }
+  void InitShadow() override;
 
  protected:
-  const char16_t* GetWindowClassName() const override { return u"ZMainFrame2"; }
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-  LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+  CControlUI* CreateRootLayout() override;
+  bool OnButtonClick(const CString& name) override;
 
  private:
-  LRESULT OnCreateWindow();
-  void CreateTabLayout();
-  void CreatePages(CContainerUI* tab);
-  void CreateTitleBar(CContainerUI* root);
-  void SetHeight(int height);
-  void SelectTab(int index);
   // Shows the engine's failure text (an id into the hand-off table) in a
   // message box, then closes the window.
   void ShowInstallFailure(int textId);
 
   ZInstallObj& m_engine;
-  Velnix::CShadowWindow m_shadow;
   bool m_failed = false;
 };
 

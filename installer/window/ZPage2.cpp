@@ -7,10 +7,10 @@
 #include "installer/window/InstallerParts.h"
 #include "installer/window/ZMainFrame.h"
 #include "platform/window/WindowPlacement.h"
-#include "updater/config/CSetupProjectController.h"
-#include "updater/setup_common/SetupMessageBox.h"
-#include "updater/setup_common/SetupShadow.h"
-#include "updater/setup_common/SetupWindowParts.h"
+#include "setup_common/config/CSetupProjectController.h"
+#include "setup_common/window/SetupMessageBox.h"
+#include "setup_common/window/SetupShadow.h"
+#include "setup_common/window/SetupWindowParts.h"
 
 namespace installer {
 

@@ -3,7 +3,7 @@
 #include "dui/window/CPaintManagerUI.h"
 #include "installer/window/InstallerParts.h"
 #include "installer/window/ZImageView.h"
-#include "updater/setup_common/ZInstallProgressUI.h"
+#include "setup_common/window/ZInstallProgressUI.h"
 
 namespace installer {
 

@@ -1,7 +1,7 @@
 #include "installer/window/ZPage4.h"
 
 #include "installer/window/InstallerParts.h"
-#include "updater/config/CSetupProjectController.h"
+#include "setup_common/config/CSetupProjectController.h"
 
 namespace installer {
 

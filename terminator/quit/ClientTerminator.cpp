@@ -1,7 +1,7 @@
 #include "terminator/quit/ClientTerminator.h"
 
 #include "foundation/winhelpers/WindowHelpers.h"
-#include "updater/setup_common/SetupProcess.h"
+#include "setup_common/program/SetupProcess.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "uninstaller/engine/ZUninstallObj.h"
 #include "uninstaller/program/RelaunchFromTemp.h"
 #include "uninstaller/window/ZMainFrame.h"
-#include "updater/config/CSetupProjectController.h"
-#include "updater/setup_common/InstanceWait.h"
-#include "updater/setup_common/RelaunchAsRoot.h"
-#include "updater/setup_common/SetupWindowParts.h"
-#include "updater/setup_common/SetupApplication.h"
+#include "setup_common/config/CSetupProjectController.h"
+#include "setup_common/program/InstanceWait.h"
+#include "setup_common/program/RelaunchAsRoot.h"
+#include "setup_common/window/SetupWindowParts.h"
+#include "setup_common/program/SetupApplication.h"
 
 int CUninstallApp::Run(int argc, char** argv) {
   CSetupProjectController::GetInstance()->Init(resource::ExecutableModule(), SetupProgram::Uninstaller);

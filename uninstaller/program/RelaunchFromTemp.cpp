@@ -5,7 +5,7 @@
 #include "platform/file/PrivateFolder.h"
 #include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
-#include "updater/setup_common/SetupProcess.h"
+#include "setup_common/program/SetupProcess.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "uninstaller/window/UninstallParts.h"
 
-#include "updater/setup_common/SetupSkinImages.h"
+#include "setup_common/window/SetupSkinImages.h"
 
 namespace uninstaller {
 

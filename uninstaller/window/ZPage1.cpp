@@ -1,7 +1,7 @@
 #include "uninstaller/window/ZPage1.h"
 
 #include "uninstaller/window/UninstallParts.h"
-#include "updater/setup_common/SetupSkinImages.h"
+#include "setup_common/window/SetupSkinImages.h"
 
 namespace uninstaller {
 

@@ -6,7 +6,7 @@
 #include "uninstaller/engine/UninstallMessages.h"
 #include "uninstaller/program/RelaunchFromTemp.h"
 #include "uninstaller/window/UninstallParts.h"
-#include "updater/setup_common/ZInstallProgressUI.h"
+#include "setup_common/window/ZInstallProgressUI.h"
 
 namespace uninstaller {
 

@@ -4,8 +4,8 @@
 #include "foundation/log/CLogFile.h"
 #include "foundation/util/TextConversion.h"
 #include "updater/agent/AgentHttpGet.h"
-#include "updater/setup_common/SetupProcess.h"
-#include "updater/setup_common/SetupText.h"
+#include "setup_common/program/SetupProcess.h"
+#include "setup_common/program/SetupText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/log/CLogFile.h"
 #include "foundation/util/TextConversion.h"
-#include "updater/config/CSetupProjectController.h"
+#include "setup_common/config/CSetupProjectController.h"
 #include "updater/documents/UpdateParsing.h"
 #include "updater/http/CHttpConnect.h"
 

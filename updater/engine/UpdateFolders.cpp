@@ -8,8 +8,8 @@
 #include "platform/file/FileSystem.h"
 #include "platform/file/PrivateFolder.h"
 #include "platform/text/TextCodec.h"
-#include "updater/config/CSetupProjectController.h"
-#include "updater/setup_common/SetupProcess.h"
+#include "setup_common/config/CSetupProjectController.h"
+#include "setup_common/program/SetupProcess.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/process/SpawnAsUser.h"
 #include "platform/text/TextCodec.h"
 #include "updater/agent/ProtConfig.h"
-#include "updater/config/CSetupProjectController.h"
+#include "setup_common/config/CSetupProjectController.h"
 #include "updater/documents/UpdateDocuments.h"
 #include "updater/documents/UpdateParsing.h"
 #include "updater/download/CRangeDownloader.h"
@@ -24,7 +24,7 @@
 #include "updater/engine/UpdateFileFetch.h"
 #include "updater/engine/UpdateFolders.h"
 #include "updater/engine/UpdateMessages.h"
-#include "updater/setup_common/SetupProcess.h"
+#include "setup_common/program/SetupProcess.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include "platform/process/Process.h"
 #include "platform/resource/Resources.h"
 #include "platform/window/Messages.h"
-#include "updater/config/CSetupProjectController.h"
+#include "setup_common/config/CSetupProjectController.h"
 #include "updater/engine/ZUpdateObj.h"
-#include "updater/setup_common/RelaunchAsRoot.h"
-#include "updater/setup_common/InstanceWait.h"
-#include "updater/setup_common/SetupProcess.h"
-#include "updater/setup_common/SetupWindowParts.h"
+#include "setup_common/program/RelaunchAsRoot.h"
+#include "setup_common/program/InstanceWait.h"
+#include "setup_common/program/SetupProcess.h"
+#include "setup_common/window/SetupWindowParts.h"
 #include "updater/startup/RelocateToTemp.h"
 #include "updater/startup/UpdateLogPath.h"
 #include "updater/window/ZMainFrame.h"
-#include "updater/setup_common/SetupApplication.h"
+#include "setup_common/program/SetupApplication.h"
 
 namespace {
 

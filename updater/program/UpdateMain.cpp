@@ -9,9 +9,9 @@
 #include "platform/process/ProcessTermination.h"
 #include "platform/resource/Resources.h"
 #include "platform/text/TextCodec.h"
-#include "updater/config/CSetupProjectController.h"
+#include "setup_common/config/CSetupProjectController.h"
 #include "updater/program/UpdateWindowModule.h"
-#include "updater/setup_common/SetupProcess.h"
+#include "setup_common/program/SetupProcess.h"
 #include "updater/startup/CommandWords.h"
 #include "updater/startup/UpdateLogPath.h"
 

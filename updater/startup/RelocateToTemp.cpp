@@ -7,7 +7,7 @@
 #include "platform/text/TextCodec.h"
 #include "updater/engine/UpdateFolders.h"
 #include "updater/program/UpdateWindowModule.h"
-#include "updater/setup_common/SetupProcess.h"
+#include "setup_common/program/SetupProcess.h"
 
 namespace {
 

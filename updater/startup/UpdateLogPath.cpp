@@ -4,7 +4,7 @@
 #include "foundation/log/LogTime.h"
 #include "foundation/util/ModulePath.h"
 #include "foundation/util/VersionText.h"
-#include "updater/config/CSetupProjectController.h"
+#include "setup_common/config/CSetupProjectController.h"
 
 CString MakeUpdateLogPath(const CString& name) { return MakeUpdateLogPath(name, Utc8Now()); }
 

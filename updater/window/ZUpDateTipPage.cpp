@@ -1,6 +1,6 @@
 #include "updater/window/ZUpDateTipPage.h"
 
-#include "updater/setup_common/SetupSkinImages.h"
+#include "setup_common/window/SetupSkinImages.h"
 #include "updater/window/UpdatePageParts.h"
 
 ZUpDateTipPage::ZUpDateTipPage() {

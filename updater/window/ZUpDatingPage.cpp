@@ -1,7 +1,7 @@
 #include "updater/window/ZUpDatingPage.h"
 
 #include "dui/controls/CLabelUI.h"
-#include "updater/setup_common/ZInstallProgressUI.h"
+#include "setup_common/window/ZInstallProgressUI.h"
 #include "updater/window/UpdatePageParts.h"
 
 namespace {

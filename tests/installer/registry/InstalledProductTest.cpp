@@ -5,7 +5,7 @@
 #include "installer/registry/InstalledProduct.h"
 #include "installer/registry/RegistryTree.h"
 #include "installer/registry/SetupProductNames.h"
-#include "updater/config/CSetupProjectController.h"
+#include "setup_common/config/CSetupProjectController.h"
 #include "platform/registry/RegistryKey.h"
 #include "tests/support/TempDir.h"
 

@@ -38,9 +38,9 @@
 #include "tests/installer/SetupTestFixture.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/HeldEngine.h"
-#include "updater/config/CSetupProjectController.h"
-#include "updater/setup_common/SetupApplication.h"
-#include "updater/setup_common/ZInstallProgressUI.h"
+#include "setup_common/config/CSetupProjectController.h"
+#include "setup_common/program/SetupApplication.h"
+#include "setup_common/window/ZInstallProgressUI.h"
 
 namespace {
 

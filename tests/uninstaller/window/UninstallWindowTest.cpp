@@ -28,8 +28,8 @@
 #include "tests/support/DesktopSession.h"
 #include "uninstaller/engine/UninstallMessages.h"
 #include "uninstaller/engine/ZUninstallObj.h"
-#include "updater/config/CSetupProjectController.h"
-#include "updater/setup_common/ZInstallProgressUI.h"
+#include "setup_common/config/CSetupProjectController.h"
+#include "setup_common/window/ZInstallProgressUI.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/updater/CStringPrinter.h"
 #include "tests/updater/UpdateServer.h"
-#include "updater/config/CSetupProjectController.h"
+#include "setup_common/config/CSetupProjectController.h"
 
 namespace {
 

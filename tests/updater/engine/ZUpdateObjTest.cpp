@@ -23,7 +23,7 @@
 #include "tests/updater/CStringPrinter.h"
 #include "tests/updater/UpdateServer.h"
 #include "updater/agent/ProtConfig.h"
-#include "updater/config/CSetupProjectController.h"
+#include "setup_common/config/CSetupProjectController.h"
 #include "updater/engine/UpdateMessages.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What a setup program started by an ordinary user hands to pkexec, and what
 // the relaunched program keeps of the environment it gets.
 
-#include "updater/setup_common/RelaunchAsRoot.h"
+#include "setup_common/program/RelaunchAsRoot.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "platform/process/ProcessTermination.h"
 #include "platform/text/TextCodec.h"
-#include "updater/config/CSetupProjectController.h"
-#include "updater/setup_common/SetupProcess.h"
+#include "setup_common/config/CSetupProjectController.h"
+#include "setup_common/program/SetupProcess.h"
 #include "updater/startup/RelocateToTemp.h"
 
 int main(int argc, char** argv) {

@@ -13,7 +13,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/updater/CStringPrinter.h"
 #include "tests/updater/UpdateServer.h"
-#include "updater/config/CSetupProjectController.h"
+#include "setup_common/config/CSetupProjectController.h"
 #include "updater/engine/ZUpdateObj.h"
 #include "updater/startup/CommandWords.h"
 #include "updater/startup/RelocateToTemp.h"

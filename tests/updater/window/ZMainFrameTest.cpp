@@ -33,10 +33,10 @@
 #include "tests/updater/UpdateServer.h"
 #include "tests/updater/window/FakeCompositor.h"
 #include "updater/agent/ProtConfig.h"
-#include "updater/config/CSetupProjectController.h"
+#include "setup_common/config/CSetupProjectController.h"
 #include "updater/engine/UpdateMessages.h"
 #include "updater/engine/ZUpdateObj.h"
-#include "updater/setup_common/ZInstallProgressUI.h"
+#include "setup_common/window/ZInstallProgressUI.h"
 
 namespace {
 
