@@ -1,7 +1,6 @@
 #include "foundation/browserhost/WebvaneStart.h"
 
 #include <cstring>
-#include <thread>
 
 #include "browser/facade/ICefBrower.h"
 #include "foundation/log/CLogFile.h"
@@ -56,12 +55,9 @@ class ProgramWebvaneHost final : public WebvaneHost {
   }
 
   bool StartProgram(const std::string& path, const std::vector<std::string>& args) override {
-    const std::optional<pid_t> child = process::Spawn(path, args);
-    if (!child) return false;
     // The child may run for long (xdg-open waits for what it opens): reaped
     // off the GUI thread.
-    std::thread([pid = *child] { process::WaitForChild(pid, -1, nullptr); }).detach();
-    return true;
+    return process::SpawnReaped(path, args).has_value();
   }
 
   void EndOtherCopies() override {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -209,6 +210,12 @@ bool WaitForChild(pid_t pid, int timeoutMs, int* waitStatus) {
   SpawnedChildren::Instance().Remove(pid);
   if (waitStatus) *waitStatus = status;
   return true;
+}
+
+std::optional<pid_t> SpawnReaped(const std::string& path, const std::vector<std::string>& args) {
+  const std::optional<pid_t> child = Spawn(path, args);
+  if (child) std::thread([pid = *child] { WaitForChild(pid, -1, nullptr); }).detach();
+  return child;
 }
 
 }  // namespace process

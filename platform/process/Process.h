@@ -68,4 +68,9 @@ std::optional<pid_t> Spawn(const std::string& path, const std::vector<std::strin
 // ended within `timeoutMs` (negative: wait without limit).
 bool WaitForChild(pid_t pid, int timeoutMs, int* waitStatus);
 
+// Starts `path` as Spawn does, for a child nobody waits for: a thread of its
+// own waits for the child for as long as it runs and reaps it, so that it
+// leaves no zombie behind however long it runs. Returns the child's pid.
+std::optional<pid_t> SpawnReaped(const std::string& path, const std::vector<std::string>& args);
+
 }  // namespace process

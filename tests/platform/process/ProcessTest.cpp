@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 using testing_support::ReadBytes;
@@ -235,6 +236,30 @@ TEST(Process, SpawnPassesArgumentsWithoutAShell) {
   EXPECT_EQ(ReadBytes(out), "a b\n$(touch pwned)\nx; rm -rf /tmp/nothing\n*\n");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
   EXPECT_FALSE(process::Spawn((dir / "missing").string(), {}));
+}
+
+// A child nobody waits for is reaped when it ends, not earlier and not
+// never: while it runs it is a live process (not a zombie); once it has been
+// told to end, its /proc entry goes, which happens only when it is reaped.
+TEST(Process, ASpawnedChildNobodyWaitsForIsReapedWhenItEnds) {
+  TempDir dir;
+  const std::string fifo = (dir / "go").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::optional<pid_t> child = process::SpawnReaped("/bin/sh", {"-c", "read line < \"$0\"", fifo});
+  ASSERT_TRUE(child);
+  const std::string proc = "/proc/" + std::to_string(*child);
+  ASSERT_TRUE(WaitUntilRunning(*child, std::filesystem::canonical("/bin/sh").filename().string()));
+  EXPECT_EQ(ReadBytes(proc + "/status").find("State:\tZ"), std::string::npos);
+  {
+    std::ofstream go(fifo);
+    go << "end\n";
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::filesystem::exists(proc) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(std::filesystem::exists(proc)) << "the ended child was left a zombie";
+  EXPECT_FALSE(process::SpawnReaped((dir / "missing").string(), {}));
 }
 
 // Whose a process is and when it started, as /proc tells: a process started
