@@ -35,12 +35,15 @@ class ProxyMethodsTest : public PageHostFixture {
   static std::filesystem::path PackageFile() { return ExamDataDir() / "exam_1001.zip"; }
   static std::filesystem::path DownloadFile() { return ExamDataDir() / "exam_1001.zip.temp"; }
 
-  // Waits until Wget has finished writing the download file.
+  // Waits until Wget has finished writing the download file and is gone: a
+  // Wget still seen, even one that has closed the file, holds the download
+  // as still running, and a request then neither renames nor downloads it.
   static bool WaitForDownload() {
     return ProcessEventsUntil(
         [] {
           return std::filesystem::exists(DownloadFile()) &&
-                 !IsFileOpenByAnyProcess(Wide(DownloadFile().string()));
+                 !IsFileOpenByAnyProcess(Wide(DownloadFile().string())) &&
+                 WgetDownloadFor(Wide(DownloadFile().string())) == WgetDownload::None;
         },
         30000);
   }
