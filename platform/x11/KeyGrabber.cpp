@@ -14,10 +14,9 @@
 
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
+#include "platform/x11/X11Display.h"
 
 namespace {
-
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 // Caps Lock and Num Lock must not change what a grab catches.
 const unsigned kIgnoredLocks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
@@ -80,7 +79,8 @@ struct HotKey {
 }  // namespace
 
 struct KeyGrabber::Impl {
-  Display* display = nullptr;
+  x11::OwnDisplay connection;
+  Display* display = nullptr;  // the connection's, once watching
   Window root = 0;
   int xiOpcode = -1;
   QSocketNotifier* notifier = nullptr;  // owned; lives as long as the process
@@ -211,26 +211,25 @@ struct KeyGrabber::Impl {
 
 KeyGrabber::KeyGrabber() : m_impl(std::make_unique<Impl>()) {}
 
-KeyGrabber::~KeyGrabber() {
-  delete m_impl->notifier;
-  if (m_impl->display != nullptr) XCloseDisplay(m_impl->display);
-}
+KeyGrabber::~KeyGrabber() { delete m_impl->notifier; }
 
 bool KeyGrabber::Start() {
   Impl& impl = *m_impl;
   if (impl.display != nullptr) return true;
-  Display* display = XOpenDisplay(nullptr);
+  // A key that another program has grabbed already refuses our grab with an
+  // error: expected, and no reason to end the process.
+  x11::OwnDisplay connection = x11::OpenDisplay(x11::XErrors::kIgnored);
+  Display* display = connection.get();
   if (display == nullptr) return false;
-  XSetErrorHandler(IgnoreXErrors);
   int event = 0;
   int error = 0;
   int major = 2;
   int minor = 0;
   if (!XQueryExtension(display, "XInputExtension", &impl.xiOpcode, &event, &error) ||
       XIQueryVersion(display, &major, &minor) != Success) {
-    XCloseDisplay(display);
     return false;
   }
+  impl.connection = std::move(connection);
   impl.display = display;
   impl.root = DefaultRootWindow(display);
   unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};

@@ -1,22 +1,18 @@
 #include "platform/x11/X11Connection.h"
 
+#include "platform/x11/X11Display.h"
+
 namespace x11 {
 namespace {
 
 std::mutex g_mutex;
-Display* g_display = nullptr;
-
-// Errors of requests on windows that vanished meanwhile are expected; they
-// must not end the process as Xlib's default handler would.
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+Display* g_display = nullptr;  // open as long as the process runs
 
 }  // namespace
 
 X11Connection::X11Connection() : m_lock(g_mutex) {
-  if (g_display == nullptr) {
-    g_display = XOpenDisplay(nullptr);
-    if (g_display != nullptr) XSetErrorHandler(IgnoreErrors);
-  }
+  // Errors of requests on windows that vanished meanwhile are expected.
+  if (g_display == nullptr) g_display = OpenDisplay(XErrors::kIgnored).release();
   m_display = g_display;
 }
 
