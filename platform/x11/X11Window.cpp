@@ -264,4 +264,24 @@ std::vector<WindowId> DockWindows() {
   return docks;
 }
 
+bool IsCompositingManagerRunning() {
+  X11Connection x;
+  if (x.Get() == nullptr) return false;
+  std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(x.Get()));
+  return XGetSelectionOwner(x.Get(), x.Intern(name.c_str())) != None;
+}
+
+bool StackBelow(WindowId window, WindowId sibling) {
+  X11Connection x;
+  if (x.Get() == nullptr || window == 0 || sibling == 0) return false;
+  XWindowChanges changes{};
+  changes.sibling = sibling;
+  changes.stack_mode = Below;
+  // Under a reparenting window manager the two are not siblings; the
+  // ICCCM request form lets the manager restack their frames instead.
+  XReconfigureWMWindow(x.Get(), window, DefaultScreen(x.Get()), CWSibling | CWStackMode, &changes);
+  XFlush(x.Get());
+  return true;
+}
+
 }  // namespace x11

@@ -61,4 +61,13 @@ bool ActivateWindow(WindowId window);
 // docks, task bars), mapped or not.
 std::vector<WindowId> DockWindows();
 
+// True while the screen's compositing-manager selection (_NET_WM_CM_S<n>)
+// has an owner: only then can a translucent window blend with what lies
+// under it.
+bool IsCompositingManagerRunning();
+
+// Restacks `window` directly below `sibling` (under a reparenting window
+// manager, their frames).
+bool StackBelow(WindowId window, WindowId sibling);
+
 }  // namespace x11

@@ -13,7 +13,7 @@
 #include "platform/window/NativeWindow.h"
 #include "platform/window/QtWindow.h"
 #include "platform/window/WindowPlacement.h"
-#include "setup_common/window/ShadowDisplay.h"
+#include "platform/x11/X11Window.h"
 
 namespace Velnix {
 
@@ -118,7 +118,7 @@ CShadowWindow::~CShadowWindow() {
 }
 
 bool CShadowWindow::RegisterShadowClass(HINSTANCE instance) {
-  if (!IsCompositingManagerRunning()) return false;
+  if (!x11::IsCompositingManagerRunning()) return false;
   g_layeringResolved = true;
   g_instance = instance;
   return true;
@@ -310,7 +310,9 @@ void CShadowWindow::Redraw(HWND parent) {
   m_shadow->setGeometry(rc.left + m_params.xOffset - m_params.size, rc.top + m_params.yOffset - m_params.size, width,
                         height);
   static_cast<ShadowSurface*>(m_shadow)->SetBitmap(m_bitmap);
-  if (m_shadow->isVisible()) StackBelow(static_cast<std::uint32_t>(m_shadow->winId()), NativeWindowId(parent, false));
+  if (m_shadow->isVisible()) {
+    x11::StackBelow(static_cast<std::uint32_t>(m_shadow->winId()), NativeWindowId(parent, false));
+  }
 }
 
 void CShadowWindow::ShowShadow() {
@@ -318,7 +320,7 @@ void CShadowWindow::ShowShadow() {
   m_shadow->show();
   // Layer the shadow under its parent, never over it.
   for (const auto& [parent, shadow] : ShadowMap()) {
-    if (shadow == this) StackBelow(static_cast<std::uint32_t>(m_shadow->winId()), NativeWindowId(parent, false));
+    if (shadow == this) x11::StackBelow(static_cast<std::uint32_t>(m_shadow->winId()), NativeWindowId(parent, false));
   }
 }
 

@@ -13,6 +13,8 @@
 
 #include "platform/window/NativeWindow.h"
 #include "platform/window/WindowPlacement.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11Window.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/TempDir.h"
 
@@ -68,17 +70,13 @@ bool WindowManagerRuns(Display* display) {
   return found;
 }
 
-bool CompositorRuns(Display* display) {
-  const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
-  return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
-}
-
 std::string WindowIdText(HWND hwnd) { return std::to_string(NativeWindowId(hwnd, false)); }
 
 }  // namespace
 
 DesktopSession::DesktopSession(Compositing compositing) {
-  Display* display = XOpenDisplay(nullptr);
+  x11::OwnDisplay connection = x11::OpenDisplay(x11::XErrors::kEndTheProcess);
+  Display* display = connection.get();
   if (display == nullptr) return;
   m_windowManager = Spawn({"openbox", "--sm-disable"});
   bool ready = ProcessEventsUntil([&] { return !Running(m_windowManager) || WindowManagerRuns(display); },
@@ -86,10 +84,9 @@ DesktopSession::DesktopSession(Compositing compositing) {
                Running(m_windowManager);
   if (ready && compositing == Compositing::kXcompmgr) {
     m_compositor = Spawn({"xcompmgr"});
-    ready = ProcessEventsUntil([&] { return !Running(m_compositor) || CompositorRuns(display); }, kStartDeadlineMs) &&
+    ready = ProcessEventsUntil([&] { return !Running(m_compositor) || x11::IsCompositingManagerRunning(); }, kStartDeadlineMs) &&
             Running(m_compositor);
   }
-  XCloseDisplay(display);
   m_ready = ready;
 }
 
@@ -100,12 +97,11 @@ DesktopSession::~DesktopSession() {
 
 QSize ScreenSizeOf(HWND hwnd) {
   QSize size;
-  if (Display* display = XOpenDisplay(nullptr)) {
+  if (x11::OwnDisplay display = x11::OpenDisplay(x11::XErrors::kEndTheProcess)) {
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, static_cast<Window>(NativeWindowId(hwnd, false)), &attributes) != 0) {
+    if (XGetWindowAttributes(display.get(), static_cast<Window>(NativeWindowId(hwnd, false)), &attributes) != 0) {
       size = QSize(attributes.width, attributes.height);
     }
-    XCloseDisplay(display);
   }
   return size;
 }
@@ -125,7 +121,8 @@ QSize SizeAfterMaximiseRequest(HWND hwnd) {
 
 QImage GrabRootWindow() {
   QImage shot;
-  Display* display = XOpenDisplay(nullptr);
+  x11::OwnDisplay connection = x11::OpenDisplay(x11::XErrors::kEndTheProcess);
+  Display* display = connection.get();
   if (display == nullptr) return shot;
   Window root = DefaultRootWindow(display);
   XWindowAttributes attributes{};
@@ -139,7 +136,6 @@ QImage GrabRootWindow() {
     }
     XDestroyImage(image);
   }
-  XCloseDisplay(display);
   return shot;
 }
 

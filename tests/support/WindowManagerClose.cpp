@@ -1,6 +1,7 @@
 #include "tests/support/WindowManagerClose.h"
 
 #include "platform/window/NativeWindow.h"
+#include "platform/x11/X11Display.h"
 
 #include <X11/Xlib.h>
 
@@ -9,7 +10,8 @@ namespace testing_support {
 bool SendWindowManagerClose(HWND hwnd) {
   const std::uint32_t window = NativeWindowId(hwnd, false);
   if (window == 0) return false;
-  Display* display = XOpenDisplay(nullptr);
+  x11::OwnDisplay connection = x11::OpenDisplay(x11::XErrors::kEndTheProcess);
+  Display* display = connection.get();
   if (display == nullptr) return false;
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -20,7 +22,6 @@ bool SendWindowManagerClose(HWND hwnd) {
   event.xclient.data.l[1] = CurrentTime;
   const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
   XFlush(display);
-  XCloseDisplay(display);
   return sent;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/QtWindow.h"
 #include "platform/window/WindowProperty.h"
+#include "platform/x11/X11Display.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ int RunPropertyWindow(int argc, char** argv) {
 }
 
 int RunDockWindow() {
-  Display* display = XOpenDisplay(nullptr);
+  x11::OwnDisplay connection = x11::OpenDisplay(x11::XErrors::kEndTheProcess);
+  Display* display = connection.get();
   if (display == nullptr) return 2;
   Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 30, 0, 0, 0);
   Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);

@@ -2,18 +2,22 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/x11/X11Display.h"
+
 #include <string>
 
 namespace testing_support {
 
 struct FakeCompositor::State {
-  Display* display = nullptr;
+  x11::OwnDisplay connection;
+  Display* display = nullptr;  // the connection's
   Window window = 0;
   Atom selection = 0;
 };
 
 FakeCompositor::FakeCompositor() : m_state(std::make_unique<State>()) {
-  m_state->display = XOpenDisplay(nullptr);
+  m_state->connection = x11::OpenDisplay(x11::XErrors::kEndTheProcess);
+  m_state->display = m_state->connection.get();
   if (m_state->display == nullptr) return;
   Display* display = m_state->display;
   std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
@@ -27,7 +31,6 @@ FakeCompositor::~FakeCompositor() {
   if (m_state->display == nullptr) return;
   XSetSelectionOwner(m_state->display, m_state->selection, None, CurrentTime);
   XDestroyWindow(m_state->display, m_state->window);
-  XCloseDisplay(m_state->display);
 }
 
 bool FakeCompositor::IsOwner() const {
