@@ -2,15 +2,15 @@
 
 // A small worker thread with a message queue, for code that receives
 // messages from another thread (the recorder's device messages). Messages go
-// to the record's callback in the order they were posted; WM_QUIT ends the
-// loop. Messages posted while the thread does not run are dropped.
+// to the record's callback in the order they were posted, on a SerialWorker.
+// Messages posted while the thread does not run are dropped.
 
 #include "platform/types.h"
 
-#include <condition_variable>
-#include <deque>
+#include <memory>
 #include <mutex>
-#include <thread>
+
+#include "foundation/task/SerialWorker.h"
 
 struct ThreadMessage {
   UINT message = 0;
@@ -25,21 +25,17 @@ struct MessageThreadRecord {
   ThreadMessageFn callback = nullptr;
   void* userData = nullptr;
 
-  std::thread thread;  // owned by the thread that starts and stops it
-  std::mutex lock;     // guards the queue and `running`
-  std::condition_variable posted;
-  std::deque<ThreadMessage> queue;
-  bool running = false;
+  std::mutex lock;                       // guards `worker`
+  std::unique_ptr<SerialWorker> worker;  // while the thread runs
 };
 
-// Starts the thread; false when the system cannot start one.
+// Starts the thread (a running one goes on); false when the system cannot
+// start one.
 bool StartMessageThread(MessageThreadRecord& record);
 // Any thread. False when the thread does not run (the message is dropped).
 bool PostThreadMessage(MessageThreadRecord& record, UINT message, WPARAM wParam, LPARAM lParam);
-// Posts WM_QUIT and waits for the thread without a time limit; then forgets it.
+// Lets the thread handle the messages posted before the call, waits for it
+// without a time limit, and forgets it; messages posted meanwhile are
+// dropped. Not from the message thread itself.
 void StopMessageThread(MessageThreadRecord& record);
 bool IsMessageThreadRunning(MessageThreadRecord& record);
-
-// The thread procedure and its loop.
-void MessageThreadProc(MessageThreadRecord* record);
-void RunMessageLoop(MessageThreadRecord* record);

@@ -2,17 +2,16 @@
 
 // CReqPackQueue: a first-in, first-out queue of CReqPack records with one
 // worker thread that hands them, one at a time, to the engine that started
-// it. Any thread may push (the worker too, from inside HandleRequest); only
-// the worker pops. Stopping lets a request that is running finish and
-// handles none of the requests still queued.
+// it. Any thread may push (the worker too, from inside HandleRequest).
+// Stopping lets a request that is running finish and handles none of the
+// requests still queued. The queue and its thread are a SerialWorker's; this
+// class adds the engine and the copy of each request.
 
-#include <condition_variable>
-#include <deque>
-#include <memory>
+#include <cstddef>
 #include <mutex>
-#include <thread>
 
 #include "foundation/queue/CReqPack.h"
+#include "foundation/task/SerialWorker.h"
 
 class CPackHandle;
 
@@ -21,14 +20,9 @@ class CReqPackQueue {
   // The most requests that may wait at once.
   static constexpr std::size_t kMaxQueued = 10000;
 
-  // Results of Pop.
-  static constexpr int kPopped = 0;
-  static constexpr int kNoRecord = 1;
-  static constexpr int kStopped = 2;
-
   CReqPackQueue() = default;
   // Stops the worker (see Stop) and deletes the queued records.
-  ~CReqPackQueue();
+  ~CReqPackQueue() = default;
   CReqPackQueue(const CReqPackQueue&) = delete;
   CReqPackQueue& operator=(const CReqPackQueue&) = delete;
 
@@ -42,27 +36,16 @@ class CReqPackQueue {
   // Any thread.
   bool Push(const CReqPack& request);
 
-  // Worker thread only: waits for a request or the stop; kStopped wins when
-  // both are there. On kPopped the head request has been moved into `out`.
-  int Pop(CReqPack& out);
-
   // Deletes every queued request. Any thread.
   void Clear();
 
-  // Signals the stop, waits for the worker to finish the request it is
-  // running, and joins it. Idempotent; must not be called from the worker.
+  // Waits for the worker to finish the request it is running, and ends it.
+  // Idempotent; must not be called from the worker.
   void Stop();
 
  private:
-  void WorkerProc();
-
-  std::mutex m_queueLock;  // guards everything below but m_worker
-  std::condition_variable m_wake;
-  std::deque<std::unique_ptr<CReqPack>> m_requests;
+  std::mutex m_lock;  // guards m_handler and m_started
   CPackHandle* m_handler = nullptr;
   bool m_started = false;
-  bool m_stopRequested = false;
-
-  std::mutex m_lifecycleLock;  // serialises Start and Stop
-  std::thread m_worker;
+  SerialWorker m_worker{kMaxQueued};  // declared last: stopped first when the queue goes
 };

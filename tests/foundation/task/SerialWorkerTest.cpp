@@ -77,6 +77,57 @@ TEST(SerialWorkerTest, StopWaitsForTheRunningJobAndDropsTheWaitingOnes) {
   EXPECT_EQ(later, 0);
 }
 
+TEST(SerialWorkerTest, FinishRunsTheWaitingJobsAndRefusesNewOnes) {
+  SerialWorker worker;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> running{false};
+  std::mutex lock;
+  std::vector<int> order;
+  ASSERT_TRUE(worker.Post([&] {
+    running = true;
+    released.wait();
+  }));
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(worker.Post([&, i] {
+      std::lock_guard guard(lock);
+      order.push_back(i);
+    }));
+  }
+  ASSERT_TRUE(WaitFor([&] { return running.load(); }));
+  std::thread finisher([&] { worker.Finish(); });
+  // Once Finish has begun, a new job is refused while the waiting ones stay.
+  ASSERT_TRUE(WaitFor([&] { return !worker.Post([] {}); }));
+  release.set_value();
+  finisher.join();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(worker.Post([] {}));
+  EXPECT_FALSE(worker.Start());
+}
+
+TEST(SerialWorkerTest, HoldsAtMostItsLimitWaitingAndDroppingThemKeepsTheWorker) {
+  SerialWorker worker(2);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> running{false};
+  std::atomic<int> ran{0};
+  ASSERT_TRUE(worker.Start());
+  ASSERT_TRUE(worker.Post([&] {
+    running = true;
+    released.wait();
+  }));
+  ASSERT_TRUE(WaitFor([&] { return running.load(); }));
+  EXPECT_TRUE(worker.Post([&] { ran += 1; }));
+  EXPECT_TRUE(worker.Post([&] { ran += 1; }));
+  EXPECT_FALSE(worker.Post([&] { ran += 100; })) << "a third job waited beyond the limit";
+  worker.DropWaiting();
+  EXPECT_TRUE(worker.Post([&] { ran += 10; }));
+  release.set_value();
+  ASSERT_TRUE(WaitFor([&] { return ran.load() == 10; }));
+  worker.Stop();
+  EXPECT_EQ(ran, 10);
+}
+
 TEST(SerialWorkerTest, AJobThatThrowsDoesNotEndTheWorker) {
   SerialWorker worker;
   std::atomic<bool> ran{false};
