@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 #include <QWidget>
 
@@ -118,6 +120,12 @@ QImage GrabScreenOf(QWidget* widget) {
   ProcessEventsFor(50);
   return window->grab().toImage();
 }
+
+QImage GrabScreenArea(const QRect& area) {
+  return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+QRgb ScreenPixelAt(const QPoint& point) { return GrabScreenArea(QRect(point, QSize(1, 1))).pixel(0, 0); }
 
 std::string SaveArtifact(const QImage& image, const std::string& name) {
   const char* root = std::getenv("LUMOVA_BINARY_DIR");

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <functional>
 #include <string>
@@ -28,6 +29,14 @@ void ProcessEventsFor(int milliseconds);
 // widgets included. Taken from the window's own rendering, so that windows
 // of tests running beside this one cannot cover it.
 QImage GrabScreenOf(QWidget* widget);
+
+// What the screen itself shows in `area` (global coordinates), windows of
+// other programs included. Only the area is read: the whole screen is 8 MB,
+// and reading it in a loop keeps the GUI thread (the thread the browser
+// engine works on too) busy for most of the wait.
+QImage GrabScreenArea(const QRect& area);
+// The screen's colour at one point.
+QRgb ScreenPixelAt(const QPoint& point);
 
 // Keeps an image as a test artifact under the build tree
 // ($LUMOVA_BINARY_DIR/test-artifacts/<name>.png); returns its path.

@@ -48,6 +48,7 @@
 #include "tests/support/TempDir.h"
 
 using testing_support::FindShownWindow;
+using testing_support::GrabScreenArea;
 using testing_support::GrabScreenOf;
 using testing_support::GuiTestApp;
 using testing_support::InvigilatorSim;
@@ -357,7 +358,7 @@ void ExpectTitleBarTopRowIsItsOwnGreen(Probe& probe) {
   int foreign = 0;
   ProcessEventsUntil(
       [&] {
-        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        screen = GrabScreenArea(QRect(0, 0, QGuiApplication::primaryScreen()->geometry().width(), 60));
         foreign = 0;
         for (int x = 0; x < screen.width(); ++x) foreign += screen.pixel(x, 0) != green;
         return foreign > 0;

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QScreen>
 #include <QPalette>
 #include <QPointer>
 #include <QWebEnginePage>
@@ -28,8 +26,10 @@
 
 namespace {
 
+using testing_support::GrabScreenArea;
 using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
+using testing_support::ScreenPixelAt;
 
 // A toolkit window whose only control is the browser host control; the
 // test lays it out by hand. Page messages that reach the window are counted.
@@ -205,9 +205,8 @@ TEST_F(ZCefBrowerUITest, ThePageShowsInItsPlaceOnTheScreenAlsoAfterAHide) {
   const QRect place(m_window->mapToGlobal(QPoint(100, 50)), QSize(400, 300));
   // The page's colour at the middle and at both far corners of its place.
   const auto pageShows = [&] {
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     for (const QPoint& point : {place.center(), place.topLeft() + QPoint(2, 2), place.bottomRight() - QPoint(2, 2)}) {
-      if (screen.pixel(point) != qRgb(0x33, 0x66, 0xcc)) return false;
+      if (ScreenPixelAt(point) != qRgb(0x33, 0x66, 0xcc)) return false;
     }
     return true;
   };
@@ -235,12 +234,11 @@ TEST_F(ZCefBrowerUITest, ABrowserWithoutRoomShowsNothingUntilItHasRoom) {
   // Rows of the host that are not its own colour: where a window of the
   // browser would stand.
   const auto foreignRows = [&] {
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
+    const QImage top = GrabScreenArea(QRect(m_window->mapToGlobal(QPoint(0, 0)), QSize(m_window->width(), 22)));
     std::string rows;
     for (int y : {0, 1, 20, 21}) {
-      for (int x = 0; x < m_window->width(); ++x) {
-        if (screen.pixel(origin + QPoint(x, y)) != host) {
+      for (int x = 0; x < top.width(); ++x) {
+        if (top.pixel(x, y) != host) {
           rows += " " + std::to_string(y) + " (from x " + std::to_string(x) + ")";
           break;
         }
@@ -256,9 +254,8 @@ TEST_F(ZCefBrowerUITest, ABrowserWithoutRoomShowsNothingUntilItHasRoom) {
   const QRect place(m_window->mapToGlobal(QPoint(10, 20)), QSize(400, 300));
   EXPECT_TRUE(ProcessEventsUntil(
       [&] {
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        return screen.pixel(place.center()) == qRgb(0x33, 0x66, 0xcc) &&
-               screen.pixel(place.topLeft() + QPoint(2, 2)) == qRgb(0x33, 0x66, 0xcc);
+        return ScreenPixelAt(place.center()) == qRgb(0x33, 0x66, 0xcc) &&
+               ScreenPixelAt(place.topLeft() + QPoint(2, 2)) == qRgb(0x33, 0x66, 0xcc);
       },
       15000))
       << "the page does not show once it has room";
