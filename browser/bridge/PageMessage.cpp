@@ -25,15 +25,39 @@ std::optional<int> PageMessageType(const QJsonValue& value) {
 }
 
 std::string PageMessageText(int type, const QString& param) {
-  Json::Value message(Json::objectValue);
-  message[kTypeKey] = type;
-  message[kParamKey] = param.toStdString();
-  // No indentation writes the compact layout (no blanks, no line end);
-  // emitUTF8 keeps the text's UTF-8 as it is, escaping only what JSON must.
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  writer["emitUTF8"] = true;
-  return Json::writeString(writer, message);
+  // Written out by hand: a page may post hundreds of messages a second, and
+  // building a JSON writer for each cost as much as the rest of the trip
+  // through the host. The layout is the JSON writer's compact one, keys in
+  // its sorted order, UTF-8 kept raw and only JSON's own escapes.
+  static constexpr char kHex[] = "0123456789abcdef";
+  const QByteArray utf8 = param.toUtf8();
+  std::string text;
+  text.reserve(static_cast<size_t>(utf8.size()) + 48);
+  text += "{\"MessageParam\":\"";
+  for (const char c : utf8) {
+    switch (c) {
+      case '"': text += "\\\""; break;
+      case '\\': text += "\\\\"; break;
+      case '\b': text += "\\b"; break;
+      case '\f': text += "\\f"; break;
+      case '\n': text += "\\n"; break;
+      case '\r': text += "\\r"; break;
+      case '\t': text += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          text += "\\u00";
+          text += kHex[(c >> 4) & 0xF];
+          text += kHex[c & 0xF];
+        } else {
+          text += c;
+        }
+        break;
+    }
+  }
+  text += "\",\"MessageType\":";
+  text += std::to_string(type);
+  text += '}';
+  return text;
 }
 
 std::optional<PageMessage> ParsePageMessage(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "browser/client/ClientHandler.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -38,9 +40,12 @@ bool ClientHandler::CreateBrowser(HWND parent, const RECT& rc) {
 }
 
 void ClientHandler::WithBrowser(std::function<void(BrowserSlot& slot, WebPage& page)> work) {
+  ++m_queued;
   webvane::RunOnGuiThread([self = weak_from_this(), work = std::move(work)] {
     const std::shared_ptr<ClientHandler> client = self.lock();
-    if (client && client->m_slot && client->m_page) work(*client->m_slot, *client->m_page);
+    if (!client) return;
+    --client->m_queued;
+    if (client->m_slot && client->m_page) work(*client->m_slot, *client->m_page);
   });
 }
 
@@ -54,6 +59,16 @@ void ClientHandler::LoadUrl(const QString& url) {
 }
 
 void ClientHandler::RunScript(const QString& script) {
+  // On the GUI thread with none of this browser's work queued, the script
+  // goes to the page now: an answer to a page's message then leaves in the
+  // same turn of the event loop as the message, not a turn later behind
+  // whatever else is queued. Queued work goes first, so that the calls
+  // keep their order.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() == app->thread() && m_queued.load() == 0) {
+    if (m_slot && m_page) m_page->runJavaScript(script);
+    return;
+  }
   WithBrowser([script](BrowserSlot&, WebPage& page) { page.runJavaScript(script); });
 }
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,7 +43,8 @@ class ClientHandler : public std::enable_shared_from_this<ClientHandler> {
   // thread: applied on the GUI thread.
   void LoadUrl(const QString& url);
   // Runs `script` in the main frame without reading anything back. Any
-  // thread: queued to the GUI thread, in call order.
+  // thread: applied on the GUI thread, in call order (at once when called
+  // there with nothing queued before it).
   void RunScript(const QString& script);
   // Gives the page the keyboard focus. Any thread: applied on the GUI thread.
   void Focus();
@@ -51,10 +53,11 @@ class ClientHandler : public std::enable_shared_from_this<ClientHandler> {
 
  private:
   // Runs `work` on the GUI thread with the browser's slot and page, if this
-  // client and its browser still exist by then.
+  // client and its browser still exist by then; queued, in call order.
   void WithBrowser(std::function<void(BrowserSlot& slot, WebPage& page)> work);
 
   mutable std::mutex m_lock;  // guards m_browserWnd
+  std::atomic<int> m_queued{0};  // work handed to the GUI thread, not run yet
   HWND m_browserWnd = nullptr;
 
   // GUI thread.

@@ -15,7 +15,9 @@
 namespace client {
 
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent), m_htmlFolder(webvane::OwnHtmlFolder()) {
+    : QWebEnginePage(profile, parent), m_ownPages(webvane::OwnHtmlFolder()) {
+  // A new load may come from another file at the same address.
+  connect(this, &QWebEnginePage::loadStarted, this, [this] { m_ownPages.Forget(); });
   auto* channel = new QWebChannel(this);
   auto* bridge = new PageBridge(
       [this](int type, const QString& text, const QString& source) { OnPageMessage(type, text, source); }, channel);
@@ -39,12 +41,11 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
 void WebPage::OnPageMessage(int type, const QString& text, const QString& source) {
   // The address of the page as the browser knows it, not as the page says.
   const QUrl page = url();
-  const bool fromOwnPage = webvane::IsOwnPageUrl(page, m_htmlFolder) &&
-                           (source.isEmpty() || webvane::IsOwnPageUrl(QUrl(source), m_htmlFolder));
+  const bool fromOwnPage = m_ownPages.IsOwnPage(page) && (source.isEmpty() || m_ownPages.IsOwnPage(QUrl(source)));
   if (!fromOwnPage) {
     webvane::LogLine(QStringLiteral("page message %1 refused: %2 is not a page of %3")
                          .arg(type)
-                         .arg(source.isEmpty() ? page.toString() : source, m_htmlFolder));
+                         .arg(source.isEmpty() ? page.toString() : source, m_ownPages.Folder()));
     return;
   }
   if (!m_host) return;

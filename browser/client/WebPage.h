@@ -7,6 +7,7 @@
 
 #include <QWebEnginePage>
 
+#include "browser/bridge/OwnPages.h"
 #include "platform/types.h"
 
 class QWebEngineProfile;
@@ -32,7 +33,7 @@ class WebPage : public QWebEnginePage {
   void OnPageMessage(int type, const QString& text, const QString& source);
 
   HWND m_host = nullptr;
-  QString m_htmlFolder;
+  webvane::OwnPageCheck m_ownPages;
 };
 
 }  // namespace client

@@ -52,7 +52,7 @@ class WEBVANE_API ICefBrower {
   void OpenURL(const char16_t* url);
 
   // Runs func(n, ' text ' ); or, with `raw` not 0, func(n,  text  ); in the
-  // main frame: queued, never waits. `func` must be a plain name path
+  // main frame, in call order, never waiting for it. `func` must be a name path
   // ("cb", "app.onReply"); anything else is refused and logged. Always
   // returns an empty text that stays valid. Any thread.
   const char16_t* CallJSFunc(const char16_t* func, int n, const char16_t* text, int raw);

@@ -27,6 +27,9 @@ TEST(PageMessageTest, TextKeepsUtf8RawAndEscapesOnlyWhatJsonMust) {
   // Control characters as JSON's \u escapes; DEL and the astral planes as they are.
   EXPECT_EQ(PageMessageText(1, QString::fromUtf8("\x01\x1f\x7f\b\f\r😀")),
             "{\"MessageParam\":\"\\u0001\\u001f\x7f\\b\\f\\r😀\",\"MessageType\":1}");
+  // A zero inside the text stays inside it: the host reads up to the first zero.
+  EXPECT_EQ(PageMessageText(2, QString(QStringLiteral("a")) + QChar(u'\0') + QStringLiteral("b")),
+            R"({"MessageParam":"a\u0000b","MessageType":2})");
 }
 
 TEST(PageMessageTest, ReadingTakesMembersOfTheirTypeOnly) {

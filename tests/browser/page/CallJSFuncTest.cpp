@@ -76,6 +76,21 @@ TEST_F(CallJSFuncTest, TextsArriveWithOneBlankEachSideAndRawJsonAsAnObject) {
             QByteArray(R"({"a":[1,"中"],"b":null})"));
 }
 
+TEST_F(CallJSFuncTest, ACallOnTheWindowThreadComesAfterTheCallsAWorkerMadeBeforeIt) {
+  // The window thread runs its own calls at once, but not ahead of those a
+  // worker handed it earlier and that wait for the next turn of its loop.
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) host.Browser().CallJSFunc(u"cb", i, u"worker", 0);
+  });
+  worker.join();
+  host.Browser().CallJSFunc(u"cb", 3, u"window", 0);
+  host.Browser().CallJSFunc(u"cb", 4, u"window", 0);
+  ASSERT_TRUE(host.WaitForText("[4,"));
+  std::vector<int> order;
+  for (const QJsonArray& echo : Echoes(host, 500)) order.push_back(echo.at(0).toInt());
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
 TEST_F(CallJSFuncTest, ACallbackNameCarryingScriptIsRefused) {
   const std::vector<std::u16string> refused = {
       u"evil();cb", u"cb(0,'x');evil", u"evil()//", u"(evil)", u"cb\nevil()", u"", u"window['evil']",

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,24 @@ TEST(PageBridgeTest, APageOutsideTheHtmlFolderReachesNothing) {
   ASSERT_TRUE(host.Load(host.WriteOwnPage("own.html", Page(R"(<script>PostMessage(421, "own");</script>)"))));
   ASSERT_TRUE(host.WaitForText("own"));
   EXPECT_EQ(host.ReceivedTypes(), (std::vector<int>{421}));
+}
+
+TEST(PageBridgeTest, AnOwnPageReplacedByALinkToOutsideReachesNothingOnceLoadedAgain) {
+  PageHost host;
+  testing_support::TempDir elsewhere;
+  testing_support::WriteBytes(elsewhere / "main.html", Page(R"(<script>PostMessage(431, "outside");</script>)"));
+  const QUrl url = host.WriteOwnPage("swapped.html", Page(R"(<script>PostMessage(430, "own");</script>)"));
+  ASSERT_TRUE(host.Load(url));
+  ASSERT_TRUE(host.WaitForText("own"));
+
+  // The same address, now a link out of the Html folder: the page loaded
+  // from it is not one of the program's own.
+  const std::filesystem::path file = host.OwnFolder() / "swapped.html";
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink(elsewhere / "main.html", file);
+  ASSERT_TRUE(host.Load(url));
+  testing_support::ProcessEventsFor(1000);
+  EXPECT_EQ(host.ReceivedTypes(), (std::vector<int>{430}));
 }
 
 }  // namespace
