@@ -27,12 +27,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/Joined.h"
 #include "client/record/AnswerAudio.h"
 #include "client/session/SessionLogin.h"
+#include "client/session/SessionPaths.h"
 #include "client/session/ZUser.h"
 #include "foundation/util/ModulePath.h"
 #include "platform/text/TextCodec.h"
@@ -55,10 +57,22 @@ constexpr int kRecordingMs = 60000;
 constexpr int kRounds = 3;
 constexpr int kFloorRunsPerRecording = 3;
 
+// The simulator and the work folder; ended by hand, since the bench ends
+// with _Exit (the engine's teardown is no part of it), which skips
+// destructors and would leave the simulator running.
+std::unique_ptr<testing_support::InvigilatorSim> g_simulator;
+std::unique_ptr<testing_support::TempDir> g_work;
+
+[[noreturn]] void End(int code) {
+  g_simulator.reset();
+  g_work.reset();
+  std::fflush(nullptr);
+  _Exit(code);
+}
+
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "answer bench: %s\n", what.c_str());
-  std::fflush(stderr);
-  _Exit(1);
+  End(1);
 }
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -90,9 +104,10 @@ CString RecordingRequest(const std::string& uuid) {
   return AnswerAudioToJson(answer);
 }
 
-// The recording the session is writing now (the only WAV file in Audio).
+// The recording the session is writing now (the only WAV file in the
+// student's own Audio folder).
 fs::path RecordingInProgress() {
-  for (const auto& entry : fs::directory_iterator(ProgramFile("Audio"))) {
+  for (const auto& entry : fs::directory_iterator(text::Utf8FromUtf16(GetAudioFolder().Str()))) {
     if (entry.path().extension() == ".wav") return entry.path();
   }
   return {};
@@ -136,9 +151,12 @@ double TimeFloor(const fs::path& wav, const fs::path& mp3, const std::string& po
 
 int main() {
   testing_support::GuiTestApp();
-  testing_support::TempDir work;
+  g_work = std::make_unique<testing_support::TempDir>();
+  const fs::path work = g_work->Path();
   fs::create_directories(work / "uploads");
-  testing_support::InvigilatorSim simulator({"--upload-dir", (work / "uploads").string()});
+  g_simulator = std::make_unique<testing_support::InvigilatorSim>(
+      std::vector<std::string>{"--upload-dir", (work / "uploads").string()});
+  const testing_support::InvigilatorSim& simulator = *g_simulator;
   testing_support::WriteBytes(ProgramFile("ProxyConfigInfo.json"),
                               R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" + simulator.PortText() + "\"}");
   fs::remove_all(ProgramFile("Audio"));
@@ -168,6 +186,5 @@ int main() {
   const double bestFloor = *std::min_element(floor.begin(), floor.end());
   std::printf("best: ours %.3f s, floor %.3f s; ratio (ours / floor): %.3f  (goal <= 1.1)\n", best, bestFloor,
               best / bestFloor);
-  std::fflush(stdout);
-  _Exit(0);
+  End(0);
 }
