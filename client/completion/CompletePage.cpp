@@ -76,15 +76,25 @@ void CompletePage::Start() { ZTimer::Start(m_timer, kPollMs); }
 
 void CompletePage::OnTimer(UINT timerId, DWORD) {
   if (timerId == 0 || timerId != m_timer.id) return;
-  int status = 0;
-  ZProxyProtocol::GetInstance()->GetExamStatus(status);
-  if (m_timer.id == 0) return;  // stopped while the request ran
+  // The status is asked for on the page's worker: the window answers its
+  // user (the close button, the exit dialog) whatever the network does. The
+  // next poll is due 3000 ms after this one's answer, as before.
+  ZTimer::Stop(m_timer);
+  m_asking = true;
+  m_statusWork.Run([this]() -> BackgroundWork::Answer {
+    int status = 0;
+    ZProxyProtocol::GetInstance()->GetExamStatus(status);
+    return [this, status] { OnExamStatus(status); };
+  });
+}
+
+void CompletePage::OnExamStatus(int status) {
+  m_asking = false;
   if (status != kExamOver) {
     ZTimer::Start(m_timer, kPollMs);
     return;
   }
   TheLogFile().WriteLine(u"考试结束啦！");
-  ZTimer::Stop(m_timer);
   // The exit is allowed before the main window hears of it, so that its
   // close handling finds it allowed.
   SetExitState(kExitStateAllowed);

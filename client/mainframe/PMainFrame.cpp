@@ -209,25 +209,28 @@ void PMainFrame::Notify(TNotifyUI& msg) {
       SetMicrophoneVolumeFromSlider();
     }
   } else if (msg.sType == CString(DUI_MSGTYPE_WINDOWINIT)) {
-    LoadUserWorks();
-    if (LeadingDecimal(text::Utf8FromUtf16(m_moduleId.Str())) == kCompletedModuleId) {
-      AddCompletePage();
-      LeaveDeviceTest();
-    } else if (IsSubmissionAccepted(m_workId, TheUser().GetUserId())) {
-      // Submitted and accepted before this start (the client was ended on
-      // its completion page): the work is done and is not offered again.
-      TheLogFile().WriteLine(u"本次作业已提交成功，直接显示考试完毕页面:" + m_workId);
-      ShowCompletionPage();
-    } else {
-      if (auto* column = static_cast<CContainerUI*>(m_pContentColumn)) {
-        column->Add(m_device.CreateHeadphoneRow(ProgramFolder()));
-        column->Add(m_device.CreateMicrophoneRow(ProgramFolder()));
-      }
-      InitWinControl();
-    }
-    CloseLoginDialog();
+    LoadUserWorks();  // then ContinueStart
   }
   ZBaseDialog::Notify(msg);
+}
+
+void PMainFrame::ContinueStart() {
+  if (LeadingDecimal(text::Utf8FromUtf16(m_moduleId.Str())) == kCompletedModuleId) {
+    AddCompletePage();
+    LeaveDeviceTest();
+  } else if (IsSubmissionAccepted(m_workId, TheUser().GetUserId())) {
+    // Submitted and accepted before this start (the client was ended on
+    // its completion page): the work is done and is not offered again.
+    TheLogFile().WriteLine(u"本次作业已提交成功，直接显示考试完毕页面:" + m_workId);
+    ShowCompletionPage();
+  } else {
+    if (auto* column = static_cast<CContainerUI*>(m_pContentColumn)) {
+      column->Add(m_device.CreateHeadphoneRow(ProgramFolder()));
+      column->Add(m_device.CreateMicrophoneRow(ProgramFolder()));
+    }
+    InitWinControl();
+  }
+  CloseLoginDialog();
 }
 
 void PMainFrame::ShowCompletionPage() {

@@ -52,7 +52,12 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   // skipped.
   void SetCommandLineStudent(const CString& number);
   LRESULT OnHotKey(WPARAM wParam, LPARAM lParam);
+  // Asks for the student's works off the window's thread; ContinueStart
+  // follows once they are known.
   void LoadUserWorks();
+  // The rest of the window's start: the device test, or the completion
+  // page for a completed work; then the login dialog closes.
+  void ContinueStart();
   void RequestClose();
   void CloseAllAndRestart();
 

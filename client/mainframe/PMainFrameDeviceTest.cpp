@@ -4,7 +4,6 @@
 
 #include "client/common/ClientMessages.h"
 #include "client/completion/CompletePage.h"
-#include "client/executor/ZExecutor.h"
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/session/SessionPaths.h"
 #include "client/webpage/ZWebPage.h"
@@ -14,7 +13,6 @@
 #include "foundation/browserhost/ZCefBrowerUI.h"
 #include "foundation/controls/ZBoxes.h"
 #include "foundation/controls/ZSlider.h"
-#include "foundation/dialogs/ZWaitDlg.h"
 #include "foundation/disk/CDiskObject.h"
 #include "foundation/log/CLogFile.h"
 #include "platform/window/Messages.h"
@@ -120,16 +118,16 @@ void PMainFrame::LeaveDeviceTest() {
   StopPlayback();
   HideDeviceTest();
   PostMessage(WM_WEBPAGE_LOAD, 0, 0);
-  ::EnableWindow(m_hWnd, false);
-  {
-    CString result;
-    ZExecutor<CString&> task;
-    task.Run(+[](CString& out) { ReportDeviceTestDone(out); }, result);
-    ZWaitDlg wait(u"正在载入，请稍等");
-    wait.Show(m_hWnd, &task);
-    task.Wait();
+  // The report goes before anything the start page asks (in order with the
+  // page's requests), without holding the window: its result changes
+  // nothing here.
+  if (m_pWebPage != nullptr) {
+    m_pWebPage->RunInOrder([]() -> BackgroundWork::Answer {
+      CString result;
+      ReportDeviceTestDone(result);
+      return nullptr;
+    });
   }
-  ::EnableWindow(m_hWnd, true);
   m_PaintManager.Invalidate();
   // The exam pages have the keyboard from the start (disabling the window
   // took it from everything in it): Return works on their first button

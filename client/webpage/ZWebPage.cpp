@@ -68,7 +68,12 @@ LRESULT ZWebPage::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& 
       LoadData();
       return 0;
     case WM_UPLOAD_COMPLETED:
-      addCompletedArr(static_cast<int>(wParam), static_cast<int>(lParam));
+      // In order with the page's requests: after the answers to those
+      // asked before it.
+      m_steps.Add([this, n = static_cast<int>(wParam), id = static_cast<int>(lParam)]() -> BackgroundWork::Job {
+        addCompletedArr(n, id);
+        return nullptr;
+      });
       return 0;
     default:
       return 0;
@@ -111,37 +116,39 @@ LRESULT ZWebPage::JSRequest(const COPYDATASTRUCT* data) {
   MemberInteger32(root, "MessageType", type);  // not a 32-bit number: an unknown type
   std::string param;
   if (root.isMember("MessageParam") && !MemberText(root, "MessageParam", param)) return 0;
-  DispatchPageMessage(type, CString(text::Utf16FromUtf8(param)));
+  m_steps.Add([this, type, param = CString(text::Utf16FromUtf8(param))] { return DispatchPageMessage(type, param); });
   return 0;
 }
 
-void ZWebPage::DispatchPageMessage(int type, const CString& param) {
+void ZWebPage::RunInOrder(BackgroundWork::Job job) {
+  m_steps.Add([job = std::move(job)] { return job; });
+}
+
+BackgroundWork::Job ZWebPage::DispatchPageMessage(int type, const CString& param) {
   switch (type) {
     case 12:
       SetWorkDataToWeb(param);
-      break;
+      return nullptr;
     case 13:
-      SubmitWork(param);
-      break;
+      return SubmitWork(param);
     case 14:
-      CacheProgress(param);
-      break;
+      return CacheProgress(param);
     case 15:
       CacheSubmit(param);
-      break;
+      return nullptr;
     case 203:
       GetSubmitedList(param);
-      break;
+      return nullptr;
     case 400:
-      OnProxyRequest(param);
-      break;
+      return OnProxyRequest(param);
     case 410:
       OnMediaRequest(param);
-      break;
+      return nullptr;
     default: {
       CString line;
       line.Format(u"检查服务,nType 未处理的类型！Type=%d", type);
       TheLogFile().WriteLine(line);
+      return nullptr;
     }
   }
 }

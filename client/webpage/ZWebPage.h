@@ -5,21 +5,21 @@
 // receives every page message (WM_COPYDATA from the page bridge) through its
 // paint manager's message filter, and dispatches it by message type to the
 // request handlers: the page's media requests (handed to the main window),
-// its requests to the invigilator machine (run on a one-shot worker task
-// while the UI thread waits), the work data, the submission and the progress.
-// It also loads the start page, passes finished answer uploads on to the
-// page, downloads work packages with Wget and keeps the record of the
-// current work.
+// its requests to the invigilator machine, the work data, the submission
+// and the progress. It also loads the start page, passes finished answer
+// uploads on to the page, downloads work packages with Wget and keeps the
+// record of the current work.
 //
-// Threads: the UI thread, except the static proxy-method worker and what it
-// calls (marked below), which run while the UI thread waits for them and so
-// may touch the public fields without a lock. The exceptions are the
-// requests about the work package ("getexam", "isresource"): asking the
-// invigilator machine, starting Wget, digesting and unpacking a package of
-// hundreds of megabytes would keep the window from answering for up to
-// seconds, so they run one after the other on the page host's package
-// worker while the window goes on, touch none of the fields, and answer the
-// page when they are done. Work on the package files takes the package
+// Threads: the UI thread never waits for the network here. Page messages
+// and finished uploads are handled one after the other, in the order they
+// arrived (a StepSequence); a request to the invigilator machine runs on
+// the sequence's worker thread and the messages behind it wait for its
+// answer, so the page hears its answers in the order it asked, while the
+// window goes on answering its user. Such a job may touch the current
+// work's record: no other step runs meanwhile and nothing else touches it.
+// The requests about the work package ("getexam", "isresource") run on the
+// page host's package worker instead and answer when they are done; they
+// touch none of the fields. Work on the package files takes the package
 // lock, so that a check never overlaps a download's renaming or the
 // catalogue load's unpacking.
 
@@ -35,6 +35,7 @@
 #include <mutex>
 
 #include "foundation/task/SerialWorker.h"
+#include "foundation/task/StepSequence.h"
 
 class ZCefBrowerUI;
 struct COPYDATASTRUCT;
@@ -56,14 +57,22 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   // wParam 1981 or 1982), WM_WEBPAGE_LOAD and WM_UPLOAD_COMPLETED.
   LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
+  // Runs `job` on the page host's worker in order with the page's requests:
+  // after those asked for before it, before those asked for after it. For
+  // the main window's own requests to the invigilator machine, which the
+  // page's requests must follow. UI thread.
+  void RunInOrder(BackgroundWork::Job job);
+  // True while page messages wait for a request to the invigilator machine.
+  bool IsBusy() const { return m_steps.IsBusy(); }
+
   // Starts or finishes the download of the work package named by the last
   // path part of `url` into `folder`: reports a present package once (when
   // it matches `md5` and is an acceptable archive; a refused one is deleted
   // and downloaded again), gives a finished download file the package's
   // name, or starts Wget - unless one already downloads this package - and
   // returns once it runs. `cId` and `versionId` are not used. Waits for a
-  // worker task of its own; called by the main window and by the
-  // proxy-method worker.
+  // worker task of its own; called on worker threads (the main window's
+  // works load and the proxy-method workers).
   void DownloadPackage(const CString& url, const CString& folder, const CString& cId,
                        const CString& versionId, const CString& md5);
 
@@ -84,17 +93,26 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   Json::Value m_submittedList;
 
  private:
-  // Page messages.
+  // Page messages. Each handler runs as a step of the sequence and returns
+  // the job it waits for, if any.
   LRESULT JSRequest(const COPYDATASTRUCT* data);
-  void DispatchPageMessage(int type, const CString& param);
+  BackgroundWork::Job DispatchPageMessage(int type, const CString& param);
   void LoadData();
   void addCompletedArr(int n, int id);
   void OnMediaRequest(const CString& param);
 
   // Requests to the invigilator machine (type 400).
-  void OnProxyRequest(const CString& param);
-  // Worker thread: one proxy method, answered through the page's callback.
-  static int DoProxyMethod(ZWebPage* page, CString param, int& result, int unused);
+  BackgroundWork::Job OnProxyRequest(const CString& param);
+  struct ProxyAnswer {
+    int n = 0;
+    CString reply;
+    bool noReply = false;  // the invigilator machine did not answer
+  };
+  // Worker thread: the network part of the methods "heartbeat",
+  // "getcatalogue", "getexam" and "isresource".
+  static ProxyAnswer DoProxyMethod(ZWebPage* page, const CString& method);
+  // The answer through the page's callback (none when it is empty). Any thread.
+  void AnswerProxy(const CString& callBack, const ProxyAnswer& answer) const;
   // Package worker: the "isresource" reply.
   static CString CheckResource();
 
@@ -112,9 +130,11 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
 
   // Answers and submission (types 12 to 15 and 203).
   void SetWorkDataToWeb(const CString& param);
-  void SubmitWork(const CString& param);
+  BackgroundWork::Job SubmitWork(const CString& param);
   static int SubmitTask(CString body, int moduleId, CString& result, Json::Value& reply);
-  void CacheProgress(const CString& param);
+  // UI thread, once the submission task has ended.
+  void FinishSubmission(const CString& callBack, const CString& result, const Json::Value& reply);
+  BackgroundWork::Job CacheProgress(const CString& param);
   void CacheSubmit(const CString& param);
   void GetSubmitedList(const CString& param);
 
@@ -130,4 +150,7 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   // Runs the package requests; stopped first on destruction, while the
   // browser they answer through still exists.
   SerialWorker m_packageWorker;
+  // The page's messages in order; last, so that its running job ends
+  // before the fields it may touch go.
+  StepSequence m_steps;
 };

@@ -1,11 +1,11 @@
 // The page's requests to the invigilator machine (page message type 400):
-// each runs on a one-shot worker task while the UI thread waits, and is
-// answered through the page function that the request names; the requests
-// about the work package run on the page host's package worker instead and
-// answer when they are done.
+// each runs as a job of the page host's step sequence (the window goes on,
+// the page's later messages wait for its answer) and is answered through
+// the page function that the request names; the requests about the work
+// package run on the page host's package worker instead and answer when
+// they are done.
 
 #include "client/common/ExitState.h"
-#include "client/executor/ZExecutor.h"
 #include "client/proxy/ProxyReply.h"
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/record/JsonValueText.h"
@@ -32,49 +32,55 @@ const Json::Value* ExamDataWithUrl(const Json::Value& works) {
   return examData.isObject() && examData.isMember("downLoadUrl") ? &examData : nullptr;
 }
 
-// True for the requests about the work package, "getexam" (which starts
-// its download) and "isresource" (which digests and unpacks it), when they
-// name their callback (a request without one gets no answer and does
-// nothing). They touch none of the page host's fields.
-bool IsPackageRequest(const CString& param) {
-  Json::Value request;
-  std::string method, callBack;
-  return JsonParse(text::Utf8FromUtf16(param.Str()), request) && MemberText(request, "method", method) &&
-         MemberText(request, "callBack", callBack) && (method == "getexam" || method == "isresource");
-}
-
 }  // namespace
 
-void ZWebPage::OnProxyRequest(const CString& param) {
-  if (IsPackageRequest(param)) {
-    m_packageWorker.Post([this, param] {
-      int result = 0;
-      DoProxyMethod(this, param, result, 0);
-    });
-    return;
-  }
-  int result = 0;
-  ZExecutor<ZWebPage*, CString, int&, int> task;
-  task.Run(&ZWebPage::DoProxyMethod, this, param, result, 0);
-  task.Wait();
-}
-
-int ZWebPage::DoProxyMethod(ZWebPage* page, CString param, int& result, int) {
-  result = 0;
+BackgroundWork::Job ZWebPage::OnProxyRequest(const CString& param) {
   Json::Value request;
-  if (!JsonParse(text::Utf8FromUtf16(param.Str()), request)) return 0;
   std::string callBackUtf8;
   std::string methodUtf8;
-  if (!MemberText(request, "callBack", callBackUtf8) || !MemberText(request, "method", methodUtf8)) return 0;
+  if (!JsonParse(text::Utf8FromUtf16(param.Str()), request) || !MemberText(request, "callBack", callBackUtf8) ||
+      !MemberText(request, "method", methodUtf8)) {
+    return nullptr;
+  }
   const CString callBack = WideText(callBackUtf8);
   const CString method = WideText(methodUtf8);
-  CString reply;
-  int n = 0;
 
+  if (method == u"examexit") {
+    SetExitState(kExitStateAllowed);
+    m_exitFlag = 1;
+    AnswerProxy(callBack, ProxyAnswer());
+    return nullptr;
+  }
+  // "getexam" starts the package's download, "isresource" digests and
+  // unpacks it: they touch none of the page host's fields and may overlap
+  // the page's other requests.
+  if (method == u"getexam" || method == u"isresource") {
+    m_packageWorker.Post([this, method, callBack] { AnswerProxy(callBack, DoProxyMethod(this, method)); });
+    return nullptr;
+  }
+  if (method == u"getcatalogue") {
+    // The page function of the catalogue load also receives the package's
+    // reports and the list of submitted items from now on.
+    m_workRecord.catalogueCallBack = callBack;
+  } else if (method != u"heartbeat") {
+    AnswerProxy(callBack, ProxyAnswer());
+    return nullptr;
+  }
+  return [this, method, callBack]() -> BackgroundWork::Answer {
+    const ProxyAnswer answer = DoProxyMethod(this, method);
+    return [this, callBack, answer] {
+      if (answer.noReply) ++m_heartbeatFailureCount;
+      AnswerProxy(callBack, answer);
+    };
+  };
+}
+
+ZWebPage::ProxyAnswer ZWebPage::DoProxyMethod(ZWebPage* page, const CString& method) {
+  ProxyAnswer answer;
   if (method == u"heartbeat") {
-    n = 1;
-    reply = ZProxyProtocol::GetInstance()->ReportStatus();
-    if (reply == proxy_text::kNoReply) ++page->m_heartbeatFailureCount;
+    answer.n = 1;
+    answer.reply = ZProxyProtocol::GetInstance()->ReportStatus();
+    answer.noReply = answer.reply == proxy_text::kNoReply;
   } else if (method == u"getexam") {
     Json::Value works;
     ZProxyProtocol::GetInstance()->GetUserWorks(works);
@@ -85,26 +91,21 @@ int ZWebPage::DoProxyMethod(ZWebPage* page, CString param, int& result, int) {
                               TextMemberOrEmpty(*examData, "versionId"), TextMemberOrEmpty(*examData, "md5"));
       }
     }
-    reply = StyledText(works);
+    answer.reply = StyledText(works);
   } else if (method == u"getcatalogue") {
-    // The page function of the catalogue load also receives the package's
-    // reports and the list of submitted items from now on.
-    page->m_workRecord.catalogueCallBack = callBack;
     Json::Value works;
     ZProxyProtocol::GetInstance()->GetUserWorks(works);
     DownWorkPackageByProxy(page, works);
-  } else if (method == u"examexit") {
-    SetExitState(kExitStateAllowed);
-    page->m_exitFlag = 1;
   } else if (method == u"isresource") {
-    reply = CheckResource();
+    answer.reply = CheckResource();
   }
+  return answer;
+}
 
-  if (!callBack.IsEmpty()) {
-    page->CallPage(callBack, n, reply);
-    TheLogFile().WriteLine(u"400-CallJSFunc:" + callBack + u"  strParam=" + reply);
-  }
-  return 0;
+void ZWebPage::AnswerProxy(const CString& callBack, const ProxyAnswer& answer) const {
+  if (callBack.IsEmpty()) return;
+  CallPage(callBack, answer.n, answer.reply);
+  TheLogFile().WriteLine(u"400-CallJSFunc:" + callBack + u"  strParam=" + answer.reply);
 }
 
 CString ZWebPage::CheckResource() {

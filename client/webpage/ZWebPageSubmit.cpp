@@ -1,9 +1,10 @@
 // The page's requests about the student's answers: the work data (type 12),
 // the submission (13), the progress (14), the local copy of a submission
-// (15) and the list of submitted items (203).
+// (15) and the list of submitted items (203). The submission and the
+// progress report are jobs of the page host's step sequence: the window
+// never waits for the invigilator machine.
 
 #include "client/common/ClientMessages.h"
-#include "client/executor/ZExecutor.h"
 #include "client/proxy/ProxyReply.h"
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/record/JsonValueText.h"
@@ -49,36 +50,38 @@ int ZWebPage::SubmitTask(CString body, int moduleId, CString& result, Json::Valu
   return 0;
 }
 
-void ZWebPage::SubmitWork(const CString& param) {
+BackgroundWork::Job ZWebPage::SubmitWork(const CString& param) {
   TheLogFile().WriteLine(u"ZWebPage准备提交作业的Json:" + param);
   Json::Value request;
   CString body;
   CString callBack;
   if (!JsonParse(text::Utf8FromUtf16(param.Str()), request) || !ReadTextMember(request, "json", body) ||
       !ReadTextMember(request, "callback", callBack)) {
-    return;
+    return nullptr;
   }
   Json::Value work;
-  if (!JsonParse(text::Utf8FromUtf16(body.Str()), work)) return;
+  if (!JsonParse(text::Utf8FromUtf16(body.Str()), work)) return nullptr;
   std::string moduleText;
   MemberText(work, "moduleId", moduleText);
   int moduleId = 0;
-  if (!LeadingDecimal32(moduleText, moduleId)) return;
+  if (!LeadingDecimal32(moduleText, moduleId)) return nullptr;
 
-  CString result;
-  Json::Value reply;
   if (TheUser().GetUploadsInProgressCount() > 0) {
-    result = u"仍然有在提交的音频，不能提交作业";
     TheLogFile().WriteLine(u"error-ZWebPage有未提交的音频，不能提交作业");
-  } else {
-    const HWND window = GetManager() != nullptr ? GetManager()->GetPaintWindow() : nullptr;
-    ZExecutor<CString, int, CString&, Json::Value&> task;
-    task.Run(&ZWebPage::SubmitTask, body, moduleId, result, reply);
-    EnableWindow(window, false);
-    task.Wait();
-    EnableWindow(window, true);
+    FinishSubmission(callBack, u"仍然有在提交的音频，不能提交作业", Json::Value());
+    return nullptr;
   }
+  // The window goes on answering its user while the invigilator machine
+  // takes its time; the page's later messages wait for the outcome.
+  return [this, body, moduleId, callBack]() -> BackgroundWork::Answer {
+    CString result;
+    Json::Value reply;
+    SubmitTask(body, moduleId, result, reply);
+    return [this, callBack, result, reply] { FinishSubmission(callBack, result, reply); };
+  };
+}
 
+void ZWebPage::FinishSubmission(const CString& callBack, const CString& result, const Json::Value& reply) {
   if (result == proxy_text::kSuccess) {
     // Remembered before the completion page shows: a start after this one,
     // whenever this one ends, must land there too and never offer the work
@@ -98,18 +101,18 @@ void ZWebPage::SubmitWork(const CString& param) {
                          result);
 }
 
-void ZWebPage::CacheProgress(const CString& param) {
+BackgroundWork::Job ZWebPage::CacheProgress(const CString& param) {
   Json::Value progress;
   if (!JsonParse(text::Utf8FromUtf16(param.Str()), progress)) {
     TheLogFile().WriteLine(u"JSONCacheError:" + param);
-    return;
+    return nullptr;
   }
   WorkRecord updated = m_workRecord;
   ReadProgressFields(progress, updated);
   int startIndex = 0;
   if (!LeadingDecimal32(text::Utf8FromUtf16(updated.startIndex.Str()), startIndex)) {
     TheLogFile().WriteLine(u"JSONCacheError:" + param);  // a position beyond 32 bits
-    return;
+    return nullptr;
   }
   m_workRecord = updated;
 
@@ -117,10 +120,13 @@ void ZWebPage::CacheProgress(const CString& param) {
   if (!m_workRecord.startIndex.IsEmpty()) {
     position.Format(u"%lld", static_cast<long long>(startIndex) + 1);
   }
-  ZProxyProtocol::GetInstance()->UpdateProgress(position);
-  TheLogFile().WriteLine(u"progressContent:" + position);
   WriteProgressCache(m_workRecord,
                      ProgressCacheFilePath(TheUser().GetStudentDataFolder(m_workRecord), m_workRecord.userIdText));
+  return [position]() -> BackgroundWork::Answer {
+    ZProxyProtocol::GetInstance()->UpdateProgress(position);
+    TheLogFile().WriteLine(u"progressContent:" + position);
+    return nullptr;
+  };
 }
 
 void ZWebPage::CacheSubmit(const CString& param) {

@@ -17,6 +17,7 @@
 
 #include "platform/window/QtWindow.h"
 #include "platform/window/WindowEnum.h"
+#include "platform/window/Window.h"
 #include "tests/support/TempDir.h"
 
 namespace testing_support {
@@ -113,6 +114,15 @@ void ProcessEventsFor(int milliseconds) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < milliseconds) TurnEventLoop();
+}
+
+int GuiThreadDelayMs(int timeoutMs) {
+  bool ran = false;
+  QElapsedTimer clock;
+  clock.start();
+  PostToGuiThread([&ran] { ran = true; });
+  ProcessEventsUntil([&] { return ran; }, timeoutMs);
+  return static_cast<int>(clock.elapsed());
 }
 
 QImage GrabScreenOf(QWidget* widget) {

@@ -62,9 +62,9 @@ int CountOf(const std::string& haystack, const std::string& needle) {
   return count;
 }
 
-TEST(CompletePageTest, PollsEveryThreeSecondsUntilTheExamIsOverThenAllowsTheExitAndClosesOnce) {
-  GuiTestApp();
-  InvigilatorSim sim;
+// Points the client at the simulator, logged in as student 1001, no exit
+// allowed yet.
+void LogInAgainst(const InvigilatorSim& sim) {
   std::ofstream(text::Utf8FromUtf16(GetModuleDir().Str()) + "/ProxyConfigInfo.json", std::ios::trunc)
       << R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" << sim.PortText() << R"("})";
   ZProxyProtocol::DeleteInstance();
@@ -73,6 +73,12 @@ TEST(CompletePageTest, PollsEveryThreeSecondsUntilTheExamIsOverThenAllowsTheExit
   user.userIdText = u"1001";
   TheUser().SetLoggedInUser(user);
   SetExitState(kExitStateNone);
+}
+
+TEST(CompletePageTest, PollsEveryThreeSecondsUntilTheExamIsOverThenAllowsTheExitAndClosesOnce) {
+  GuiTestApp();
+  InvigilatorSim sim;
+  LogInAgainst(sim);
 
   PageHost host;
   host.Create(nullptr, u"", 0x90CF0000, 0);
@@ -96,6 +102,38 @@ TEST(CompletePageTest, PollsEveryThreeSecondsUntilTheExamIsOverThenAllowsTheExit
   ProcessEventsFor(4000);
   EXPECT_EQ(host.examCloses, 1);
   EXPECT_EQ(CountOf(sim.RequestsJson(), "/proxy/user/examStatus"), asked) << "no poll after the end";
+  host.Close(0);
+  ProcessEventsFor(100);
+}
+
+// The invigilator machine takes its time (a stalled status request): the
+// window's thread never waits for it, so whatever the window has to do (a
+// click on its close button, a posted message) happens at once; the poll's
+// answer comes when the machine gives it, and the next poll 3000 ms later.
+TEST(CompletePageTest, TheWindowNeverWaitsForTheStatusPoll) {
+  GuiTestApp();
+  InvigilatorSim sim;
+  LogInAgainst(sim);
+  sim.SetFault(R"({"path":"/proxy/user/examStatus","mode":"stall","seconds":8,"count":1})");
+  sim.SetExamStatus(203);
+
+  PageHost host;
+  host.Create(nullptr, u"", 0x90CF0000, 0);
+  ASSERT_NE(host.page, nullptr);
+  host.page->Start();
+  const char* asked = R"("path": "/proxy/user/examStatus")";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return CountOf(sim.RequestsJson(), asked) == 1; }, 9000));
+  // The stalled request runs now: the window's thread is free.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_LT(testing_support::GuiThreadDelayMs(), 1000) << "the window answers while the poll waits";
+    ProcessEventsFor(500);
+  }
+  EXPECT_EQ(host.examCloses, 0) << "the stalled answer has not come yet";
+  EXPECT_TRUE(host.page->IsPolling());
+  // The machine answers after its stall: the exam is over.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return host.examCloses > 0; }, 15000));
+  EXPECT_EQ(host.exitStateAtClose, kExitStateAllowed);
+  EXPECT_EQ(CountOf(sim.RequestsJson(), asked), 1) << "one request, its own answer";
   host.Close(0);
   ProcessEventsFor(100);
 }

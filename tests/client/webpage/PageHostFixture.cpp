@@ -206,8 +206,15 @@ void PageHostFixture::SendFromPage(int type, const std::string& param) {
   const std::string marker = "marker-" + std::to_string(++s_marker);
   RunScript("PostMessage(" + std::to_string(type) + ", " + JsString(param) + "); PostMessage(" +
             std::to_string(kMarkerType) + ", " + JsString(marker) + "); JSON.stringify(1)");
-  ASSERT_TRUE(ProcessEventsUntil([&] { return g_lastMarker.find(marker) != std::string::npos; }, 30000))
+  // The marker reaches the window at once; the host handles the messages in
+  // order, the ones that ask the invigilator machine when it has answered.
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return g_lastMarker.find(marker) != std::string::npos && !Page().IsBusy(); }, 30000))
       << "the host did not handle the page message " << param;
+}
+
+void PageHostFixture::PostFromPage(int type, const std::string& param) {
+  RunScript("PostMessage(" + std::to_string(type) + ", " + JsString(param) + "); JSON.stringify(1)");
 }
 
 std::vector<PageCall> PageHostFixture::Calls(std::size_t count, int timeoutMs) {

@@ -50,8 +50,12 @@ class PageHostFixture : public ::testing::Test {
   void SetUp() override;
 
   // Sends `param` with page message `type` from the page, and waits until
-  // the host has handled it (the page posts a marker message after it).
+  // the host has handled it and every message before it, including the
+  // requests they made (the page posts a marker message after it).
   static void SendFromPage(int type, const std::string& param);
+  // Sends `param` with page message `type` from the page and returns once
+  // the page has sent it, whatever the host does with it.
+  static void PostFromPage(int type, const std::string& param);
   // The page function calls so far; waits until there are at least `count`.
   static std::vector<PageCall> Calls(std::size_t count = 0, int timeoutMs = 15000);
 

@@ -14,6 +14,7 @@
 #include "tests/browser/page/PageHost.h"
 #include "tests/client/webpage/PageHostFixture.h"
 #include "tests/support/GuiTestApp.h"
+#include "tests/support/InvigilatorSim.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -144,6 +145,29 @@ TEST_F(ZWebPageDispatchTest, StartPageLoadsFromTheProgramsHtmlFolder) {
   PostMessage(Hwnd(), WM_WEBPAGE_LOAD, 0, 0);
   EXPECT_TRUE(ProcessEventsUntil([] { return LogContains("Type=998"); }, 15000));
   EXPECT_TRUE(LogContains("JSRequest:{\"MessageParam\":\"waiting page\",\"MessageType\":998}"));
+}
+
+// A request that waits for the invigilator machine never holds the window:
+// whatever else the window has to do happens at once. The page's messages
+// behind it wait for its answer, so the page hears its answers in the
+// order it asked.
+TEST_F(ZWebPageDispatchTest, ARequestThatWaitsHoldsThePagesLaterMessagesButNeverTheWindow) {
+  Sim().SetFault(R"({"path":"/proxy/user/status","mode":"stall","seconds":2,"count":1})");
+  Page().m_heartbeatFailureCount = 0;
+  PostFromPage(400, R"({"method":"heartbeat","callBack":"hb"})");
+  PostFromPage(12, "workData");
+  ASSERT_TRUE(ProcessEventsUntil([] { return Page().IsBusy(); }, 10000));
+  ASSERT_TRUE(ProcessEventsUntil([] { return RequestsTo("/proxy/user/status").size() == 1; }, 10000));
+  EXPECT_LT(testing_support::GuiThreadDelayMs(), 1000) << "the window answers while the heartbeat waits";
+  EXPECT_TRUE(Page().IsBusy()) << "the heartbeat still waits";
+
+  const std::vector<PageCall> calls = Calls(2);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].function, "hb") << "the heartbeat's answer first, as it was asked first";
+  EXPECT_EQ(calls[0].n, 1);
+  EXPECT_EQ(calls[0].value.asString(), " 连接监考机API服务器失败 ") << "given up after its second";
+  EXPECT_EQ(calls[1].function, "workData");
+  EXPECT_EQ(Page().m_heartbeatFailureCount, 1);
 }
 
 }  // namespace
