@@ -1,6 +1,7 @@
 // The page's requests to play or record audio (page message type 410):
 // checked here and handed to the main window, which plays or records and
-// calls the page back when it ends.
+// calls the page back when it ends (1 and "success", or 0 and why it
+// failed). A request refused here gets that failure reply at once.
 
 #include "client/common/ClientMessages.h"
 #include "client/common/MediaRequests.h"
@@ -38,9 +39,15 @@ void ZWebPage::OnMediaRequest(const CString& param) {
   std::string method;
   if (!MemberText(request, "callBack", callBack) || !MemberText(request, "method", method)) return;
 
+  // A request refused here is answered as a failed playback or recording
+  // is, so that the page goes on instead of waiting for its own time-out.
+  auto refuse = [&](const CString& reason) {
+    TheLogFile().WriteLine(u"410 拒绝的请求:" + reason);
+    CallPage(WideText(callBack), 0, reason);
+  };
   if (method == "playaudio") {
     std::string audioPath;
-    if (!MemberText(request, "audiopath", audioPath)) return;
+    if (!MemberText(request, "audiopath", audioPath)) return refuse(u"没有指定要播放的音频");
     PlayAudioRequest play;
     play.audioPath = WideText(audioPath);
     play.callBack = WideText(callBack);
@@ -49,13 +56,14 @@ void ZWebPage::OnMediaRequest(const CString& param) {
     // a path that would leave the package is refused.
     if (!IsNameInsidePackage(play.audioPath) || play.packageFolder.IsEmpty()) {
       TheLogFile().WriteLine(u"playaudio 拒绝的音频路径:" + play.audioPath);
-      return;
+      return refuse(u"音频路径无效，无法播放");
     }
     SendMessage(MainWindow(), WM_PLAY_AUDIO, kPlayAudioTag, reinterpret_cast<LPARAM>(&play));
   } else if (method == "recordaudio") {
     std::int64_t timer = 0;
-    if (!MemberInteger(request, "timer", timer)) return;
-    if (timer < kMinRecordMs || timer > kMaxRecordMs) return;
+    if (!MemberInteger(request, "timer", timer) || timer < kMinRecordMs || timer > kMaxRecordMs) {
+      return refuse(u"录音时长无效，无法录音");
+    }
     std::string data;
     MemberText(request, "data", data);
     RecordAudioRequest record;
@@ -63,5 +71,7 @@ void ZWebPage::OnMediaRequest(const CString& param) {
     record.callBack = WideText(callBack);
     record.data = WideText(data);
     SendMessage(MainWindow(), WM_RECORD_START, kRecordAudioTag, reinterpret_cast<LPARAM>(&record));
+  } else {
+    refuse(u"不支持的媒体请求");
   }
 }

@@ -56,6 +56,8 @@ class PageHostFixture : public ::testing::Test {
   // Sends `param` with page message `type` from the page and returns once
   // the page has sent it, whatever the host does with it.
   static void PostFromPage(int type, const std::string& param);
+  // Runs `script` in the test page; its value parsed as JSON.
+  static Json::Value RunScript(const std::string& script);
   // The page function calls so far; waits until there are at least `count`.
   static std::vector<PageCall> Calls(std::size_t count = 0, int timeoutMs = 15000);
 
@@ -87,7 +89,6 @@ class PageHostFixture : public ::testing::Test {
 
  private:
   static QWebEnginePage* WebPage();
-  static Json::Value RunScript(const std::string& script);
 
   static inline QWidget* s_window = nullptr;
   static inline HWND s_hwnd = nullptr;

@@ -34,27 +34,41 @@ TEST_F(ZWebPageDispatchTest, AnUnknownTypeIsOnlyLogged) {
   EXPECT_TRUE(s_mediaTags.empty());
 }
 
+// A request the host refuses is answered through its callback as a failed
+// recording is (0 and the reason), so the page goes on; one without a
+// usable callback name can be answered by nothing.
 TEST_F(ZWebPageDispatchTest, RecordingRequestsWithinHalfASecondToTwentyMinutesReachTheMainWindow) {
   const struct {
     const char* request;
-    int durationMs;  // 0: nothing reaches the main window
+    int durationMs;       // 0: nothing reaches the main window
+    const char* refusal;  // the failure the page hears, or none
   } cases[] = {
-      {R"({"method":"recordaudio","callBack":"cb","timer":500,"data":"{\"UUID\":\"u1\"}"})", 1000},
-      {R"({"method":"recordaudio","callBack":"cb","timer":1200000})", 1200500},
-      {R"({"method":"recordaudio","callBack":"cb","timer":499})", 0},
-      {R"({"method":"recordaudio","callBack":"cb","timer":1200001})", 0},
-      {R"({"method":"recordaudio","callBack":"cb","timer":"5000"})", 0},
-      {R"({"method":"recordaudio","callBack":"cb","timer":[5000]})", 0},
-      {R"({"method":"recordaudio","callBack":"cb"})", 0},
-      {R"({"method":"recordaudio","timer":5000})", 0},
-      {R"({"method":"recordaudio","callBack":{"a":1},"timer":5000})", 0},
-      {R"({"method":"dance","callBack":"cb","timer":5000})", 0},
-      {"not json", 0},
+      {R"({"method":"recordaudio","callBack":"cb","timer":500,"data":"{\"UUID\":\"u1\"}"})", 1000, nullptr},
+      {R"({"method":"recordaudio","callBack":"cb","timer":1200000})", 1200500, nullptr},
+      {R"({"method":"recordaudio","callBack":"cb","timer":499})", 0, " 录音时长无效，无法录音 "},
+      {R"({"method":"recordaudio","callBack":"cb","timer":1200001})", 0, " 录音时长无效，无法录音 "},
+      {R"({"method":"recordaudio","callBack":"cb","timer":"5000"})", 0, " 录音时长无效，无法录音 "},
+      {R"({"method":"recordaudio","callBack":"cb","timer":[5000]})", 0, " 录音时长无效，无法录音 "},
+      {R"({"method":"recordaudio","callBack":"cb"})", 0, " 录音时长无效，无法录音 "},
+      {R"({"method":"dance","callBack":"cb","timer":5000})", 0, " 不支持的媒体请求 "},
+      {R"({"method":"recordaudio","timer":5000})", 0, nullptr},
+      {R"({"method":"recordaudio","callBack":{"a":1},"timer":5000})", 0, nullptr},
+      {"not json", 0, nullptr},
   };
   for (const auto& c : cases) {
     s_recordRequests.clear();
     s_mediaTags.clear();
+    RunScript("window.calls = []; JSON.stringify(1)");
     SendFromPage(410, c.request);
+    const std::vector<PageCall> calls = Calls(c.refusal ? 1 : 0, 3000);
+    if (c.refusal) {
+      ASSERT_EQ(calls.size(), 1u) << c.request;
+      EXPECT_EQ(calls[0].function, "cb");
+      EXPECT_EQ(calls[0].n, 0);
+      EXPECT_EQ(calls[0].value.asString(), c.refusal);
+    } else {
+      EXPECT_TRUE(calls.empty()) << c.request;
+    }
     if (c.durationMs == 0) {
       EXPECT_TRUE(s_recordRequests.empty()) << c.request;
       continue;
@@ -86,13 +100,22 @@ TEST_F(ZWebPageDispatchTest, PlaybackRequestNamesAFileInsideTheWorkPackage) {
   EXPECT_EQ(Narrow(s_playRequests[0].callBack), "cb");
   EXPECT_EQ(s_mediaTags[0], 2u);
 
-  for (const char* path : {"../../../etc/passwd", "/etc/passwd", "a/../../b.wav", "C:\\x.wav"}) {
+  // A path that would leave the package is refused, and the page hears it
+  // (written as JSON: the last is C:\x.wav).
+  for (const char* path : {"../../../etc/passwd", "/etc/passwd", "a/../../b.wav", "C:\\\\x.wav"}) {
     s_playRequests.clear();
+    RunScript("window.calls = []; JSON.stringify(1)");
     SendFromPage(410, std::string(R"({"method":"playaudio","callBack":"cb","audiopath":")") + path + "\"}");
     EXPECT_TRUE(s_playRequests.empty()) << path;
+    const std::vector<PageCall> calls = Calls(1, 3000);
+    ASSERT_EQ(calls.size(), 1u) << path;
+    EXPECT_EQ(calls[0].n, 0) << path;
+    EXPECT_EQ(calls[0].value.asString(), " 音频路径无效，无法播放 ") << path;
   }
+  RunScript("window.calls = []; JSON.stringify(1)");
   SendFromPage(410, R"({"method":"playaudio","callBack":"cb"})");
   EXPECT_TRUE(s_playRequests.empty());
+  EXPECT_EQ(Calls(1, 3000).size(), 1u);
 }
 
 TEST_F(ZWebPageDispatchTest, CopyDataTaggedWith1981IsAPageMessageAndOtherTagsAreNot) {

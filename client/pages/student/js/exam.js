@@ -24,8 +24,12 @@
   var PLAY_TIMEOUT_MS = 180000;
   var RECORD_GRACE_MS = 30000;
 
+  // The time spent is measured on the page's monotonic clock: setting the
+  // PC's clock during the exam must not change it.
+  function now() { return window.performance.now(); }
+
   function elapsedSeconds() {
-    return Math.round(elapsedBefore + (startedAt ? (Date.now() - startedAt) / 1000 : 0));
+    return Math.round(elapsedBefore + (startedAt ? (now() - startedAt) / 1000 : 0));
   }
 
   function formatElapsed(seconds) {
@@ -317,8 +321,11 @@
     var said = text(reason).trim();
     if (said === '仍然有在提交的音频，不能提交作业') return '还有录音正在上传，请稍等片刻再提交。';
     if (said === '连接监考机API服务器失败') return '无法连接监考机，请检查网络连接后重新提交。';
+    // No answer, or none that can be read: the client cannot tell whether
+    // the invigilator machine took the work, so the student is not told
+    // that it refused it.
     if (said === '对监考机API服务的网络请求产生错误' || said === '监考机API服务应答数据格式错误') {
-      return '监考机的应答有误，请重新提交；如果一直失败，请告诉监考老师。';
+      return '没有收到监考机对这次提交的确认，请重新提交；如果一直不成功，请告诉监考老师。';
     }
     if (said === '') return '提交没有成功，请重新提交。';
     return '提交没有成功（' + said + '），请重新提交。';
@@ -384,7 +391,7 @@
     }
     view.renderOutline(exam, entries, answers, -1);
     view.waitForAction(answered > 0 ? '继续考试' : '开始考试').then(function () {
-      startedAt = Date.now();
+      startedAt = now();
       setInterval(function () { view.setStatus('elapsed', formatElapsed(elapsedSeconds())); }, 1000);
       var index = 0;
       while (index < entries.length && answers[entries[index].item.id]) ++index;
