@@ -91,6 +91,16 @@ bool PrivateSoundServer::RestoreMicrophone() {
   return Pactl("list short sources").find(kMicrophone) != std::string::npos;
 }
 
+bool PrivateSoundServer::PlugInMicrophone(Microphone kind) {
+  if (m_microphone != Microphone::None || kind == Microphone::None) return false;
+  m_microphone = kind;
+  if (kind == Microphone::Pipe) {
+    m_environment[4].reset();  // the environment as before, then the pipe's
+    m_environment[4] = std::make_unique<ScopedVariable>("LUMOVA_TEST_MIC_FIFO", (m_dir / "mic.fifo").string());
+  }
+  return RestoreMicrophone();
+}
+
 std::string PrivateSoundServer::Pactl(const std::string& arguments) const {
   return RunShell("pactl " + arguments + " 2>/dev/null");
 }

@@ -44,6 +44,9 @@ class PrivateSoundServer {
   // microphone pulled out) or puts it back; true when the server did it.
   bool RemoveMicrophone();
   bool RestoreMicrophone();
+  // A server started without a microphone gets one of `kind`, as one
+  // plugged in; true when the server has it.
+  bool PlugInMicrophone(Microphone kind);
   // pactl against this server; its standard output.
   std::string Pactl(const std::string& arguments) const;
 
