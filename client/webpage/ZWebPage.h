@@ -132,8 +132,9 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   void SetWorkDataToWeb(const CString& param);
   BackgroundWork::Job SubmitWork(const CString& param);
   static int SubmitTask(CString body, int moduleId, CString& result, Json::Value& reply);
-  // UI thread, once the submission task has ended.
-  void FinishSubmission(const CString& callBack, const CString& result, const Json::Value& reply);
+  // UI thread, once the submission task has ended; `body` is the work sent.
+  void FinishSubmission(const CString& callBack, const CString& body, const CString& result,
+                        const Json::Value& reply);
   BackgroundWork::Job CacheProgress(const CString& param);
   void CacheSubmit(const CString& param);
   void GetSubmitedList(const CString& param);

@@ -68,7 +68,7 @@ BackgroundWork::Job ZWebPage::SubmitWork(const CString& param) {
 
   if (TheUser().GetUploadsInProgressCount() > 0) {
     TheLogFile().WriteLine(u"error-ZWebPage有未提交的音频，不能提交作业");
-    FinishSubmission(callBack, u"仍然有在提交的音频，不能提交作业", Json::Value());
+    FinishSubmission(callBack, body, u"仍然有在提交的音频，不能提交作业", Json::Value());
     return nullptr;
   }
   // The window goes on answering its user while the invigilator machine
@@ -77,11 +77,12 @@ BackgroundWork::Job ZWebPage::SubmitWork(const CString& param) {
     CString result;
     Json::Value reply;
     SubmitTask(body, moduleId, result, reply);
-    return [this, callBack, result, reply] { FinishSubmission(callBack, result, reply); };
+    return [this, callBack, body, result, reply] { FinishSubmission(callBack, body, result, reply); };
   };
 }
 
-void ZWebPage::FinishSubmission(const CString& callBack, const CString& result, const Json::Value& reply) {
+void ZWebPage::FinishSubmission(const CString& callBack, const CString& body, const CString& result,
+                                const Json::Value& reply) {
   if (result == proxy_text::kSuccess) {
     // Remembered before the completion page shows: a start after this one,
     // whenever this one ends, must land there too and never offer the work
