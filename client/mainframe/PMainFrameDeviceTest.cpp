@@ -129,10 +129,12 @@ void PMainFrame::LeaveDeviceTest() {
     });
   }
   m_PaintManager.Invalidate();
-  // The exam pages have the keyboard from the start (disabling the window
-  // took it from everything in it): Return works on their first button
-  // without a click into the page.
+  // The exam pages have the keyboard from the start: Return works on their
+  // first button without a click into the page. The page control may hold
+  // the window's focus already (nothing took it away), which moves nothing:
+  // the page's browser is told itself, once the page is loaded.
   if (CControlUI* page = m_PaintManager.FindControl(u"Cef_Browser_ZWebPage_浏览器")) page->SetFocus();
+  PostMessage(WM_SETFOCUS, 0, 0);
 }
 
 void PMainFrame::HideDeviceTest() {
