@@ -7,9 +7,9 @@
 
 #include "browser/client/BrowserSlot.h"
 #include "browser/client/WebPage.h"
-#include "browser/common/GuiThread.h"
 #include "browser/common/TheHost.h"
 #include "browser/engine/BrowserEngine.h"
+#include "platform/window/GuiThreadPost.h"
 
 namespace client {
 
@@ -41,12 +41,15 @@ bool ClientHandler::CreateBrowser(HWND parent, const RECT& rc) {
 
 void ClientHandler::WithBrowser(std::function<void(BrowserSlot& slot, WebPage& page)> work) {
   ++m_queued;
-  webvane::RunOnGuiThread([self = weak_from_this(), work = std::move(work)] {
-    const std::shared_ptr<ClientHandler> client = self.lock();
-    if (!client) return;
-    --client->m_queued;
-    if (client->m_slot && client->m_page) work(*client->m_slot, *client->m_page);
-  });
+  // The engine's work goes on while the window thread waits for a task.
+  PostToGuiThread(
+      [self = weak_from_this(), work = std::move(work)] {
+        const std::shared_ptr<ClientHandler> client = self.lock();
+        if (!client) return;
+        --client->m_queued;
+        if (client->m_slot && client->m_page) work(*client->m_slot, *client->m_page);
+      },
+      kNoGate);
 }
 
 HWND ClientHandler::GetBrowserWnd() const {

@@ -10,7 +10,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/window/Window.h"
+#include "platform/window/DispatchGate.h"
+#include "platform/window/GuiThreadPost.h"
 
 class CallbackContext {
  public:
@@ -27,9 +28,12 @@ class CallbackContext {
       if (*alive && callback) callback();
     };
   }
-  // Queues the bound callback to the GUI thread (as a posted message is
-  // queued). False when no application runs. Any thread.
-  bool Post(std::function<void()> callback) const { return PostToGuiThread(Bind(std::move(callback))); }
+  // Queues the bound callback to the GUI thread through the dispatch gate
+  // (as a posted message is queued). False when no application runs. Any
+  // thread.
+  bool Post(std::function<void()> callback) const {
+    return PostToGuiThread(Bind(std::move(callback)), DispatchGate::Run);
+  }
 
  private:
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

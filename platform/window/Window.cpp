@@ -12,6 +12,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/NativeWindow.h"
 #include "platform/window/DispatchGate.h"
+#include "platform/window/GuiThreadPost.h"
 #include "platform/window/QtWindow.h"
 #include "platform/window/WindowLifecycle.h"
 #include "platform/window/WindowTable.h"
@@ -55,7 +56,7 @@ class AfterPaintWatch : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Paint || !m_work || !watched->isWidgetType()) return false;
     if (static_cast<QWidget*>(watched)->window() != m_window) return false;
-    PostToGuiThread(std::move(m_work));
+    PostToGuiThread(std::move(m_work), DispatchGate::Run);
     m_work = nullptr;
     QCoreApplication::instance()->removeEventFilter(this);
     deleteLater();
@@ -156,20 +157,12 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
-bool PostToGuiThread(std::function<void()> work) {
-  auto* app = QCoreApplication::instance();
-  if (app == nullptr) return false;
-  QMetaObject::invokeMethod(
-      app, [work = std::move(work)] { DispatchGate::Run(work); }, Qt::QueuedConnection);
-  return true;
-}
-
 bool PostToGuiThreadAfterPaint(HWND hwnd, std::function<void()> work) {
   QWidget* widget = WidgetFromHwnd(hwnd);
   if (widget == nullptr) return false;
   QWidget* window = widget->window();
   // A hidden window is not painted: nothing to wait for.
-  if (!window->isVisible()) return PostToGuiThread(std::move(work));
+  if (!window->isVisible()) return PostToGuiThread(std::move(work), DispatchGate::Run);
   new AfterPaintWatch(window, std::move(work));
   window->update();
   return true;

@@ -27,15 +27,10 @@ bool IsWindow(HWND hwnd);
 // of another process only the numbers meant to cross processes are delivered.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Queues `work` to the GUI thread as a posted message is queued (it waits
-// while the GUI thread waits for a task) and returns at once. False when no
-// application runs. Any thread.
-bool PostToGuiThread(std::function<void()> work);
-
 // Queues `work` behind the next paint of `hwnd`'s window (a repaint is asked
 // for): it runs once the window has really been painted - also when that
-// paint waits for the window to be mapped - and then as PostToGuiThread's
-// work runs. For work that keeps the GUI thread busy and must not hold back
+// paint waits for the window to be mapped - and then as work posted through
+// the dispatch gate runs (GuiThreadPost.h). For work that keeps the GUI thread busy and must not hold back
 // what a window is about to show. A hidden window is not waited for; work
 // whose window goes before its paint is dropped. False when the window does
 // not exist. GUI thread.

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/window/DispatchGate.h"
+#include "platform/window/GuiThreadPost.h"
 #include "platform/window/QtWindow.h"
 #include "platform/window/WindowEnum.h"
 #include "platform/window/Window.h"
@@ -120,7 +122,7 @@ int GuiThreadDelayMs(int timeoutMs) {
   bool ran = false;
   QElapsedTimer clock;
   clock.start();
-  PostToGuiThread([&ran] { ran = true; });
+  PostToGuiThread([&ran] { ran = true; }, DispatchGate::Run);
   ProcessEventsUntil([&] { return ran; }, timeoutMs);
   return static_cast<int>(clock.elapsed());
 }

@@ -18,6 +18,8 @@
 #include "browser/client/BrowserSlot.h"
 #include "dui/window/CPaintManagerUI.h"
 #include "foundation/browserhost/ZCefBrowerUI.h"
+#include "platform/window/DispatchGate.h"
+#include "platform/window/GuiThreadPost.h"
 #include "platform/window/Messages.h"
 #include "platform/window/QtWindow.h"
 #include "platform/window/Window.h"
@@ -155,7 +157,7 @@ TEST_F(ZCefBrowerUITest, ABrowserAskedForAfterThePaintComesOnceTheWindowIsPainte
   m_window->update();
   ASSERT_TRUE(ProcessEventsUntil([&] { return !after.browserAtPaint.empty(); }, 15000));
   bool turned = false;
-  PostToGuiThread([&] { turned = true; });
+  PostToGuiThread([&] { turned = true; }, DispatchGate::Run);
   ASSERT_TRUE(ProcessEventsUntil([&] { return turned; }));
   m_window->removeEventFilter(&after);
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "foundation/task/StepSequence.h"
+#include "platform/window/DispatchGate.h"
+#include "platform/window/GuiThreadPost.h"
 #include "platform/window/Window.h"
 #include "tests/support/GuiTestApp.h"
 
@@ -48,7 +50,7 @@ TEST_F(StepSequenceTest, StepsRunInOrderAndTheGuiThreadGoesOnWhileAJobWaits) {
   EXPECT_TRUE(steps.IsBusy());
 
   bool otherWork = false;
-  PostToGuiThread([&] { otherWork = true; });
+  PostToGuiThread([&] { otherWork = true; }, DispatchGate::Run);
   EXPECT_TRUE(ProcessEventsUntil([&] { return otherWork; })) << "posted work runs while the job waits";
   EXPECT_EQ(order, (std::vector<std::string>{"first"}));
 

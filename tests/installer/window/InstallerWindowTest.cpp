@@ -29,6 +29,8 @@
 #include "installer/window/ZImageView.h"
 #include "installer/window/ZPage2.h"
 #include "platform/resource/Resources.h"
+#include "platform/window/DispatchGate.h"
+#include "platform/window/GuiThreadPost.h"
 #include "platform/window/Messages.h"
 #include "platform/window/NativeWindow.h"
 #include "platform/window/QtWindow.h"
@@ -210,7 +212,7 @@ TEST_F(InstallerWindowTest, ProgressMessagesMoveTheBarAndTheText) {
     if (c.posted) {
       ::PostMessage(frame.GetHWND(), WM_INSTALL_PROGRESS, c.done, 335);
       bool handled = false;  // posted work runs in order: the message was handled first
-      PostToGuiThread([&] { handled = true; });
+      PostToGuiThread([&] { handled = true; }, DispatchGate::Run);
       ASSERT_TRUE(ProcessEventsUntil([&] { return handled; }, 10000));
     }
     EXPECT_EQ(frame.Find(u"CLabelUI_安装进度")->GetText(), c.text);

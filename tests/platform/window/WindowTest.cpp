@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/window/DispatchGate.h"
+#include "platform/window/GuiThreadPost.h"
 #include "platform/window/Messages.h"
 #include "platform/window/QtWindow.h"
 #include "platform/window/Window.h"
@@ -183,6 +184,26 @@ TEST_F(WindowTest, PostedMessagesWaitWhileTheGateIsHeldAndThenRunInOrder) {
   DestroyWindow(window.Hwnd());
 }
 
+// While the GUI thread waits for a task, work posted through the gate waits
+// with the posted messages, in arrival order; work posted without one runs.
+TEST_F(WindowTest, WorkPostedThroughTheGateWaitsWithThePostedMessagesAndWorkWithoutOneRuns) {
+  RecordingWindow window;
+  std::vector<std::string> log;
+  {
+    DispatchGate::Hold hold;
+    PostMessage(window.Hwnd(), WM_USER + 10, 1, 0);
+    ASSERT_TRUE(PostToGuiThread([&] { log.push_back("gated " + std::to_string(window.All().size())); },
+                                DispatchGate::Run));
+    ASSERT_TRUE(PostToGuiThread([&] { log.push_back("ungated"); }, kNoGate));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !log.empty(); }));
+    EXPECT_EQ(log, std::vector<std::string>{"ungated"});
+    EXPECT_TRUE(window.All().empty());
+  }
+  ASSERT_TRUE(ProcessEventsUntil([&] { return log.size() == 2; }));
+  EXPECT_EQ(log.back(), "gated 1") << "the gated work ran before the message posted ahead of it";
+  DestroyWindow(window.Hwnd());
+}
+
 // Work queued behind a window's paint runs once the window has been painted:
 // also when it is asked for before the window is even mapped, and Qt's
 // repaint waits for that.
@@ -198,7 +219,7 @@ TEST_F(WindowTest, WorkQueuedAfterThePaintRunsOnceTheWindowIsPainted) {
       ASSERT_TRUE(ProcessEventsUntil([&] { return !log.empty(); }));
       log.clear();
     }
-    PostToGuiThread([&] { log.push_back("posted"); });
+    PostToGuiThread([&] { log.push_back("posted"); }, DispatchGate::Run);
     ASSERT_TRUE(PostToGuiThreadAfterPaint(hwnd, [&] { log.push_back("after paint"); }));
     ASSERT_TRUE(ProcessEventsUntil([&] { return !log.empty() && log.back() == "after paint"; }));
     ASSERT_GE(log.size(), 3u);
@@ -226,7 +247,7 @@ TEST_F(WindowTest, WorkAfterThePaintOfAHiddenOrDestroyedWindow) {
   DestroyWindow(goneHwnd);
   EXPECT_FALSE(PostToGuiThreadAfterPaint(goneHwnd, [&] { log.push_back("after"); }));
   bool turned = false;
-  PostToGuiThread([&] { turned = true; });
+  PostToGuiThread([&] { turned = true; }, DispatchGate::Run);
   ASSERT_TRUE(ProcessEventsUntil([&] { return turned; }));
   EXPECT_EQ(log, std::vector<std::string>{});
 }
