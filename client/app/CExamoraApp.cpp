@@ -204,6 +204,11 @@ void CExamoraApp::EndProcess() {
 
 void ShowMainFrame(const CString& studentNumber) {
   CPaintManagerUI::SetInstance(resource::ExecutableModule());
+  // The engine's browser side starts its processes on threads of its own:
+  // started now, they come up while this thread looks the student up and
+  // builds the main window, instead of after them (a start with the student
+  // on the command line has had no login window to start them behind).
+  PrepareWebvane();
   CString mark;
   if (studentNumber != kFromExitLogin) {
     LoginByUserId(studentNumber);
