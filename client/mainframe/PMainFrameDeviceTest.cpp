@@ -33,30 +33,36 @@ void ReportDeviceTestDone(CString& result) {
 void PMainFrame::InitWinControl() {
   TheLogFile().WriteLine(u"InitWinControl start...");
   m_device.ShowHeadphoneStep(m_PaintManager);
+  m_pageRequest = false;
+  if (m_commandLineStudent) {
+    // A student from the command line passed the test in the run before:
+    // the test is left at once, without asking the sound server for the
+    // volumes of sliders nobody sees or starting the test sentence only to
+    // stop it.
+    TheLogFile().WriteLine(u"InitWinControl finish...");
+    AddCompletePage();
+    LeaveDeviceTest();
+    return;
+  }
   int speaker = GetSpeakerVolume();
   if (speaker < 0) {
     m_device.headphoneRow->SetVisible(false);
-    if (!m_commandLineStudent) ShowDeviceError(u"没有检测到播放音频设备！");
+    ShowDeviceError(u"没有检测到播放音频设备！");
   } else {
     m_device.speakerSlider->SetValue(speaker);
   }
   int microphone = GetMicrophoneVolume();
   if (microphone < 0) {
     m_device.microphoneRow->SetVisible(false);
-    if (speaker >= 0 && !m_commandLineStudent) ShowDeviceError(u"没有检测到录音设备！");
+    if (speaker >= 0) ShowDeviceError(u"没有检测到录音设备！");
   } else {
     m_device.microphoneSlider->SetValue(microphone);
   }
   PlayFile(ProgramFolder() + u"/test.mp3", true);
-  m_pageRequest = false;
   TheLogFile().WriteLine(u"InitWinControl finish...");
   AddCompletePage();
-  if (m_commandLineStudent) {
-    LeaveDeviceTest();
-  } else if (m_pWebPage != nullptr) {
-    // The exam pages' browser starts while the student does the test.
-    m_pWebPage->GetBrowser()->MakeBrowserAfterPaint();
-  }
+  // The exam pages' browser starts while the student does the test.
+  if (m_pWebPage != nullptr) m_pWebPage->GetBrowser()->MakeBrowserAfterPaint();
 }
 
 void PMainFrame::GoToMicrophoneStep() {
@@ -113,8 +119,7 @@ void PMainFrame::OnTestRecordingFailed(const CString& reason) {
 }
 
 void PMainFrame::LeaveDeviceTest() {
-  // The test sentence must not go on into the exam: a student from the
-  // command line leaves the test while it still loops.
+  // The test sentence must not go on into the exam.
   StopPlayback();
   HideDeviceTest();
   PostMessage(WM_WEBPAGE_LOAD, 0, 0);
