@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -34,33 +35,51 @@ class DialogCloseTest : public ::testing::Test {
   static void SetUpTestSuite() { GuiTestApp(); }
 };
 
-class SleepingTask : public ZWaitableObj {
+// A task that runs until the test lets it end (or a minute has passed, so
+// that a failed test does not hang).
+class HeldTask : public ZWaitableObj {
  public:
-  ~SleepingTask() { JoinThread(); }
-  void Start(int milliseconds) {
-    StartThread([milliseconds] { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
+  ~HeldTask() {
+    Release();
+    JoinThread();
   }
+  void Start() {
+    StartThread([this] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (!m_released && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+  }
+  void Release() { m_released = true; }
+
+ private:
+  std::atomic<bool> m_released{false};
 };
 
 // While its task runs the wait window stays, whoever asks it to close; then
 // it closes by itself with 0.
 TEST_F(DialogCloseTest, AWaitWindowCannotBeClosedWhileItsTaskRuns) {
-  SleepingTask task;
-  task.Start(1500);
+  HeldTask task;
+  task.Start();
   ZWaitDlg dialog(u"正在载入，请稍等");
   bool stayed = false;
-  QTimer::singleShot(300, [&] {
+  QTimer asker;  // asks once the window shows
+  QObject::connect(&asker, &QTimer::timeout, [&] {
     HWND hwnd = dialog.GetHWND();
+    if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return;
+    asker.stop();
     EXPECT_TRUE(SendWindowManagerClose(hwnd));
     ::PostMessage(hwnd, WM_CLOSE, 7, 0);
     ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    // A short look that the window does not go: the task still runs.
     ProcessEventsFor(400);
     stayed = IsWindow(hwnd) && IsWindowVisible(hwnd);
+    task.Release();
   });
-  const auto start = std::chrono::steady_clock::now();
+  asker.start(20);
   EXPECT_EQ(dialog.Show(nullptr, &task), 0u) << "the value of no refused close";
   EXPECT_TRUE(stayed);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
 }
 
 // A dialog that refuses closes with the value 5.
