@@ -10,17 +10,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <thread>
 
 namespace {
 
 // Debian's GNU Wget: the installation carries no copy of its own.
 constexpr char kWgetPath[] = "/usr/bin/wget";
-
-// Wget forks into the background after a few dozen milliseconds of its own
-// start; its first process ends then and is reaped by a thread of its own,
-// so that the page's request does not wait for it.
-constexpr int kStartWaitMs = 10000;
 
 }  // namespace
 
@@ -50,12 +44,11 @@ int RunWget(CString url, CString target, unsigned long& result, int) {
   CDiskObject disk;
   if (!folder.IsEmpty() && !CDiskObject::DirectoryExists(folder)) disk.CreateDirectory(folder);
   TheLogFile().WriteLine(u"wget 开始:" + url + u"-" + target);
-  if (std::optional<pid_t> child = process::Spawn(kWgetPath, WgetArguments(url, target))) {
-    std::thread([pid = *child] {
-      int status = 0;
-      process::WaitForChild(pid, kStartWaitMs, &status);
-    }).detach();
-  } else {
+  // Wget's first process goes to the background and ends soon, or runs on
+  // (a -b that its build ignores, a machine under load): reaped whenever
+  // it ends, so that the page's request does not wait for it and no ended
+  // Wget is left behind as a zombie.
+  if (!process::SpawnReaped(kWgetPath, WgetArguments(url, target))) {
     TheLogFile().WriteLine(u"wget 无法启动:" + url);
   }
   result = 0;
