@@ -137,8 +137,8 @@ double TimeFloor(const fs::path& wav, const fs::path& mp3, const std::string& po
   const std::string lame = "lame --quiet -b 64 -m m '" + wav.string() + "' '" + mp3.string() + "'";
   const std::string curl = "curl -s -f -o /dev/null -F userid=1001 -F sessionId=" + uuid +
                            " -F versionId=12 -F parentVersionId=10 -F refScore=5.00"
-                           " -F 'refAnswer=Good morning. My name is Tom.' -F 'voice=@" + mp3.string() + "' '" +
-                           url + "'";
+                           " -F 'refAnswer=Good morning. My name is Tom.' -F 'voice=@" +
+                           mp3.string() + "' '" + url + "'";
   const Clock::time_point start = Clock::now();
   int status = 0;
   testing_support::RunShell(lame + " && " + curl, &status);

@@ -161,7 +161,9 @@ std::string WorkDataFromClientLog() {
 // the submitted answers, its last request before it shows the introduction.
 std::string HostStandIn(const std::string& workData) {
   return "(function () {\n"
-         "  var work = " + workData + ";\n"
+         "  var work = " +
+         workData +
+         ";\n"
          "  function named(path) {\n"
          "    return path.split('.').reduce(function (o, k) { return o ? o[k] : undefined; }, window);\n"
          "  }\n"
@@ -181,9 +183,9 @@ bool FloorPageWorks(int timeoutMs) {
 // Starts the floor on `page` with the host stand-in `script`; its pid once its
 // page shows the exam.
 pid_t StartWorkingFloor(const char* program, const std::string& page, const std::string& script) {
-  const std::optional<pid_t> floor = process::Spawn(
-      program, {page, std::to_string(kBrowserX), std::to_string(kBrowserY), std::to_string(kBrowserWidth),
-                std::to_string(kBrowserHeight), script});
+  const std::optional<pid_t> floor =
+      process::Spawn(program, {page, std::to_string(kBrowserX), std::to_string(kBrowserY),
+                               std::to_string(kBrowserWidth), std::to_string(kBrowserHeight), script});
   if (!floor) Fail("the floor program did not start");
   if (!FloorPageWorks(60000)) {
     bench::EndProcessTree(*floor);
@@ -250,8 +252,8 @@ int main(int argc, char** argv) {
 
     const std::string workData = WorkDataFromClientLog();
     if (workData.empty()) Fail("the client's log holds no work data for its page");
-    const std::filesystem::path script = std::filesystem::temp_directory_path() /
-                                         ("lumova-memory-bench-host-" + std::to_string(getpid()) + ".js");
+    const std::filesystem::path script =
+        std::filesystem::temp_directory_path() / ("lumova-memory-bench-host-" + std::to_string(getpid()) + ".js");
     std::ofstream(script) << HostStandIn(workData);
     const std::string page = (testing_support::ClientProgramFolder() / "Html/student/exam.html").string();
     floor = StartWorkingFloor(argv[1], page, script.string());
@@ -276,9 +278,10 @@ int main(int argc, char** argv) {
   }
 
   std::printf("ours, exec to the exam introduction's start button (the package included): %.3f s\n", toIntroduction);
-  std::printf("CPU on the idle exam introduction, %% of one core over %d s: ours %.2f, floor %.2f; "
-              "difference %.2f points  (goal <= 1.0)\n",
-              kIdleWatchedMs / 1000, idle.ours, idle.floor, idle.ours - idle.floor);
+  std::printf(
+      "CPU on the idle exam introduction, %% of one core over %d s: ours %.2f, floor %.2f; "
+      "difference %.2f points  (goal <= 1.0)\n",
+      kIdleWatchedMs / 1000, idle.ours, idle.floor, idle.ours - idle.floor);
   std::printf("PSS on the exam page: ours %.1f MiB, floor %.1f MiB; ratio (ours / floor): %.3f\n",
               medians.ours.pssKiB / 1024.0, medians.floor.pssKiB / 1024.0,
               static_cast<double>(medians.ours.pssKiB) / static_cast<double>(medians.floor.pssKiB));

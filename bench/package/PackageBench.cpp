@@ -287,8 +287,9 @@ int main() {
               bench::Joined(longest, 1000, "%.1f").c_str());
   const double best = *std::min_element(ours.begin(), ours.end());
   const double bestFloor = *std::min_element(floor.begin(), floor.end());
-  std::printf("best: ours %.3f s, floor %.3f s; longest page request %.1f ms; ratio (ours / floor): %.3f  (goal <= 1.0)\n",
-              best, bestFloor, *std::max_element(longest.begin(), longest.end()) * 1000, best / bestFloor);
+  std::printf(
+      "best: ours %.3f s, floor %.3f s; longest page request %.1f ms; ratio (ours / floor): %.3f  (goal <= 1.0)\n",
+      best, bestFloor, *std::max_element(longest.begin(), longest.end()) * 1000, best / bestFloor);
   std::fflush(stdout);
   _Exit(0);
 }

@@ -163,8 +163,9 @@ std::optional<double> TimeUntilLoginWindowSettles(Clock::time_point start, const
     if (!bench::SamePicture(latest, before, 0.05)) {
       auto first = std::find_if(looks.begin(), looks.end(),
                                 [&](const Look& look) { return bench::SamePicture(look.picture, latest); });
-      settled = std::all_of(first, looks.end(), [&](const Look& look) { return bench::SamePicture(look.picture, latest); }) &&
-                SecondsSince(first->taken, taken) * 1000 >= kSettledMs;
+      settled =
+          std::all_of(first, looks.end(), [&](const Look& look) { return bench::SamePicture(look.picture, latest); }) &&
+          SecondsSince(first->taken, taken) * 1000 >= kSettledMs;
     }
     Pause(3);
   }
@@ -247,7 +248,8 @@ StudentWaits StartAsAStudent(const std::string& client, const testing_support::I
   const QPoint confirm = testing_support::client_places::LoginConfirm();
   testing_support::ClickScreen(edit.x(), edit.y());
   testing_support::TypeText(number);
-  testing_support::RunShell("xdotool mousemove --sync " + std::to_string(confirm.x()) + " " + std::to_string(confirm.y()));
+  testing_support::RunShell("xdotool mousemove --sync " + std::to_string(confirm.x()) + " " +
+                            std::to_string(confirm.y()));
   Pause(300);  // the button shows that the pointer is over it
   const bench::CoarsePicture typed = bench::Coarse(bench::GrabRegion(kLoginWindow));
   start = Clock::now();
@@ -258,9 +260,9 @@ StudentWaits StartAsAStudent(const std::string& client, const testing_support::I
   Pause(300);
   start = Clock::now();
   testing_support::PressKey("Return");
-  waits.deviceTest = Required(
-      TimeUntil(start, kScreen, [](const QImage& screen) { return DeviceTestButtons(screen).size() == 1; }),
-      "device test after the login");
+  waits.deviceTest =
+      Required(TimeUntil(start, kScreen, [](const QImage& screen) { return DeviceTestButtons(screen).size() == 1; }),
+               "device test after the login");
 
   std::vector<QRect> buttons = SettledDeviceTestButtons(1, 0, kTimeoutMs);
   if (buttons.empty()) Fail("device test: \"能听到，下一步\"");
@@ -315,14 +317,18 @@ void Measure(int rounds, const std::string& floorProgram) {
   std::printf("ours, login to device test shown (s):                %s\n", bench::Joined(deviceTest).c_str());
   std::printf("ours, device test passed to start page painted (s):  %s\n", bench::Joined(startPage).c_str());
   std::printf("floor, exec to the same start page (s):              %s\n", bench::Joined(floor).c_str());
-  std::printf("not in the ratio: ours, the login's first step, \"确认\" to the second step shown (s): %s (median %.3f)\n",
-              bench::Joined(loginFirstStep).c_str(), Median(loginFirstStep));
-  std::printf("not in the ratio: ours started again with the student, exec to start page (s): %s (median %.3f, %.2f x floor; goal <= 1.1)\n",
-              bench::Joined(restart).c_str(), Median(restart), Median(restart) / Median(floor));
+  std::printf(
+      "not in the ratio: ours, the login's first step, \"确认\" to the second step shown (s): %s (median %.3f)\n",
+      bench::Joined(loginFirstStep).c_str(), Median(loginFirstStep));
+  std::printf(
+      "not in the ratio: ours started again with the student, exec to start page (s): %s (median %.3f, %.2f x floor; "
+      "goal <= 1.1)\n",
+      bench::Joined(restart).c_str(), Median(restart), Median(restart) / Median(floor));
   const double ours = Median(login) + Median(deviceTest) + Median(startPage);
-  std::printf("medians: login window %.3f s + device test %.3f s + start page %.3f s = %.3f s; floor %.3f s; "
-              "ratio (ours / floor): %.3f  (goal <= 1.0)\n",
-              Median(login), Median(deviceTest), Median(startPage), ours, Median(floor), ours / Median(floor));
+  std::printf(
+      "medians: login window %.3f s + device test %.3f s + start page %.3f s = %.3f s; floor %.3f s; "
+      "ratio (ours / floor): %.3f  (goal <= 1.0)\n",
+      Median(login), Median(deviceTest), Median(startPage), ours, Median(floor), ours / Median(floor));
 }
 
 }  // namespace

@@ -13,9 +13,7 @@ bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Letters of other scripts (a page may name its functions in Chinese) are
 // identifier characters too; they cannot end a name or start script.
-bool IsNameStart(char16_t c) {
-  return IsAsciiLetter(c) || c == u'_' || c == u'$' || (c > 0x7F && QChar(c).isLetter());
-}
+bool IsNameStart(char16_t c) { return IsAsciiLetter(c) || c == u'_' || c == u'$' || (c > 0x7F && QChar(c).isLetter()); }
 bool IsNamePart(char16_t c) { return IsNameStart(c) || IsAsciiDigit(c); }
 
 bool IsName(std::u16string_view name) {

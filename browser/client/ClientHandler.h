@@ -56,7 +56,7 @@ class ClientHandler : public std::enable_shared_from_this<ClientHandler> {
   // client and its browser still exist by then; queued, in call order.
   void WithBrowser(std::function<void(BrowserSlot& slot, WebPage& page)> work);
 
-  mutable std::mutex m_lock;  // guards m_browserWnd
+  mutable std::mutex m_lock;     // guards m_browserWnd
   std::atomic<int> m_queued{0};  // work handed to the GUI thread, not run yet
   HWND m_browserWnd = nullptr;
 

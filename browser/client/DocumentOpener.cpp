@@ -16,18 +16,32 @@ namespace {
 
 // Types the desktop would run rather than show.
 constexpr std::array kRunnableMimeTypes = {
-    "application/x-executable", "application/x-sharedlib", "application/x-shellscript",
-    "application/x-desktop", "application/x-ms-dos-executable", "application/x-msdownload",
-    "application/x-msi", "application/x-ms-shortcut", "application/x-java-archive",
-    "application/x-perl", "application/x-ruby", "application/x-php", "text/x-python",
-    "text/x-python3", "application/javascript", "text/javascript", "application/x-deb",
-    "application/vnd.debian.binary-package", "application/x-rpm", "application/vnd.appimage",
+    "application/x-executable",
+    "application/x-sharedlib",
+    "application/x-shellscript",
+    "application/x-desktop",
+    "application/x-ms-dos-executable",
+    "application/x-msdownload",
+    "application/x-msi",
+    "application/x-ms-shortcut",
+    "application/x-java-archive",
+    "application/x-perl",
+    "application/x-ruby",
+    "application/x-php",
+    "text/x-python",
+    "text/x-python3",
+    "application/javascript",
+    "text/javascript",
+    "application/x-deb",
+    "application/vnd.debian.binary-package",
+    "application/x-rpm",
+    "application/vnd.appimage",
 };
 
 // Suffixes that name programs or scripts whatever their content looks like.
 constexpr std::array kRunnableSuffixes = {
-    "desktop", "sh", "bash", "zsh", "csh", "ksh", "py", "pl", "rb", "php", "js", "jar", "exe", "com",
-    "bat", "cmd", "msi", "scr", "ps1", "vbs", "run", "bin", "appimage", "deb", "rpm",
+    "desktop", "sh",  "bash", "zsh", "csh", "ksh", "py",  "pl",  "rb",  "php",      "js",  "jar", "exe",
+    "com",     "bat", "cmd",  "msi", "scr", "ps1", "vbs", "run", "bin", "appimage", "deb", "rpm",
 };
 
 OpenTarget Refuse(const QString& reason) { return {OpenTarget::Kind::Refused, QString(), reason}; }

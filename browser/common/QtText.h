@@ -9,13 +9,9 @@
 
 namespace webvane {
 
-inline QString ToQString(const char16_t* text) {
-  return text ? QString::fromUtf16(text) : QString();
-}
+inline QString ToQString(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
 
-inline QString ToQString(const CString& text) {
-  return QString::fromUtf16(text.GetString(), text.GetLength());
-}
+inline QString ToQString(const CString& text) { return QString::fromUtf16(text.GetString(), text.GetLength()); }
 
 inline CString FromQString(const QString& text) {
   return CString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int>(text.size()));

@@ -49,7 +49,8 @@ int StartEngine(HINSTANCE instance, WebvaneHost* host) {
   settings.host = host;
   UseHost(host);
 
-  if (client::ClientAppKindFromCommandLine(ArgumentsAfterProgram()) != client::ClientAppKind::ClientAppBrowser) return 0;
+  if (client::ClientAppKindFromCommandLine(ArgumentsAfterProgram()) != client::ClientAppKind::ClientAppBrowser)
+    return 0;
 
   ConfigureEngine();
   settings.cachePath = GetCacheFolder();

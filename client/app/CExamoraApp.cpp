@@ -57,9 +57,7 @@ int DrawRandom() {
 
 }  // namespace
 
-CString CExamoraApp::MakeLogFileName() {
-  return OwnDataFile(DataFolder::Log, FormatLogTime(Utc8Now()) + u".txt");
-}
+CString CExamoraApp::MakeLogFileName() { return OwnDataFile(DataFolder::Log, FormatLogTime(Utc8Now()) + u".txt"); }
 
 CString CExamoraApp::InstanceMutexName() {
   return UserName(CProjectModuleController::GetInstance()->GetProjectName() + u"@Instance");

@@ -7,15 +7,15 @@
 #include "platform/text/CString.h"
 
 struct PlayAudioRequest {
-  CString audioPath;      // the request's "audiopath", relative to the package
+  CString audioPath;       // the request's "audiopath", relative to the package
   unsigned char flag = 1;  // always 1
-  CString callBack;       // the page function to call when the playback ends
-  CString packageFolder;  // the unpacked package of the current work
+  CString callBack;        // the page function to call when the playback ends
+  CString packageFolder;   // the unpacked package of the current work
 };
 
 struct RecordAudioRequest {
-  int durationMs = 0;     // the request's "timer" plus 500
+  int durationMs = 0;      // the request's "timer" plus 500
   unsigned char flag = 1;  // always 1
-  CString callBack;       // the page function to call when the recording ends
-  CString data;           // the request's "data"
+  CString callBack;        // the page function to call when the recording ends
+  CString data;            // the request's "data"
 };

@@ -197,6 +197,5 @@ void DeviceTestControls::ShowMicrophoneStep(CPaintManagerUI& manager) {
   completeButton->SetEnabled(false);
   retryButton->SetVisible(true);
   SetLabelText(manager, kTip2Label, u"第二步：测试麦克风");
-  SetLabelText(manager, kTip3Label,
-               u"你可以朗读下面的句子，测试麦克风。“生活就像海洋，只有意志坚强的人才能到达彼岸”");
+  SetLabelText(manager, kTip3Label, u"你可以朗读下面的句子，测试麦克风。“生活就像海洋，只有意志坚强的人才能到达彼岸”");
 }

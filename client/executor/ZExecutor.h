@@ -23,8 +23,8 @@ namespace executor_detail {
 // How an argument is kept: a reference as a reference, anything else as a
 // decayed value.
 template <class T>
-using Stored = std::conditional_t<std::is_reference_v<T>, std::reference_wrapper<std::remove_reference_t<T>>,
-                                  std::decay_t<T>>;
+using Stored =
+    std::conditional_t<std::is_reference_v<T>, std::reference_wrapper<std::remove_reference_t<T>>, std::decay_t<T>>;
 
 }  // namespace executor_detail
 
@@ -54,8 +54,8 @@ class ZExecutor : public ZWaitableObj {
   }
   template <class R>
   void Run(R (*function)(A1, A2, A3, A4), A1 a1, A2 a2, A3 a3, A4 a4) {
-    Start(function, std::tuple<Stored<A1>, Stored<A2>, Stored<A3>, Stored<A4>>(Keep<A1>(a1), Keep<A2>(a2),
-                                                                              Keep<A3>(a3), Keep<A4>(a4)));
+    Start(function, std::tuple<Stored<A1>, Stored<A2>, Stored<A3>, Stored<A4>>(Keep<A1>(a1), Keep<A2>(a2), Keep<A3>(a3),
+                                                                               Keep<A4>(a4)));
   }
 
   bool HasStarted() const { return m_started; }

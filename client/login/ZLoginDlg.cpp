@@ -52,7 +52,8 @@ CString UserInfoTask(CString number, sUserDetail& user) {
 CString ConnectWithWaitWindow(HWND owner) {
   CString result;
   ZExecutor<CString&> task;
-  task.Run(+[](CString& out) { out = ConnectTask(); }, result);
+  task.Run(
+      +[](CString& out) { out = ConnectTask(); }, result);
   ZWaitDlg wait(kWaitText);
   wait.Show(owner, &task);
   task.Wait();
@@ -94,8 +95,7 @@ void ZLoginDlg::InitWindow() {
   TheUser().RegisterWindow(m_hWnd);
   FillServerIp();
   ::SetWindowLong(m_hWnd, GWL_STYLE, WS_POPUP);
-  ::SetWindowPos(m_hWnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                 SWP_SHOWWINDOW);
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), SWP_SHOWWINDOW);
   ShowTaskbar(1);
   winkill_install_hook(m_hWnd);
   // The student types the number at once.
@@ -210,7 +210,8 @@ void ZLoginDlg::OnSearch() {
   CString result;
   {
     ZExecutor<CString, sUserDetail&, CString&> task;
-    task.Run(+[](CString n, sUserDetail& u, CString& out) { out = UserInfoTask(n, u); }, number, user, result);
+    task.Run(
+        +[](CString n, sUserDetail& u, CString& out) { out = UserInfoTask(n, u); }, number, user, result);
     ZWaitDlg wait(kWaitText);
     wait.Show(m_hWnd, &task);
     task.Wait();
@@ -288,9 +289,9 @@ void ZLoginDlg::OnSetServerIp() {
   if (ConnectWithWaitWindow(m_hWnd) == u"success") {
     AfxMessageBox(u"连接成功，你现在可以开始登录啦。", MB_OK | MB_ICONINFORMATION);
   } else {
-    AfxMessageBox(CString(u"请检查是否配置了正确的IP或监考机服务是否启动，当前访问的是") +
-                      ZProxyProtocol::GetApiBaseUrl(),
-                  MB_OK);
+    AfxMessageBox(
+        CString(u"请检查是否配置了正确的IP或监考机服务是否启动，当前访问的是") + ZProxyProtocol::GetApiBaseUrl(),
+        MB_OK);
     m_pSearchButton->SetEnabled(true);
   }
 }

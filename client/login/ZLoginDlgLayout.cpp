@@ -125,7 +125,8 @@ CControlUI* ZLoginDlg::CreateFirstStep() {
   m_pNumberEdit = NewNumberEdit(u"CButtonUI_UserName", u"请输入考号", SkinImagePath(u"Login/idEdit.png"));
   row->Add(EditHolder(m_pNumberEdit));
   step->Add(row);
-  m_pSearchButton = NewImageButton(u"CButtonUI_Search", u" 确 认 ", 3, 170, 45, SkinImagePath(u"Login/BtnBk.png"), true);
+  m_pSearchButton =
+      NewImageButton(u"CButtonUI_Search", u" 确 认 ", 3, 170, 45, SkinImagePath(u"Login/BtnBk.png"), true);
   m_pSearchButton->SetPadding(RECT{161, 60, 0, 0});
   step->Add(m_pSearchButton);
   return step;
@@ -208,8 +209,7 @@ CControlUI* ZLoginDlg::CreateProxyBar() {
   m_pProxyOption->SetTextPadding(RECT{26, 0, 0, 0});
   CString arrow = SkinImagePath(u"Login/moreclass_arrow.png");
   m_pProxyOption->SetNormalImage(SkinImageAttribute(arrow, u"source='0,0,20,20' corner='5,5,5,5' dest='0,0,20,20'"));
-  m_pProxyOption->SetSelectedImage(
-      SkinImageAttribute(arrow, u"source='0,40,20,60' corner='5,5,5,5' dest='0,0,20,20'"));
+  m_pProxyOption->SetSelectedImage(SkinImageAttribute(arrow, u"source='0,40,20,60' corner='5,5,5,5' dest='0,0,20,20'"));
   bar->Add(m_pProxyOption);
   auto* row = new ZHorizontalBox;
   row->SetVisible(false);

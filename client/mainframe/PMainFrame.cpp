@@ -135,11 +135,8 @@ LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_MP3_ENCODE_START:
-    case WM_RESTORE_INSTANCE:
-      ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return 0;
-    case WM_HOTKEY:
-      return OnHotKey(wParam, lParam);
+    case WM_RESTORE_INSTANCE: ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); return 0;
+    case WM_HOTKEY: return OnHotKey(wParam, lParam);
     case WM_CLOSE:
       if (wParam == 0) {
         RequestClose();
@@ -147,8 +144,7 @@ LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       }
       if (wParam == 2) return 0;
       break;
-    case WM_RECORD_STOP:
-      return 0;
+    case WM_RECORD_STOP: return 0;
     case WM_RECORD_START:
       if (lParam != 0) StartPageRecording(*reinterpret_cast<const RecordAudioRequest*>(lParam));
       return 0;
@@ -159,9 +155,7 @@ LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       TheLogFile().WriteLine(u"PMainFrame 收到关闭指令");
       PostMessage(WM_CLOSE, static_cast<WPARAM>(-1), static_cast<LPARAM>(-1));
       return 0;
-    case WM_EXAM_SUBMITTED:
-      ShowCompletionPage();
-      return 0;
+    case WM_EXAM_SUBMITTED: ShowCompletionPage(); return 0;
     case WM_CLOSE_BROWSER:
       TheLogFile().WriteLine(u"关闭浏览器指令开始");
       return TheLogFile().WriteLine(u"关闭浏览器指令结束") ? 1 : 0;
@@ -169,8 +163,7 @@ LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       ::SetWindowPos(m_hWnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                      SWP_SHOWWINDOW);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return ZBaseDialog::HandleMessage(uMsg, wParam, lParam);
 }
@@ -250,8 +243,7 @@ void PMainFrame::AddCompletePage() {
 void PMainFrame::CloseLoginDialog() {
   EnumWindows([](HWND hwnd) {
     QWidget* widget = WidgetFromHwnd(hwnd);
-    if (widget != nullptr && widget->objectName() == QStringLiteral("ZLoginDlg") &&
-        ::GetWindowText(hwnd).IsEmpty()) {
+    if (widget != nullptr && widget->objectName() == QStringLiteral("ZLoginDlg") && ::GetWindowText(hwnd).IsEmpty()) {
       ::PostMessage(hwnd, WM_CLOSE, 1, 0);
       return false;
     }
@@ -275,8 +267,7 @@ void PMainFrame::SendWillBeExitProcess() {
 
 void PMainFrame::RequestClose() {
   switch (GetExitState()) {
-    case kExitStateDialogOpen:
-      return;
+    case kExitStateDialogOpen: return;
     case kExitStateNone: {
       ZCloseDlg closeDlg;
       if (closeDlg.ShowDialogModal(m_hWnd) != 1) return;
@@ -314,4 +305,3 @@ void PMainFrame::CloseAllAndRestart() {
   ShowTaskbar(0);
   if (m_restart) process::Spawn(process::OwnExecutablePath(), {});
 }
-

@@ -145,8 +145,8 @@ void PMainFrame::LeaveDeviceTest() {
 void PMainFrame::HideDeviceTest() {
   int sidePadding = (GetSystemMetrics(SM_CXSCREEN) - 1020) / 2;
   if (m_device.headphoneRow != nullptr) {
-    for (CControlUI* row : {static_cast<CControlUI*>(m_device.headphoneRow),
-                            static_cast<CControlUI*>(m_device.microphoneRow)}) {
+    for (CControlUI* row :
+         {static_cast<CControlUI*>(m_device.headphoneRow), static_cast<CControlUI*>(m_device.microphoneRow)}) {
       row->SetVisible(false);
       row->SetPadding(RECT{sidePadding, 30, 0, 0});
     }

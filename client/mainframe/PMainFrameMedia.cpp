@@ -118,10 +118,9 @@ void PMainFrame::OnRecordTimer() {
 
 void PMainFrame::OnPlaybackTimer() {
   std::int64_t position = m_player.GetPosition();
-  auto* progress = static_cast<ZProgress*>(
-      m_PaintManager.FindControl(kPlayerProgress) != nullptr
-          ? m_PaintManager.FindControl(kPlayerProgress)->GetInterface(u"ZProgress")
-          : nullptr);
+  auto* progress = static_cast<ZProgress*>(m_PaintManager.FindControl(kPlayerProgress) != nullptr
+                                               ? m_PaintManager.FindControl(kPlayerProgress)->GetInterface(u"ZProgress")
+                                               : nullptr);
   if (position < m_mediaLength && m_mediaLength > 0) {
     if (progress == nullptr) {
       ZTimer::Stop(m_playbackTimer);

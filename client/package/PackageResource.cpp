@@ -71,15 +71,13 @@ CString FindResourceFile(const Json::Value& catalogue, const sWorkPackage& packa
 
 CString ReadPackageResource(const sWorkPackage& package) {
   Json::Value index;
-  if (!ReadJsonFile(package.packageIndexPath, index) || !index.isObject() ||
-      !index.isMember("catalogueFile")) {
+  if (!ReadJsonFile(package.packageIndexPath, index) || !index.isObject() || !index.isMember("catalogueFile")) {
     return CString();
   }
   const auto catalogueFile = AnsiMember(index, "catalogueFile");
   if (!catalogueFile || !IsNameInsidePackage(*catalogueFile)) return CString();
   Json::Value catalogue;
-  if (!ReadJsonFile(package.baseFolder + u"/" + *catalogueFile, catalogue) ||
-      !catalogue.isArray()) {
+  if (!ReadJsonFile(package.baseFolder + u"/" + *catalogueFile, catalogue) || !catalogue.isArray()) {
     return CString();
   }
   const CString resourceFile = FindResourceFile(catalogue, package);

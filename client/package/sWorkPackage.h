@@ -15,8 +15,8 @@ struct sWorkPackage {
   // filled but the package index path).
   bool Locate(const CString& folder);
 
-  CString cId;             // content id of the wanted module (trimmed)
-  CString versionId;       // version id of the wanted resource (trimmed)
+  CString cId;        // content id of the wanted module (trimmed)
+  CString versionId;  // version id of the wanted resource (trimmed)
   CString mediaFolder;
   CString answerFolder;
   CString resourceFolder;

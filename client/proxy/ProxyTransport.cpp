@@ -63,8 +63,8 @@ std::string ShortGet(const CString& url, unsigned timeoutMs) {
 
 std::string ShortPost(const CString& url, const CString& headers, const std::string& body) {
   ZHttpObj request;
-  std::string reply = request.PostWithTimeout(url, kShortPostTimeoutMs, headers, body.data(),
-                                              static_cast<DWORD>(body.size()));
+  std::string reply =
+      request.PostWithTimeout(url, kShortPostTimeoutMs, headers, body.data(), static_cast<DWORD>(body.size()));
   if (reply.empty()) {
     TheLogFile().WriteLine(u"PostUseWinHttpNoProxyOnceShortTime-Error:" + request.GetResultText());
   }

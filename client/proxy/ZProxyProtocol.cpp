@@ -224,8 +224,8 @@ CString ZProxyProtocol::GetExamStatus(int& status) {
 
 CString ZProxyProtocol::UpdateProgress(const CString& progress) {
   CString query;
-  query.Format(u"/proxy/user/update/progress?userId=%s&progress=%s",
-               QueryValue(TheSessionIdentity().GetUserId()), UrlEncodeText(progress));
+  query.Format(u"/proxy/user/update/progress?userId=%s&progress=%s", QueryValue(TheSessionIdentity().GetUserId()),
+               UrlEncodeText(progress));
   const CString url = Url(query);
   const std::string reply = proxy_transport::ShortGet(url, kShortTimeoutMs);
   LogReply(u"上报考试进度,progressContent 是上报内返回:" + url + u"-Body:", reply);
@@ -242,12 +242,11 @@ CString ZProxyProtocol::GetPackageUrl(const CString& fileName) {
 CString ZProxyProtocol::UploadListenFile(sAnswerAudio& answer, bool* refusedForGood) {
   const CString userId = TheSessionIdentity().GetUserId();
   CString query;
-  query.Format(u"/proxy/listenfile/correct?userid=%s&sessionId=%s&appVersionId=%s",
-               QueryValue(userId), QueryValue(answer.UUID), QueryValue(m_programVersion));
+  query.Format(u"/proxy/listenfile/correct?userid=%s&sessionId=%s&appVersionId=%s", QueryValue(userId),
+               QueryValue(answer.UUID), QueryValue(m_programVersion));
   const CString url = Url(query);
   answer.UUID.Remove(u' ');
-  TheLogFile().WriteLine(u"上传音频:" + url + u";UserID:" + userId + u"  参数:" +
-                         AnswerAudioToJson(answer));
+  TheLogFile().WriteLine(u"上传音频:" + url + u";UserID:" + userId + u"  参数:" + AnswerAudioToJson(answer));
   ZFormUploader uploader;
   uploader.AddTextField(u"userid", userId);
   uploader.AddTextField(u"sessionId", answer.UUID);
@@ -276,8 +275,8 @@ CString ZProxyProtocol::UploadListenFile(sAnswerAudio& answer, bool* refusedForG
   return result;
 }
 
-CString ZProxyProtocol::Submit(const CString& body, Json::Value& reply, const char16_t* path,
-                               const char16_t* before, const char16_t* after) {
+CString ZProxyProtocol::Submit(const CString& body, Json::Value& reply, const char16_t* path, const char16_t* before,
+                               const char16_t* after) {
   const std::string utf8Body = Utf8FromWString(body.Str());
   Json::Value work;
   if (!JsonParse(utf8Body, work)) return proxy_text::kNotJson;
@@ -302,7 +301,6 @@ CString ZProxyProtocol::SubmitListenSpeak(const CString& body, Json::Value& repl
 }
 
 CString ZProxyProtocol::SubmitWork(const CString& body, Json::Value& reply) {
-  return Submit(body, reply, u"/proxy/v1/evora/submitWork",
-                u"ZproxyProtocol准备提交在线作答-URL-BodyJson:",
+  return Submit(body, reply, u"/proxy/v1/evora/submitWork", u"ZproxyProtocol准备提交在线作答-URL-BodyJson:",
                 u"ZproxyProtocol的提交/v1/evora/submitWork返回的结果:");
 }

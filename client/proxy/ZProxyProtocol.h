@@ -71,8 +71,8 @@ class ZProxyProtocol {
   // GET with fallback of path + "?userId=<session user>", logged after logHead.
   std::string GetForUser(const char16_t* path, const char16_t* logHead) const;
   CString UpdateUserState(const char16_t* path, const char16_t* key, int code);
-  CString Submit(const CString& body, Json::Value& reply, const char16_t* path,
-                 const char16_t* before, const char16_t* after);
+  CString Submit(const CString& body, Json::Value& reply, const char16_t* path, const char16_t* before,
+                 const char16_t* after);
 
   // Written only by Init, before the instance is shared.
   CString m_apiAddress;

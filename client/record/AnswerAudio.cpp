@@ -17,8 +17,8 @@ bool ParseAnswerAudio(const CString& text, sAnswerAudio& answer) {
   std::string uuid, versionId, parentVersionId, rule;
   double scores = 0;
   if (!MemberText(root, "UUID", uuid) || !MemberText(root, "versionId", versionId) ||
-      !MemberText(root, "parentVersionId", parentVersionId) ||
-      !MemberText(root, "CorrectionRule", rule) || !MemberNumber(root, "scores", scores)) {
+      !MemberText(root, "parentVersionId", parentVersionId) || !MemberText(root, "CorrectionRule", rule) ||
+      !MemberNumber(root, "scores", scores)) {
     return false;
   }
   answer.UUID = Wide(uuid);

@@ -7,12 +7,12 @@
 #include "platform/text/CString.h"
 
 struct sAnswerAudio {
-  CString UUID;            // the answer's id from the page; uploaded as "sessionId"
-  CString versionId;       // version id of the work
-  CString parentVersionId; // parent version id of the work
-  CString CorrectionRule;  // the reference answer; uploaded as "refAnswer"
-  float scores = 0;        // the reference score; uploaded as "refScore"
-  CString AudioFile;       // path of the recorded file (WAV, later MP3)
+  CString UUID;             // the answer's id from the page; uploaded as "sessionId"
+  CString versionId;        // version id of the work
+  CString parentVersionId;  // parent version id of the work
+  CString CorrectionRule;   // the reference answer; uploaded as "refAnswer"
+  float scores = 0;         // the reference score; uploaded as "refScore"
+  CString AudioFile;        // path of the recorded file (WAV, later MP3)
 };
 
 // Parses an answer JSON object. "UUID", "versionId", "parentVersionId" and

@@ -15,8 +15,7 @@ bool JsonTextForm(const Json::Value& value, std::string& out) {
       // asString() throws only for arrays and objects, excluded above.
       out = value.asString();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -33,8 +33,8 @@ bool IsSafeNamePart(const CString& part) {
   return part.FindOneOf(u"\\/:") < 0 && part != u"..";
 }
 
-CString StudentDataFolder(const CString& userId, const CString& packageId,
-                          const CString& versionId, const CString& parentVersionId) {
+CString StudentDataFolder(const CString& userId, const CString& packageId, const CString& versionId,
+                          const CString& parentVersionId) {
   for (const CString* part : {&userId, &packageId, &versionId, &parentVersionId}) {
     if (!IsSafeNamePart(*part)) return CString();
   }
@@ -45,8 +45,7 @@ CString StudentDataFolder(const CString& userId, const CString& packageId,
   return folder;
 }
 
-CString AnswerRecordingPath(const CString& workId, const CString& userId, const CString& uuid,
-                            std::int64_t startTime) {
+CString AnswerRecordingPath(const CString& workId, const CString& userId, const CString& uuid, std::int64_t startTime) {
   for (const CString* part : {&workId, &userId, &uuid}) {
     if (!IsSafeNamePart(*part)) return CString();
   }
@@ -57,8 +56,7 @@ CString AnswerRecordingPath(const CString& workId, const CString& userId, const 
   return path;
 }
 
-CString UploadRecordPath(const CString& workId, const CString& userId, const CString& uuid,
-                         const CString& versionId) {
+CString UploadRecordPath(const CString& workId, const CString& userId, const CString& uuid, const CString& versionId) {
   for (const CString* part : {&workId, &userId, &uuid, &versionId}) {
     if (!IsSafeNamePart(*part)) return CString();
   }

@@ -30,18 +30,16 @@ bool IsSafeNamePart(const CString& part);
 // The student's own folder in "Html/student/data" followed by
 // "/<userId>/<packageId>/<versionId>/<parentVersionId>"; empty when a part is
 // unsafe.
-CString StudentDataFolder(const CString& userId, const CString& packageId,
-                          const CString& versionId, const CString& parentVersionId);
+CString StudentDataFolder(const CString& userId, const CString& packageId, const CString& versionId,
+                          const CString& parentVersionId);
 
 // Audio folder + "<workId>_<userId>_<uuid>_<startTime>.wav"; empty when a
 // part is unsafe.
-CString AnswerRecordingPath(const CString& workId, const CString& userId, const CString& uuid,
-                            std::int64_t startTime);
+CString AnswerRecordingPath(const CString& workId, const CString& userId, const CString& uuid, std::int64_t startTime);
 
 // Audio folder + "<workId>_<userId>_<uuid>_<versionId>.config"; empty when a
 // part is unsafe.
-CString UploadRecordPath(const CString& workId, const CString& userId, const CString& uuid,
-                         const CString& versionId);
+CString UploadRecordPath(const CString& workId, const CString& userId, const CString& uuid, const CString& versionId);
 
 // The upload record of `answer`: UploadRecordPath with the answer's UUID
 // without blanks, as the upload sends it.

@@ -19,9 +19,7 @@ constexpr std::size_t kFolderCount = std::size(kStudentDataFolders);
 
 constexpr std::size_t IndexOf(DataFolder folder) { return static_cast<std::size_t>(folder); }
 
-constexpr bool Names(DataFolder folder, std::string_view name) {
-  return kStudentDataFolders[IndexOf(folder)] == name;
-}
+constexpr bool Names(DataFolder folder, std::string_view name) { return kStudentDataFolders[IndexOf(folder)] == name; }
 static_assert(Names(DataFolder::Audio, "Audio") && Names(DataFolder::Log, "Log") &&
               Names(DataFolder::ExamData, "examdata") && Names(DataFolder::StudentData, "Html/student/data") &&
               Names(DataFolder::Down, "Down") && Names(DataFolder::NetImg, "NetImg") &&

@@ -52,10 +52,9 @@ bool ZUser::HoldsUpSubmission(const CString& request) const {
 int ZUser::GetUploadsInProgressCount() const {
   const CString work = GetWorkId();
   std::lock_guard<std::mutex> guard(m_lock);
-  return static_cast<int>(std::count_if(m_uploadsInProgress.begin(), m_uploadsInProgress.end(),
-                                        [&work](const UploadInProgress& upload) {
-                                          return HoldsUpSubmission(upload, work);
-                                        }));
+  return static_cast<int>(
+      std::count_if(m_uploadsInProgress.begin(), m_uploadsInProgress.end(),
+                    [&work](const UploadInProgress& upload) { return HoldsUpSubmission(upload, work); }));
 }
 
 CString ZUser::GetStudentDataFolder(const CString& packageId, const CString& versionId,
@@ -84,9 +83,7 @@ void ZUser::BroadcastUploadDone(int id) {
   }
 }
 
-void ZUser::SetErrorNotice(std::function<void(const CString&)> notice) {
-  m_errorNotice = std::move(notice);
-}
+void ZUser::SetErrorNotice(std::function<void(const CString&)> notice) { m_errorNotice = std::move(notice); }
 
 void ZUser::ShowError(const CString& text) {
   if (m_errorNotice) {
@@ -107,8 +104,7 @@ bool ZUser::StartAnswerRecording(const CString& request, CString& failure) {
   m_currentRecordPath.Empty();
   const bool parsed = ParseAnswerAudio(request, m_currentAnswer) && IsSafeNamePart(m_currentAnswer.versionId);
   const CString path =
-      parsed ? AnswerRecordingPath(GetWorkId(), GetUserId(), m_currentAnswer.UUID, GetCurrentTime64())
-             : CString();
+      parsed ? AnswerRecordingPath(GetWorkId(), GetUserId(), m_currentAnswer.UUID, GetCurrentTime64()) : CString();
   if (path.IsEmpty()) {
     ShowError(u"录音请求格式错误：\n" + request);
     failure = u"录音请求格式错误";

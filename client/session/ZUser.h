@@ -130,8 +130,8 @@ class ZUser : public CPackHandle {
   // Success: deletes the uploaded audio and the upload record and takes the
   // key off the in-progress list. Failure: logs the request and writes the
   // upload record unless a readable one is there.
-  void WriteUploadRecord(bool success, const CString& request, const sAnswerAudio& answer,
-                         const CString& key, const CString& recordPath);
+  void WriteUploadRecord(bool success, const CString& request, const sAnswerAudio& answer, const CString& key,
+                         const CString& recordPath);
 
   // The retry pause of a failed upload, in milliseconds (tests shorten it).
   void SetRetryDelayMs(int delayMs) { m_retryDelayMs = delayMs; }

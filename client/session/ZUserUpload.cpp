@@ -13,9 +13,7 @@
 
 namespace {
 
-bool FileExists(const CString& path) {
-  return !path.IsEmpty() && file::IsFile(Utf8FromWString(path.Str()));
-}
+bool FileExists(const CString& path) { return !path.IsEmpty() && file::IsFile(Utf8FromWString(path.Str())); }
 
 void DeleteFile(const CString& path) {
   if (!path.IsEmpty()) file::RemoveFile(Utf8FromWString(path.Str()));
@@ -85,8 +83,8 @@ bool ZUser::UploadFileByProxy(const CString& request, const CString& recordPath)
   return true;
 }
 
-void ZUser::WriteUploadRecord(bool success, const CString& request, const sAnswerAudio& answer,
-                              const CString& key, const CString& recordPath) {
+void ZUser::WriteUploadRecord(bool success, const CString& request, const sAnswerAudio& answer, const CString& key,
+                              const CString& recordPath) {
   if (success) {
     DeleteFile(answer.AudioFile);
     DeleteFile(recordPath);
@@ -102,8 +100,7 @@ void ZUser::WriteUploadRecord(bool success, const CString& request, const sAnswe
   TheLogFile().WriteLine(u"error--下面的上传失败记录----");
   TheLogFile().WriteLineA(AnsiFromWString(request.Str()));
   if (record.isObject() && record.isMember("AudioFile") && record["AudioFile"].isString()) {
-    record["AudioFile"] = Utf8FromWString(Mp3PathOf(CString(WStringFromUtf8(
-                                              record["AudioFile"].asString()))).Str());
+    record["AudioFile"] = Utf8FromWString(Mp3PathOf(CString(WStringFromUtf8(record["AudioFile"].asString()))).Str());
   }
   // The first failure's record stays; one that cannot be read is replaced.
   if (!recordPath.IsEmpty() && !HoldsJsonObject(recordPath)) WriteTextFileAtomically(recordPath, record);

@@ -17,8 +17,7 @@ CString DefaultExitPassword() {
   return CString(text::Utf16FromUtf8(password));
 }
 
-bool IsExitPasswordAccepted(const CString& typed, const CString& sessionUserId,
-                            const CString& sessionPassword) {
+bool IsExitPasswordAccepted(const CString& typed, const CString& sessionUserId, const CString& sessionPassword) {
   if (!sessionUserId.IsEmpty()) return !sessionPassword.IsEmpty() && typed == sessionPassword;
   CString expected = ReadExitPassword();
   if (expected.IsEmpty()) expected = DefaultExitPassword();

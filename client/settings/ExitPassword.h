@@ -23,5 +23,4 @@ CString DefaultExitPassword();
 // Otherwise it must equal "exitPwd" of ProxyConfigInfo.json, or the default
 // exit password when that is empty. An empty password never opens the exit.
 // Comparisons are exact.
-bool IsExitPasswordAccepted(const CString& typed, const CString& sessionUserId,
-                            const CString& sessionPassword);
+bool IsExitPasswordAccepted(const CString& typed, const CString& sessionUserId, const CString& sessionPassword);

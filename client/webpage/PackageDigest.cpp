@@ -34,7 +34,7 @@ struct KnownDigest {
   std::string md5;
 };
 
-std::mutex g_lock;                               // guards g_known
+std::mutex g_lock;                                                                     // guards g_known
 std::map<std::string, KnownDigest>* g_known = new std::map<std::string, KnownDigest>;  // by path
 
 }  // namespace
@@ -61,8 +61,8 @@ std::string PackageMd5Hex(const CString& path) {
   // meanwhile is not mistaken for it.
   const std::string md5 = Md5HexOfOpenFile(fd);
   struct stat after {};
-  const bool unchanged = fstat(fd, &after) == 0 &&
-                         FileIdentity{after.st_dev, after.st_ino, after.st_size, after.st_mtim, after.st_ctim} == identity;
+  const bool unchanged = fstat(fd, &after) == 0 && FileIdentity{after.st_dev, after.st_ino, after.st_size,
+                                                                after.st_mtim, after.st_ctim} == identity;
   close(fd);
   if (!md5.empty() && unchanged) {
     std::lock_guard guard(g_lock);

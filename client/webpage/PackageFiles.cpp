@@ -127,8 +127,7 @@ CString PercentDecode(const CString& encoded) {
   std::string bytes;
   for (int i = 0; i < encoded.GetLength(); ++i) {
     const char16_t ch = encoded[i];
-    if (ch == u'%' && i + 2 < encoded.GetLength() && HexDigit(encoded[i + 1]) >= 0 &&
-        HexDigit(encoded[i + 2]) >= 0) {
+    if (ch == u'%' && i + 2 < encoded.GetLength() && HexDigit(encoded[i + 1]) >= 0 && HexDigit(encoded[i + 2]) >= 0) {
       bytes += static_cast<char>(HexDigit(encoded[i + 1]) * 16 + HexDigit(encoded[i + 2]));
       i += 2;
     } else {

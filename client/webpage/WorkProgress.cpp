@@ -15,9 +15,12 @@ namespace {
 
 // The progress members and the record fields they fill, in record order.
 std::pair<const char*, CString WorkRecord::*> const kProgressFields[] = {
-    {"startIndex", &WorkRecord::startIndex}, {"currentIndex", &WorkRecord::currentIndex},
-    {"currentSmallIndex", &WorkRecord::currentSmallIndex}, {"answerJson", &WorkRecord::answerJson},
-    {"answerTime", &WorkRecord::answerTime}, {"UUID", &WorkRecord::UUID}};
+    {"startIndex", &WorkRecord::startIndex},
+    {"currentIndex", &WorkRecord::currentIndex},
+    {"currentSmallIndex", &WorkRecord::currentSmallIndex},
+    {"answerJson", &WorkRecord::answerJson},
+    {"answerTime", &WorkRecord::answerTime},
+    {"UUID", &WorkRecord::UUID}};
 
 }  // namespace
 

@@ -57,9 +57,7 @@ LRESULT ZWebPage::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& 
     case WM_ACTIVATE:
       if ((wParam & 0xFFFF) != WA_INACTIVE) m_browser->SetFocus();
       return 0;
-    case WM_SETFOCUS:
-      m_browser->SetFocus();
-      return 0;
+    case WM_SETFOCUS: m_browser->SetFocus(); return 0;
     case WM_COPYDATA:
       if (!IsPageRequestTag(wParam)) return 0;
       return JSRequest(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
@@ -75,8 +73,7 @@ LRESULT ZWebPage::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& 
         return nullptr;
       });
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -126,24 +123,13 @@ void ZWebPage::RunInOrder(BackgroundWork::Job job) {
 
 BackgroundWork::Job ZWebPage::DispatchPageMessage(int type, const CString& param) {
   switch (type) {
-    case 12:
-      SetWorkDataToWeb(param);
-      return nullptr;
-    case 13:
-      return SubmitWork(param);
-    case 14:
-      return CacheProgress(param);
-    case 15:
-      CacheSubmit(param);
-      return nullptr;
-    case 203:
-      GetSubmitedList(param);
-      return nullptr;
-    case 400:
-      return OnProxyRequest(param);
-    case 410:
-      OnMediaRequest(param);
-      return nullptr;
+    case 12: SetWorkDataToWeb(param); return nullptr;
+    case 13: return SubmitWork(param);
+    case 14: return CacheProgress(param);
+    case 15: CacheSubmit(param); return nullptr;
+    case 203: GetSubmitedList(param); return nullptr;
+    case 400: return OnProxyRequest(param);
+    case 410: OnMediaRequest(param); return nullptr;
     default: {
       CString line;
       line.Format(u"检查服务,nType 未处理的类型！Type=%d", type);

@@ -73,8 +73,8 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   // returns once it runs. `cId` and `versionId` are not used. Waits for a
   // worker task of its own; called on worker threads (the main window's
   // works load and the proxy-method workers).
-  void DownloadPackage(const CString& url, const CString& folder, const CString& cId,
-                       const CString& versionId, const CString& md5);
+  void DownloadPackage(const CString& url, const CString& folder, const CString& cId, const CString& versionId,
+                       const CString& md5);
 
   ZCefBrowerUI* GetBrowser() const { return m_browser; }
 
@@ -133,8 +133,7 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   BackgroundWork::Job SubmitWork(const CString& param);
   static int SubmitTask(CString body, int moduleId, CString& result, Json::Value& reply);
   // UI thread, once the submission task has ended; `body` is the work sent.
-  void FinishSubmission(const CString& callBack, const CString& body, const CString& result,
-                        const Json::Value& reply);
+  void FinishSubmission(const CString& callBack, const CString& body, const CString& result, const Json::Value& reply);
   BackgroundWork::Job CacheProgress(const CString& param);
   void CacheSubmit(const CString& param);
   void GetSubmitedList(const CString& param);

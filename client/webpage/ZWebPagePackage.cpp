@@ -37,8 +37,8 @@ constexpr int kPackageMissing = 302;
 // folder under `baseFolder`. The package must be accepted (PackageAcceptance.h)
 // and the content unpacked from this very archive (PackageUnpack.h);
 // otherwise the archive is unpacked there afresh first.
-bool LocateOrUnpack(sWorkPackage& package, const CString& packageFile, const CString& md5,
-                    const CString& baseFolder, CString& contentFolder) {
+bool LocateOrUnpack(sWorkPackage& package, const CString& packageFile, const CString& md5, const CString& baseFolder,
+                    CString& contentFolder) {
   const CString root = GetZipRootFolderName(packageFile);
   contentFolder = JoinPath(baseFolder, root);
   if (contentFolder.IsEmpty() || !AcceptPackage(packageFile, md5)) return false;
@@ -80,9 +80,7 @@ void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const 
   // one writing the same file. A download that an earlier run left running
   // is not waited for: this run downloads under a fresh name.
   switch (WgetDownloadFor(downloadFile)) {
-    case WgetDownload::ThisRun:
-      TheLogFile().WriteLine(u"ZExecutor-GetExam资源包仍在下载中:" + downloadFile);
-      return;
+    case WgetDownload::ThisRun: TheLogFile().WriteLine(u"ZExecutor-GetExam资源包仍在下载中:" + downloadFile); return;
     case WgetDownload::EarlierRun:
       TheLogFile().WriteLine(u"ZExecutor-GetExam上次运行的下载仍在进行，另行下载:" + downloadFile);
       downloadFile = UseFreshNameFor(downloadFile);

@@ -134,8 +134,7 @@ CString ZWebPage::CheckResource() {
     TheUser().SetWorkId(workId);
     if (!url.IsEmpty() &&
         CheckContent(url, TextMemberOrEmpty(*examData, "cId"), TextMemberOrEmpty(*examData, "packageId"),
-                     TextMemberOrEmpty(*examData, "versionId"), TextMemberOrEmpty(*examData, "parentVersionId"),
-                     md5)) {
+                     TextMemberOrEmpty(*examData, "versionId"), TextMemberOrEmpty(*examData, "parentVersionId"), md5)) {
       answer["isComplete"] = 1;
     }
   }

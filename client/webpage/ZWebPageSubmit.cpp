@@ -98,8 +98,7 @@ void ZWebPage::FinishSubmission(const CString& callBack, const CString& body, co
     return;
   }
   CallPage(callBack, 0, result);
-  TheLogFile().WriteLine(u"ZWebPage提交作业失败回调-CallJSFunc:" + callBack + u"   ParamType=0   strParam=" +
-                         result);
+  TheLogFile().WriteLine(u"ZWebPage提交作业失败回调-CallJSFunc:" + callBack + u"   ParamType=0   strParam=" + result);
 }
 
 BackgroundWork::Job ZWebPage::CacheProgress(const CString& param) {
@@ -167,6 +166,5 @@ void ZWebPage::GetSubmitedList(const CString& param) {
   // text names it then, as the work-data request does.
   const CString callBack = m_workRecord.catalogueCallBack.IsEmpty() ? param : m_workRecord.catalogueCallBack;
   m_browser->CallJSFunc(callBack, 0, list, 1);
-  TheLogFile().WriteLine(u"GetSubmitedList:页面回调-CallJSFunc:" + callBack + u"   ParamType=0   strParam=" +
-                         list);
+  TheLogFile().WriteLine(u"GetSubmitedList:页面回调-CallJSFunc:" + callBack + u"   ParamType=0   strParam=" + list);
 }

@@ -72,8 +72,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
         Invalidate();
       }
       return;
-    default:
-      CLabelUI::DoEvent(event);
+    default: CLabelUI::DoEvent(event);
   }
 }
 

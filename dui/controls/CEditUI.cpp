@@ -103,7 +103,8 @@ void CEditUI::StartEditing(bool givenBack) {
   editor->setMaxLength(m_uMaxChar > 0 ? static_cast<int>(m_uMaxChar) : 32767);
   editor->setEchoMode(m_bPasswordMode ? QLineEdit::Password : QLineEdit::Normal);
   DWORD color = m_dwTextColor != 0 ? m_dwTextColor : m_pManager->GetDefaultFontColor();
-  editor->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;color:%1;}").arg(ColorName(color)));
+  editor->setStyleSheet(
+      QStringLiteral("QLineEdit{background:transparent;border:none;color:%1;}").arg(ColorName(color)));
   if (m_uTextStyle & DT_CENTER) editor->setAlignment(Qt::AlignCenter);
   editor->setText(ToQString(m_sText));
   QObject::connect(editor, &QLineEdit::textEdited, [this](const QString& text) {
@@ -156,8 +157,7 @@ void CEditUI::DoEvent(TEventUI& event) {
       if (IsEnabled()) StartEditing();
       return;
     case UIEVENT_BUTTONUP:
-    case UIEVENT_MOUSEMOVE:
-      return;
+    case UIEVENT_MOUSEMOVE: return;
     case UIEVENT_MOUSEENTER:
       if (IsEnabled()) m_uEditState |= UISTATE_HOT;
       Invalidate();
@@ -166,8 +166,7 @@ void CEditUI::DoEvent(TEventUI& event) {
       m_uEditState &= ~UISTATE_HOT;
       Invalidate();
       return;
-    default:
-      CLabelUI::DoEvent(event);
+    default: CLabelUI::DoEvent(event);
   }
 }
 

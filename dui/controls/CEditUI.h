@@ -36,10 +36,22 @@ class CEditUI : public CLabelUI {
   bool IsAutoSelAll() const { return m_bAutoSelAll; }
   void SetNativeEditBkColor(DWORD color) { m_dwEditbkColor = color; }
 
-  void SetNormalImage(const CString& image) { m_sNormalImage = image; Invalidate(); }
-  void SetHotImage(const CString& image) { m_sHotImage = image; Invalidate(); }
-  void SetFocusedImage(const CString& image) { m_sFocusedImage = image; Invalidate(); }
-  void SetDisabledImage(const CString& image) { m_sDisabledImage = image; Invalidate(); }
+  void SetNormalImage(const CString& image) {
+    m_sNormalImage = image;
+    Invalidate();
+  }
+  void SetHotImage(const CString& image) {
+    m_sHotImage = image;
+    Invalidate();
+  }
+  void SetFocusedImage(const CString& image) {
+    m_sFocusedImage = image;
+    Invalidate();
+  }
+  void SetDisabledImage(const CString& image) {
+    m_sDisabledImage = image;
+    Invalidate();
+  }
 
   // True while the typing field is shown.
   bool IsEditing() const { return !m_editor.isNull(); }

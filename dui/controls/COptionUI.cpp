@@ -80,7 +80,8 @@ void COptionUI::PaintBkColor(HDC hDC) {
 void COptionUI::PaintStatusImage(HDC hDC) {
   if (m_bSelected) {
     bool hot = (m_uButtonState & UISTATE_HOT) != 0;
-    if (hot ? DrawFirstImage(hDC, {&m_sSelectedHotImage, &m_sSelectedImage}) : DrawFirstImage(hDC, {&m_sSelectedImage})) {
+    if (hot ? DrawFirstImage(hDC, {&m_sSelectedHotImage, &m_sSelectedImage})
+            : DrawFirstImage(hDC, {&m_sSelectedImage})) {
       return;
     }
   }

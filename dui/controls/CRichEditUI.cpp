@@ -87,9 +87,8 @@ void CRichEditUI::CreateEditor() {
 
 void CRichEditUI::UpdateScrollBarPolicy() {
   if (!m_editor) return;
-  m_editor->setVerticalScrollBarPolicy(m_pVerticalScrollBar && (m_lTwhStyle & ES_DISABLENOSCROLL)
-                                           ? Qt::ScrollBarAlwaysOn
-                                           : Qt::ScrollBarAsNeeded);
+  m_editor->setVerticalScrollBarPolicy(
+      m_pVerticalScrollBar && (m_lTwhStyle & ES_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
 }
 
 void CRichEditUI::ApplyScrollBarDress() {
@@ -114,7 +113,7 @@ void CRichEditUI::ApplyToEditor() {
                         (m_pVerticalScrollBar ? QString() : QString::fromLatin1(kScrollBarStyle)));
   UpdateScrollBarPolicy();
   editor->setPlainText(ToQString(m_sText));
-  Qt::Alignment alignment = (m_lTwhStyle & ES_CENTER) ? Qt::AlignHCenter
+  Qt::Alignment alignment = (m_lTwhStyle & ES_CENTER)  ? Qt::AlignHCenter
                             : (m_lTwhStyle & ES_RIGHT) ? Qt::AlignRight
                                                        : Qt::AlignLeft;
   QTextOption option = editor->document()->defaultTextOption();

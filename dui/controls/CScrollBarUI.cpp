@@ -97,8 +97,7 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
       m_bHot = event.Type == UIEVENT_MOUSEENTER;
       Invalidate();
       return;
-    default:
-      CControlUI::DoEvent(event);
+    default: CControlUI::DoEvent(event);
   }
 }
 

@@ -36,14 +36,35 @@ class CScrollBarUI : public CControlUI {
   int GetScrollPos() const { return m_nScrollPos; }
   void SetScrollPos(int position);
   void SetPageSize(int page);
-  void SetThumbColor(DWORD color) { m_dwThumbColor = color; Invalidate(); }
+  void SetThumbColor(DWORD color) {
+    m_dwThumbColor = color;
+    Invalidate();
+  }
 
-  void SetThumbNormalImage(const CString& image) { m_sThumbImages[0] = image; Invalidate(); }
-  void SetThumbHotImage(const CString& image) { m_sThumbImages[1] = image; Invalidate(); }
-  void SetThumbPushedImage(const CString& image) { m_sThumbImages[2] = image; Invalidate(); }
-  void SetBkNormalImage(const CString& image) { m_sBkImages[0] = image; Invalidate(); }
-  void SetBkHotImage(const CString& image) { m_sBkImages[1] = image; Invalidate(); }
-  void SetBkPushedImage(const CString& image) { m_sBkImages[2] = image; Invalidate(); }
+  void SetThumbNormalImage(const CString& image) {
+    m_sThumbImages[0] = image;
+    Invalidate();
+  }
+  void SetThumbHotImage(const CString& image) {
+    m_sThumbImages[1] = image;
+    Invalidate();
+  }
+  void SetThumbPushedImage(const CString& image) {
+    m_sThumbImages[2] = image;
+    Invalidate();
+  }
+  void SetBkNormalImage(const CString& image) {
+    m_sBkImages[0] = image;
+    Invalidate();
+  }
+  void SetBkHotImage(const CString& image) {
+    m_sBkImages[1] = image;
+    Invalidate();
+  }
+  void SetBkPushedImage(const CString& image) {
+    m_sBkImages[2] = image;
+    Invalidate();
+  }
   const CString& GetThumbImage(dui::ScrollPartState state) const { return m_sThumbImages[static_cast<int>(state)]; }
   const CString& GetBkImage(dui::ScrollPartState state) const { return m_sBkImages[static_cast<int>(state)]; }
   // The arrow buttons at the start (1) and the end (2); shown unless hidden.

@@ -103,8 +103,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
       m_uButtonState &= ~UISTATE_HOT;
       Invalidate();
       return;
-    default:
-      CProgressUI::DoEvent(event);
+    default: CProgressUI::DoEvent(event);
   }
 }
 

@@ -25,9 +25,18 @@ class CSliderUI : public CProgressUI {
 
   void SetThumbSize(SIZE size);
   RECT GetThumbRect() const;
-  void SetThumbImage(const CString& image) { m_sThumbImage = image; Invalidate(); }
-  void SetThumbHotImage(const CString& image) { m_sThumbHotImage = image; Invalidate(); }
-  void SetThumbPushedImage(const CString& image) { m_sThumbPushedImage = image; Invalidate(); }
+  void SetThumbImage(const CString& image) {
+    m_sThumbImage = image;
+    Invalidate();
+  }
+  void SetThumbHotImage(const CString& image) {
+    m_sThumbHotImage = image;
+    Invalidate();
+  }
+  void SetThumbPushedImage(const CString& image) {
+    m_sThumbPushedImage = image;
+    Invalidate();
+  }
   void SetChangeStep(int step) { m_nStep = step; }
   int GetChangeStep() const { return m_nStep; }
 

@@ -16,8 +16,7 @@ QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.b
 
 }  // namespace
 
-NativeScrollBarSkin::NativeScrollBarSkin(const CScrollBarUI* dress)
-    : m_dress(dress) {}
+NativeScrollBarSkin::NativeScrollBarSkin(const CScrollBarUI* dress) : m_dress(dress) {}
 
 void NativeScrollBarSkin::Apply(QScrollBar* bar, const CScrollBarUI* dress) {
   auto* skin = new NativeScrollBarSkin(dress);
@@ -55,22 +54,20 @@ QRect NativeScrollBarSkin::subControlRect(ComplexControl control, const QStyleOp
                                              slider->sliderPosition - slider->minimum, horizontal, kMinThumb));
   switch (sub) {
     case SC_ScrollBarSubLine:
-      return horizontal ? QRect(whole.left(), whole.top(), first, extent) : QRect(whole.left(), whole.top(), extent, first);
+      return horizontal ? QRect(whole.left(), whole.top(), first, extent)
+                        : QRect(whole.left(), whole.top(), extent, first);
     case SC_ScrollBarAddLine:
       return horizontal ? QRect(whole.right() + 1 - second, whole.top(), second, extent)
                         : QRect(whole.left(), whole.bottom() + 1 - second, extent, second);
-    case SC_ScrollBarGroove:
-      return groove;
-    case SC_ScrollBarSlider:
-      return thumb;
+    case SC_ScrollBarGroove: return groove;
+    case SC_ScrollBarSlider: return thumb;
     case SC_ScrollBarSubPage:
       return horizontal ? QRect(groove.left(), groove.top(), thumb.left() - groove.left(), extent)
                         : QRect(groove.left(), groove.top(), extent, thumb.top() - groove.top());
     case SC_ScrollBarAddPage:
       return horizontal ? QRect(thumb.right() + 1, groove.top(), groove.right() - thumb.right(), extent)
                         : QRect(groove.left(), thumb.bottom() + 1, extent, groove.bottom() - thumb.bottom());
-    default:
-      return QProxyStyle::subControlRect(control, option, sub, widget);
+    default: return QProxyStyle::subControlRect(control, option, sub, widget);
   }
 }
 
@@ -85,7 +82,8 @@ void NativeScrollBarSkin::drawComplexControl(ComplexControl control, const QStyl
   const bool hovered = (option->state & State_MouseOver) != 0;
   const bool onThumb = (option->activeSubControls & SC_ScrollBarSlider) != 0;
   QRect groove = subControlRect(control, option, SC_ScrollBarGroove, widget);
-  QRect thumb = slider->maximum > slider->minimum ? subControlRect(control, option, SC_ScrollBarSlider, widget) : QRect();
+  QRect thumb =
+      slider->maximum > slider->minimum ? subControlRect(control, option, SC_ScrollBarSlider, widget) : QRect();
   m_dress->PaintParts(painter, ToRect(groove), dui::ScrollPartStateOf(pressed, hovered), ToRect(thumb),
                       dui::ScrollPartStateOf(pressed && onThumb, hovered && onThumb));
 }

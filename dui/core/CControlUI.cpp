@@ -233,8 +233,7 @@ void CControlUI::DoEvent(TEventUI& event) {
     case UIEVENT_TIMER:
       if (m_pManager != nullptr) m_pManager->SendNotify(this, DUI_MSGTYPE_TIMER, event.wParam, event.lParam);
       return;
-    default:
-      break;
+    default: break;
   }
   if (m_pParent != nullptr) m_pParent->DoEvent(event);
 }

@@ -77,8 +77,8 @@ std::vector<RECT> LayoutBox(const RECT& box, int childPadding, const std::vector
     int cross = axis.CrossFixed(item);
     if (cross == 0) cross = axis.CrossLength(box) - axis.CrossPadStart(item) - axis.CrossPadEnd(item);
     cross = std::max(0, Clamp(cross, axis.CrossMin(item), axis.CrossMax(item)));
-    rects[index] = axis.Make(position + axis.PadStart(item), length,
-                             axis.CrossStart(box) + axis.CrossPadStart(item), cross);
+    rects[index] =
+        axis.Make(position + axis.PadStart(item), length, axis.CrossStart(box) + axis.CrossPadStart(item), cross);
     position += axis.PadStart(item) + length + axis.PadEnd(item) + childPadding;
   }
   return rects;

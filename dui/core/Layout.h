@@ -17,15 +17,15 @@
 namespace dui {
 
 struct LayoutItem {
-  SIZE fixed;            // the fixed size; 0 = flexible along that axis
-  SIZE estimate{-1, -1}; // what it asks for along a box's direction when that
-                         // is not its fixed size (a label's text height); -1 = fixed
+  SIZE fixed;             // the fixed size; 0 = flexible along that axis
+  SIZE estimate{-1, -1};  // what it asks for along a box's direction when that
+                          // is not its fixed size (a label's text height); -1 = fixed
   RECT padding;
-  SIZE minSize;          // 0 = none
+  SIZE minSize;  // 0 = none
   SIZE maxSize{9999, 9999};
   bool visible = true;
   bool isFloat = false;
-  SIZE floatXY;          // position of a floating item (negative: see FloatRect)
+  SIZE floatXY;  // position of a floating item (negative: see FloatRect)
 };
 
 RECT InsetRect(const RECT& rect, const RECT& inset);

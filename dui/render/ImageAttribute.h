@@ -19,7 +19,7 @@ struct ImageAttribute {
   RECT corner;                 // nine-slice margins inside the source
   std::optional<RECT> dest;    // relative to the control; whole control when absent
   int fade = 255;
-  bool hole = false;           // leave the middle of a nine-slice unpainted
+  bool hole = false;  // leave the middle of a nine-slice unpainted
 };
 
 // Nothing for an empty text or one without a file.

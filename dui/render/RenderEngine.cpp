@@ -141,7 +141,8 @@ void CRenderEngine::DrawText(HDC hDC, const QFont& font, const RECT& rc, const C
     auto measure = [&](std::u16string_view s) {
       return metrics.horizontalAdvance(QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())));
     };
-    if (style & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) shown = dui::ElideEnd(shown, RectWidth(rc), measure);
+    if (style & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
+      shown = dui::ElideEnd(shown, RectWidth(rc), measure);
     QString line = ToQString(shown);
     RECT placed = dui::PlaceTextLine(rc, SIZE{metrics.horizontalAdvance(line), metrics.height()}, style);
     hDC->drawText(QPoint(placed.left, placed.top + metrics.ascent()), line);

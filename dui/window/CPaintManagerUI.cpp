@@ -98,9 +98,7 @@ CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
   return m_pRoot->FindControl(ControlFromPoint, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
 }
 
-CControlUI* CPaintManagerUI::FindControl(const CString& name) const {
-  return FindSubControlByName(m_pRoot, name);
-}
+CControlUI* CPaintManagerUI::FindControl(const CString& name) const { return FindSubControlByName(m_pRoot, name); }
 
 CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* parent, POINT pt) const {
   if (parent == nullptr) return nullptr;
@@ -174,7 +172,8 @@ void CPaintManagerUI::ReleaseCapture() { m_bMouseCapture = false; }
 bool CPaintManagerUI::SetTimer(CControlUI* control, UINT timerId, UINT elapse) {
   if (control == nullptr || m_hWndPaint == nullptr) return false;
   for (const auto& [windowId, info] : m_timers) {
-    if (info.sender == control && info.localId == timerId) return ::SetTimer(m_hWndPaint, windowId, elapse, nullptr) != 0;
+    if (info.sender == control && info.localId == timerId)
+      return ::SetTimer(m_hWndPaint, windowId, elapse, nullptr) != 0;
   }
   UINT windowId = m_nextTimerId++;
   if (::SetTimer(m_hWndPaint, windowId, elapse, nullptr) == 0) return false;
@@ -217,9 +216,7 @@ bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
   return true;
 }
 
-bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
-  return std::erase(m_notifiers, notifier) > 0;
-}
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) { return std::erase(m_notifiers, notifier) > 0; }
 
 void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
   msg.ptMouse = m_ptLastMousePos;
@@ -317,7 +314,8 @@ void CPaintManagerUI::SetPostPaint(CControlUI* control, PostPaintHook hook) {
 }
 
 bool CPaintManagerUI::HasPostPaint(CControlUI* control) const {
-  return std::any_of(m_postPaint.begin(), m_postPaint.end(), [control](const auto& entry) { return entry.first == control; });
+  return std::any_of(m_postPaint.begin(), m_postPaint.end(),
+                     [control](const auto& entry) { return entry.first == control; });
 }
 
 void CPaintManagerUI::RemovePostPaint(CControlUI* control) {
@@ -383,8 +381,7 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       SendEvent(control, UIEVENT_SCROLLWHEEL, pt, wParam, lParam);
       return control != nullptr;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -473,13 +470,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
-    case WM_MOUSEWHEEL:
-      return HandleMouse(uMsg, wParam, lParam);
+    case WM_MOUSEWHEEL: return HandleMouse(uMsg, wParam, lParam);
     case WM_KEYDOWN:
     case WM_KEYUP:
-    case WM_CHAR:
-      return HandleKey(uMsg, wParam, lParam);
-    default:
-      return false;
+    case WM_CHAR: return HandleKey(uMsg, wParam, lParam);
+    default: return false;
   }
 }

@@ -108,8 +108,7 @@ class CPaintManagerUI {
   bool AddNotifier(INotifyUI* notifier);
   bool RemoveNotifier(INotifyUI* notifier);
   void SendNotify(TNotifyUI& msg, bool async = false);
-  void SendNotify(CControlUI* control, const char16_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
-                  bool async = false);
+  void SendNotify(CControlUI* control, const char16_t* type, WPARAM wParam = 0, LPARAM lParam = 0, bool async = false);
 
   // Painting over the finished tree: each hook runs after the controls have
   // painted, until it is removed (or its control is destroyed). One hook per

@@ -34,8 +34,8 @@ LRESULT PlainCaptionHitTest(POINT pt, const RECT& client, const RECT& sizeBox, c
     LRESULT edge = SizeBoxHitTest(pt, client, sizeBox);
     if (edge != HTNOWHERE) return edge;
   }
-  bool inCaption = pt.x >= client.left + caption.left && pt.x < client.right - caption.right &&
-                   pt.y >= caption.top && pt.y < caption.bottom;
+  bool inCaption = pt.x >= client.left + caption.left && pt.x < client.right - caption.right && pt.y >= caption.top &&
+                   pt.y < caption.bottom;
   if (inCaption && controlClass != nullptr && !IsPlainCaptionInputClass(controlClass)) return HTCAPTION;
   return HTCLIENT;
 }

@@ -151,7 +151,8 @@ void DuiHostWidget::closeEvent(QCloseEvent* event) {
   // Qt takes the next close request meanwhile as granted and destroys the
   // window behind the handler's back.
   event->ignore();
-  QMetaObject::invokeMethod(this, [this] { Send(WM_CLOSE, 0, 0); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Send(WM_CLOSE, 0, 0); }, Qt::QueuedConnection);
 }
 
 void DuiHostWidget::changeEvent(QEvent* event) {

@@ -10,7 +10,10 @@
 #include "dui/window/CPaintManagerUI.h"
 #include "dui/window/CWindowWnd.h"
 
-class WindowImplBase : public CWindowWnd, public CNotifyPump, public INotifyUI, public IMessageFilterUI,
+class WindowImplBase : public CWindowWnd,
+                       public CNotifyPump,
+                       public INotifyUI,
+                       public IMessageFilterUI,
                        public IDialogBuilderCallback {
  public:
   WindowImplBase() = default;

@@ -66,5 +66,6 @@ void SetSpeakerVolume(int percent) {
   }
   // Without a volume control there is nothing to write.
   if (!OpenSpeakerMixer()) return;
-  SetSpeakerMixerValue(static_cast<int>(MixerValueFromPercent(percent, SpeakerMixer().minimum, SpeakerMixer().maximum)));
+  SetSpeakerMixerValue(
+      static_cast<int>(MixerValueFromPercent(percent, SpeakerMixer().minimum, SpeakerMixer().maximum)));
 }

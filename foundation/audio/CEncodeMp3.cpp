@@ -19,7 +19,8 @@ constexpr std::uint32_t kQualityPreset = 4;
 constexpr int kMpeg1MinimumRate = 32000;  // MPEG-1 carries 32, 44.1 and 48 kHz only
 
 void PutField(Mp3Config& config, int offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) config[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    config[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 struct FileCloser {
@@ -99,8 +100,7 @@ bool CEncodeMp3::EncodeFile(CString wavPath, CString mp3Path) {
   std::uint32_t samplesPerChunk = 0;
   std::uint32_t mp3BufferSize = 0;
   audio::Mp3Stream stream = 0;
-  bool ok = m_lame.beInitStream(config.data(), &samplesPerChunk, &mp3BufferSize, &stream) == 0 &&
-            samplesPerChunk > 0;
+  bool ok = m_lame.beInitStream(config.data(), &samplesPerChunk, &mp3BufferSize, &stream) == 0 && samplesPerChunk > 0;
   if (!ok) {
     mp3.reset();
     file::RemoveFile(mp3Name);
@@ -126,15 +126,16 @@ bool CEncodeMp3::EncodeFile(CString wavPath, CString mp3Path) {
   return true;
 }
 
-bool CEncodeMp3::EncodeSamples(std::FILE* wav, std::FILE* mp3, audio::Mp3Stream stream,
-                               std::uint32_t samplesPerChunk, std::uint32_t mp3BufferSize) {
+bool CEncodeMp3::EncodeSamples(std::FILE* wav, std::FILE* mp3, audio::Mp3Stream stream, std::uint32_t samplesPerChunk,
+                               std::uint32_t mp3BufferSize) {
   std::vector<std::uint8_t> out(mp3BufferSize);
   std::vector<std::int16_t> samples(samplesPerChunk);
   std::uint32_t outBytes = 0;
   for (;;) {
     std::size_t bytes = std::fread(samples.data(), 1, samplesPerChunk * 2, wav);
     if (bytes == 0) break;
-    if (m_lame.beEncodeChunk(stream, static_cast<std::uint32_t>(bytes / 2), samples.data(), out.data(), &outBytes) != 0 ||
+    if (m_lame.beEncodeChunk(stream, static_cast<std::uint32_t>(bytes / 2), samples.data(), out.data(), &outBytes) !=
+            0 ||
         std::fwrite(out.data(), 1, outBytes, mp3) != outBytes) {
       return false;
     }

@@ -22,13 +22,9 @@ std::uint32_t Get32(const std::uint8_t* at) {
          static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
 }
 
-std::uint16_t Get16(const std::uint8_t* at) {
-  return static_cast<std::uint16_t>(at[0] | at[1] << 8);
-}
+std::uint16_t Get16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
 
-bool ReadExactly(std::FILE* file, void* into, std::size_t size) {
-  return std::fread(into, 1, size, file) == size;
-}
+bool ReadExactly(std::FILE* file, void* into, std::size_t size) { return std::fread(into, 1, size, file) == size; }
 
 // Chunks are padded to an even size.
 long PaddedSize(std::uint32_t size) { return static_cast<long>(size) + static_cast<long>(size & 1U); }

@@ -27,8 +27,8 @@ inline constexpr char16_t kNoCaptureDevice[] = u"没有音频输入设备";
 using HWAVEIN = const audio::CaptureStream*;
 
 // The recorder's data handler; `buffer` is set for MM_WIM_DATA only.
-using WaveInDataFn = void (*)(HWAVEIN device, UINT message, ZWaveRecorder* instance,
-                              audio::CaptureBuffer* buffer, std::uintptr_t reserved);
+using WaveInDataFn = void (*)(HWAVEIN device, UINT message, ZWaveRecorder* instance, audio::CaptureBuffer* buffer,
+                              std::uintptr_t reserved);
 
 // One queued block of 2048 bytes.
 struct CWaveInBufer {

@@ -124,8 +124,8 @@ void ZWaveRecorder::CloseFile() {
   m_file = nullptr;
 }
 
-void ZWaveRecorder::OnWaveInData(HWAVEIN device, UINT message, ZWaveRecorder* instance,
-                                 audio::CaptureBuffer* buffer, std::uintptr_t) {
+void ZWaveRecorder::OnWaveInData(HWAVEIN device, UINT message, ZWaveRecorder* instance, audio::CaptureBuffer* buffer,
+                                 std::uintptr_t) {
   if (!instance || device != instance->m_waveIn.GetHandle()) return;
   if (message == MM_WIM_OPEN || message == MM_WIM_CLOSE) {
     instance->m_level = 0;

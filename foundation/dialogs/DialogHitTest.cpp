@@ -5,8 +5,8 @@
 #include "platform/window/Messages.h"
 
 bool IsDialogInputClass(const char16_t* controlClass) {
-  for (const char16_t* name : {u"ButtonUI", u"OptionUI", u"TextUI", u"EditUI", u"ComboUI", u"ComboBoxUI",
-                               u"RichEditUI", u"ZNetImgUI"}) {
+  for (const char16_t* name :
+       {u"ButtonUI", u"OptionUI", u"TextUI", u"EditUI", u"ComboUI", u"ComboBoxUI", u"RichEditUI", u"ZNetImgUI"}) {
     if (EqualsNoCase(controlClass, name)) return true;
   }
   return false;

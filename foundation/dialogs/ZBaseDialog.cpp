@@ -133,13 +133,13 @@ CControlUI* ZBaseDialog::CreateCaptionBar() {
     CString closeStrip = folder + u"sys_dlg_close.png";
     bar->Add(CaptionButton(u"btnMin", 26, 17, StripFrame(minStrip, 52, 26, 17), StripFrame(minStrip, 26, 26, 17),
                            StripFrame(minStrip, 0, 26, 17)));
-    bar->Add(CaptionButton(u"btnClose", 45, 17, StripFrame(closeStrip, 90, 45, 17),
-                           StripFrame(closeStrip, 45, 45, 17), StripFrame(closeStrip, 0, 45, 17)));
+    bar->Add(CaptionButton(u"btnClose", 45, 17, StripFrame(closeStrip, 90, 45, 17), StripFrame(closeStrip, 45, 45, 17),
+                           StripFrame(closeStrip, 0, 45, 17)));
     return bar;
   }
   CString login = base + u"skin/Images1/Login/";
-  bar->Add(CaptionButton(u"btnMin", 30, 28, login + u"btn_min.png", login + u"btn_min_hot.png",
-                         login + u"btn_min_hot.png"));
+  bar->Add(
+      CaptionButton(u"btnMin", 30, 28, login + u"btn_min.png", login + u"btn_min_hot.png", login + u"btn_min_hot.png"));
   bar->Add(CaptionButton(u"btnClose", 30, 28, login + u"btn_close.png", login + u"btn_close_hot.png",
                          login + u"btn_close_hot.png"));
   return bar;

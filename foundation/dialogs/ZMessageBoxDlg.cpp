@@ -34,7 +34,8 @@ CString ZMessageBoxDlg::IconFileFor(UINT flags) {
 
 void ZMessageBoxDlg::InitWindowSize() {
   m_PaintManager.SetInitSize(300, 250);
-  for (int size : {10, 12, 13, 14, 16, 18, 20, 24, 30, 50}) m_PaintManager.AddFont(u"微软雅黑", size, false, false, false);
+  for (int size : {10, 12, 13, 14, 16, 18, 20, 24, 30, 50})
+    m_PaintManager.AddFont(u"微软雅黑", size, false, false, false);
 }
 
 CControlUI* ZMessageBoxDlg::CreateRootControl() {

@@ -30,17 +30,14 @@ CString ParentFolder(const CString& folder) {
 }
 
 CString Joined(const CString& folder, const CString& rest) {
-  return folder.GetLength() > 0 && folder[folder.GetLength() - 1] == u'/' ? folder + rest
-                                                                         : folder + u"/" + rest;
+  return folder.GetLength() > 0 && folder[folder.GetLength() - 1] == u'/' ? folder + rest : folder + u"/" + rest;
 }
 
 }  // namespace
 
 bool CDiskObject::FileExists(const CString& path) { return file::IsFile(Utf8(path)); }
 
-bool CDiskObject::DirectoryExists(const CString& path) {
-  return !path.IsEmpty() && file::IsDirectory(Utf8(path));
-}
+bool CDiskObject::DirectoryExists(const CString& path) { return !path.IsEmpty() && file::IsDirectory(Utf8(path)); }
 
 bool CDiskObject::CreateDirectory(const CString& path) {
   if (!BeginOperation(path)) return false;

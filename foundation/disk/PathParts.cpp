@@ -4,9 +4,7 @@
 
 namespace {
 
-int LastSeparator(const CString& path) {
-  return std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
-}
+int LastSeparator(const CString& path) { return std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\')); }
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 // multipart/form-data POST - first through ZHttpObj and, when that does not
 // give "Success", through ZWinHttpRequest - and keeps the reply for the
 // caller. A success reply whose body broke off on the first path is not
-// posted again (the server has the upload); its error text is the reply. Once a first attempt has failed after 6 seconds or more, every later
-// upload of the process goes straight to the WinHTTP path.
+// posted again (the server has the upload); its error text is the reply. Once a first attempt has failed after 6
+// seconds or more, every later upload of the process goes straight to the WinHTTP path.
 //
 // One object is one upload; it runs on one thread.
 

@@ -55,8 +55,8 @@ std::string ZHttpObj::GetWithTimeout(const CString& url, DWORD timeoutMs, const 
   return Request("GET", url, headers, {}, {timeoutMs, timeoutMs, false});
 }
 
-std::string ZHttpObj::PostWithTimeout(const CString& url, DWORD timeoutMs, const CString& headers,
-                                      const void* body, DWORD length) {
+std::string ZHttpObj::PostWithTimeout(const CString& url, DWORD timeoutMs, const CString& headers, const void* body,
+                                      DWORD length) {
   return Request("POST", url, headers, {body, length, {}}, {timeoutMs, timeoutMs, false});
 }
 

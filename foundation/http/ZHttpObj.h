@@ -29,8 +29,7 @@ class ZHttpObj {
   std::string Post(const CString& url, const CString& headers, const void* body, DWORD length);
   // A POST whose `length` bytes of body are read from `source` as they go
   // out (an upload's file is never held whole).
-  std::string Post(const CString& url, const CString& headers, const http::HttpBodySource& source,
-                   std::size_t length);
+  std::string Post(const CString& url, const CString& headers, const http::HttpBodySource& source, std::size_t length);
   // The short calls: connect and receive limits are both `timeoutMs`, and no
   // named proxy is used. Exam client form only.
   std::string GetWithTimeout(const CString& url, DWORD timeoutMs, const CString& headers);

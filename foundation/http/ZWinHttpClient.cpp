@@ -14,9 +14,7 @@ constexpr std::size_t kMaxReplyBytes = 32u << 20;
 // ERROR_PATH_NOT_FOUND, what WinHTTP's callers report for a missing URL.
 constexpr DWORD kErrorNoUrl = 3;
 
-DWORD ErrorNumber(http::HttpFailure failure) {
-  return http::SystemErrorNumber(failure, http::HttpApi::WinHttp);
-}
+DWORD ErrorNumber(http::HttpFailure failure) { return http::SystemErrorNumber(failure, http::HttpApi::WinHttp); }
 
 }  // namespace
 

@@ -31,8 +31,7 @@ class ZWinHttpRequest {
   std::string Post(const CString& url, const CString& headers, const void* body, DWORD length);
   // A POST whose `length` bytes of body are read from `source` as they go
   // out, on each attempt (an upload's file is never held whole).
-  std::string Post(const CString& url, const CString& headers, const http::HttpBodySource& source,
-                   std::size_t length);
+  std::string Post(const CString& url, const CString& headers, const http::HttpBodySource& source, std::size_t length);
 
   CString GetResultText() const { return m_result; }
 

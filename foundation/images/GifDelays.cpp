@@ -8,9 +8,7 @@ class Cursor {
  public:
   explicit Cursor(const std::string& bytes) : m_bytes(bytes) {}
   bool Has(std::size_t count) const { return m_position + count <= m_bytes.size(); }
-  std::uint8_t Byte(std::size_t offset = 0) const {
-    return static_cast<std::uint8_t>(m_bytes[m_position + offset]);
-  }
+  std::uint8_t Byte(std::size_t offset = 0) const { return static_cast<std::uint8_t>(m_bytes[m_position + offset]); }
   void Skip(std::size_t count) { m_position += count; }
   // Skips a chain of data sub-blocks up to its terminator; false if cut off.
   bool SkipSubBlocks() {
@@ -29,9 +27,7 @@ class Cursor {
   std::size_t m_position = 0;
 };
 
-std::size_t ColorTableSize(std::uint8_t packed) {
-  return (packed & 0x80) ? 3u * (1u << ((packed & 0x07) + 1)) : 0u;
-}
+std::size_t ColorTableSize(std::uint8_t packed) { return (packed & 0x80) ? 3u * (1u << ((packed & 0x07) + 1)) : 0u; }
 
 }  // namespace
 

@@ -32,9 +32,7 @@ CLogFile::~CLogFile() {
   if (m_fd >= 0) close(m_fd);
 }
 
-bool CLogFile::IsLogEnabled() {
-  return file::IsFile(Utf8FromWString((GetModuleDir() + u"/LogConfig.txt").Str()));
-}
+bool CLogFile::IsLogEnabled() { return file::IsFile(Utf8FromWString((GetModuleDir() + u"/LogConfig.txt").Str())); }
 
 bool CLogFile::Open(const CString& path, unsigned mode) {
   if (m_requireSwitchFile && !IsLogEnabled()) return false;
@@ -49,9 +47,7 @@ bool CLogFile::Open(const CString& path, unsigned mode) {
   return m_fd >= 0;
 }
 
-std::string CLogFile::Prefix() const {
-  return AnsiFromWString((FormatLogTime(Utc8DateTime(m_clock())) + u":").Str());
-}
+std::string CLogFile::Prefix() const { return AnsiFromWString((FormatLogTime(Utc8DateTime(m_clock())) + u":").Str()); }
 
 bool CLogFile::WriteLine(const CString& text) {
   if (m_fd < 0) return false;

@@ -4,9 +4,7 @@ namespace {
 constexpr std::int64_t kEightHoursMs = 8LL * 3600 * 1000;
 }
 
-sys::DateTime Utc8DateTime(std::int64_t unixMilliseconds) {
-  return sys::UtcDateTime(unixMilliseconds + kEightHoursMs);
-}
+sys::DateTime Utc8DateTime(std::int64_t unixMilliseconds) { return sys::UtcDateTime(unixMilliseconds + kEightHoursMs); }
 
 sys::DateTime Utc8Now() { return Utc8DateTime(sys::UnixTimeMilliseconds()); }
 

@@ -8,7 +8,6 @@ CReqPack::CReqPack(int code) : code(code) {}
 
 CReqPack::CReqPack(int code, std::int64_t value1) : code(code), value1(value1) {}
 
-CReqPack::CReqPack(int code, std::int64_t value1, std::int64_t value2)
-    : code(code), value1(value1), value2(value2) {}
+CReqPack::CReqPack(int code, std::int64_t value1, std::int64_t value2) : code(code), value1(value1), value2(value2) {}
 
 void CReqPack::CopyTo(CReqPack& target) const { target = *this; }

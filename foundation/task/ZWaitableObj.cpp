@@ -15,7 +15,9 @@ bool ZWaitableObj::IsDone() { return !m_thread.joinable() || m_finished.load(); 
 void ZWaitableObj::MarkFinished() {
   m_finished = true;
   // Wake a GUI thread that waits in its event loop.
-  if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+  if (auto* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(
+        app, [] {}, Qt::QueuedConnection);
 }
 
 void ZWaitableObj::Wait() {

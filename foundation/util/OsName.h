@@ -10,10 +10,10 @@
 struct WindowsVersionFacts {
   int major = 0;
   int minor = 0;
-  int platformId = 2;                 // 1 Windows 9x, 2 NT
-  int productType = 1;                // 1 workstation, else server
-  int processorArchitecture = 0;      // 9 x64
-  bool isServer2003R2 = false;        // the SM_SERVERR2 metric
+  int platformId = 2;             // 1 Windows 9x, 2 NT
+  int productType = 1;            // 1 workstation, else server
+  int processorArchitecture = 0;  // 9 x64
+  bool isServer2003R2 = false;    // the SM_SERVERR2 metric
 };
 
 constexpr int kPlatformWindows = 1;

@@ -12,8 +12,8 @@
 #include <array>
 #include <string_view>
 
-inline constexpr std::array<std::string_view, 6> kStudentDataFolders = {"Audio",  "Log",  "examdata",
-                                                                        "Html/student/data", "Down", "NetImg"};
+inline constexpr std::array<std::string_view, 6> kStudentDataFolders = {
+    "Audio", "Log", "examdata", "Html/student/data", "Down", "NetImg"};
 
 inline constexpr unsigned kStudentDataFolderMode = 01733;
 

@@ -17,9 +17,7 @@ std::string Utf8FromWString(const std::u16string& text) { return text::Utf8FromU
 
 std::string Utf8FromAnsi(std::string text) { return text::Utf8FromUtf16(text::Utf16FromAnsi(UpToZero(text))); }
 
-std::string AnsiFromUtf8(const std::string& text) {
-  return text::AnsiFromUtf16(text::Utf16FromUtf8(UpToZero(text)));
-}
+std::string AnsiFromUtf8(const std::string& text) { return text::AnsiFromUtf16(text::Utf16FromUtf8(UpToZero(text))); }
 
 std::u16string WStringFromAnsi(const std::string& text) { return text::Utf16FromAnsi(UpToZero(text)); }
 

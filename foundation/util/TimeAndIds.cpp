@@ -17,7 +17,7 @@ CString CreateGuidText() {
   if (!guid) return CString();
   const auto& d = guid->data4;
   CString text;
-  text.Format(u"%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X", guid->data1, guid->data2,
-              guid->data3, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
+  text.Format(u"%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X", guid->data1, guid->data2, guid->data3, d[0], d[1],
+              d[2], d[3], d[4], d[5], d[6], d[7]);
   return text;
 }

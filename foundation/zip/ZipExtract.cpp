@@ -96,8 +96,7 @@ bool ExtractZipArchive(ZipReader& archive, const CString& targetFolder, const Zi
   return AllEntriesAcceptable(archive) && ExtractEntries(archive, targetFolder, options);
 }
 
-bool WriteZipEntryFile(const CString& targetFolder, const CString& relativePath, ZipReader& archive,
-                       bool executable) {
+bool WriteZipEntryFile(const CString& targetFolder, const CString& relativePath, ZipReader& archive, bool executable) {
   CString fullPath = JoinPath(targetFolder, relativePath);
   CString folder = fullPath.Left(fullPath.ReverseFind(u'/'));
   if (!folder.IsEmpty() && !CDiskObject::DirectoryExists(folder) && !CDiskObject().CreateDirectory(folder)) {

@@ -57,5 +57,4 @@ CString GetZipRootFolderName(CString zipPath);
 // (checked by MakeSafeRelativePath), creating missing folders. Executable
 // entries get execute permission. A failure removes the partial file and
 // leaves an existing file of that name as it was.
-bool WriteZipEntryFile(const CString& targetFolder, const CString& relativePath, ZipReader& archive,
-                       bool executable);
+bool WriteZipEntryFile(const CString& targetFolder, const CString& relativePath, ZipReader& archive, bool executable);

@@ -28,9 +28,13 @@ Velnix::CShadowWindow* g_mainShadow = nullptr;
 
 // The install folder's edit takes presses on its frame too.
 SetupWizardLook InstallerLook() {
-  return {.windowClass = u"ZMainFrame2", .skinResourceId = ZMainFrame::kSkinResourceId, .tabName = kTabName,
-          .height = kHeight, .fonts = {{12}, {14}, {14, false, true}, {16}, {18}, {20}},
-          .shadowImage = u"shadow_bk1.png", .editsKeepThePress = true};
+  return {.windowClass = u"ZMainFrame2",
+          .skinResourceId = ZMainFrame::kSkinResourceId,
+          .tabName = kTabName,
+          .height = kHeight,
+          .fonts = {{12}, {14}, {14, false, true}, {16}, {18}, {20}},
+          .shadowImage = u"shadow_bk1.png",
+          .editsKeepThePress = true};
 }
 
 bool IsOptionSelected(CControlUI* page, const char16_t* name) {

@@ -56,13 +56,9 @@ std::unique_ptr<AudioDecoder> OpenLibraryDecoder(const std::string& utf8Path, in
   return mpg123::OpenMpg123Decoder(utf8Path, error);
 }
 
-std::optional<EndpointLevel> ReadEndpointLevel(Endpoint endpoint) {
-  return pulse::ReadPulseEndpointLevel(endpoint);
-}
+std::optional<EndpointLevel> ReadEndpointLevel(Endpoint endpoint) { return pulse::ReadPulseEndpointLevel(endpoint); }
 
-bool WriteEndpointLevel(Endpoint endpoint, double scalar) {
-  return pulse::WritePulseEndpointLevel(endpoint, scalar);
-}
+bool WriteEndpointLevel(Endpoint endpoint, double scalar) { return pulse::WritePulseEndpointLevel(endpoint, scalar); }
 
 int CountMixers() { return alsa::CountAlsaMixers(); }
 

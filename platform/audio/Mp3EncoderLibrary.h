@@ -30,10 +30,10 @@ struct Mp3EncoderVersion {
 
 struct Mp3EncoderEntryPoints {
   // Samples per chunk counts the samples of all channels together.
-  int (*beInitStream)(const std::uint8_t* config, std::uint32_t* samplesPerChunk,
-                      std::uint32_t* mp3BufferSize, Mp3Stream* stream) = nullptr;
-  int (*beEncodeChunk)(Mp3Stream stream, std::uint32_t samples, const std::int16_t* pcm,
-                       std::uint8_t* mp3, std::uint32_t* mp3Bytes) = nullptr;
+  int (*beInitStream)(const std::uint8_t* config, std::uint32_t* samplesPerChunk, std::uint32_t* mp3BufferSize,
+                      Mp3Stream* stream) = nullptr;
+  int (*beEncodeChunk)(Mp3Stream stream, std::uint32_t samples, const std::int16_t* pcm, std::uint8_t* mp3,
+                       std::uint32_t* mp3Bytes) = nullptr;
   int (*beDeinitStream)(Mp3Stream stream, std::uint8_t* mp3, std::uint32_t* mp3Bytes) = nullptr;
   // Frees the stream; its info tag stays available to beWriteVBRHeader.
   int (*beCloseStream)(Mp3Stream stream) = nullptr;

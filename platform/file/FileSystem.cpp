@@ -142,7 +142,8 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes) {
 
 Status WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
   std::string temp = TemporarySiblingPath(path);
-  FileDescriptor fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode)));
+  FileDescriptor fd(
+      open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode)));
   if (!fd.Valid()) return Status::FromErrno();
   Status s = WriteAll(fd.Get(), bytes);
   if (s && fsync(fd.Get()) != 0) s = Status::FromErrno();
@@ -187,13 +188,9 @@ Status CopyFile(const std::string& source, const std::string& target) {
   return out.Close();
 }
 
-Status RemoveFile(const std::string& path) {
-  return unlink(path.c_str()) == 0 ? Status{} : Status::FromErrno();
-}
+Status RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 ? Status{} : Status::FromErrno(); }
 
-Status RemoveDirectory(const std::string& path) {
-  return rmdir(path.c_str()) == 0 ? Status{} : Status::FromErrno();
-}
+Status RemoveDirectory(const std::string& path) { return rmdir(path.c_str()) == 0 ? Status{} : Status::FromErrno(); }
 
 std::string ErrorText(int error) {
   char buffer[256];

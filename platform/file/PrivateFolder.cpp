@@ -62,8 +62,7 @@ Status OpenSharedTop(const std::string& top, unsigned topMode, FileDescriptor& h
 // Root's or ours, and nobody else can swap the entries inside.
 bool IsTrustedTop(int fd) {
   struct stat st {};
-  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_uid == 0 || st.st_uid == geteuid()) &&
-         EntriesStayPut(st);
+  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_uid == 0 || st.st_uid == geteuid()) && EntriesStayPut(st);
 }
 
 // Opens the entry `name` of `top` when it is a folder of ours that nobody

@@ -89,8 +89,8 @@ struct HttpRequest {
 
 struct HttpReply {
   HttpFailure failure = HttpFailure::None;
-  bool connected = false;        // a connection to the server or proxy stood
-  bool requestSent = false;      // the whole request went out
+  bool connected = false;    // a connection to the server or proxy stood
+  bool requestSent = false;  // the whole request went out
   // The final reply's status line and its whole header block arrived; a reply
   // that ends inside its header block is a failure (ConnectionAborted).
   bool headersReceived = false;

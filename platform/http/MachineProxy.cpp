@@ -85,8 +85,8 @@ MachineProxySetting ReadMachineProxySetting() {
   registry::RegistryKey key;
   if (!key.Open(registry::Hive::LocalMachine, kMachineProxyKeyPath)) return setting;
   registry::RegistryValue enable;
-  setting.enabled = key.QueryValue(u"ProxyEnable", enable) && enable.type == REG_DWORD &&
-                    enable.data.size() == 4 && enable.data != std::string(4, '\0');
+  setting.enabled = key.QueryValue(u"ProxyEnable", enable) && enable.type == REG_DWORD && enable.data.size() == 4 &&
+                    enable.data != std::string(4, '\0');
   setting.server = TextValue(key, u"ProxyServer");
   setting.bypassed = TextValue(key, u"ProxyOverride");
   return setting;

@@ -21,8 +21,8 @@ inline constexpr char16_t kMachineProxyKeyPath[] = u"Software\\Microsoft\\Window
 
 struct MachineProxySetting {
   bool enabled = false;
-  std::string server;     // ProxyServer
-  std::string bypassed;   // ProxyOverride
+  std::string server;    // ProxyServer
+  std::string bypassed;  // ProxyOverride
 };
 
 // The proxy the setting names for `url` ("host:port"), or empty for a direct

@@ -16,7 +16,7 @@ struct UrlParts {
   std::string scheme;  // "http" or "https", lower case
   std::string host;    // without brackets for an IPv6 literal
   std::uint16_t port = 0;
-  std::string path;    // path and query, "/" when the URL has none
+  std::string path;  // path and query, "/" when the URL has none
 };
 
 // Returns HttpFailure::None and fills `out`, or InvalidUrl /

@@ -48,8 +48,8 @@ constexpr int kErrorInvalidConfig = 1;
 constexpr int kErrorEncoder = 2;
 constexpr int kErrorFile = 3;
 
-std::mutex g_lock;          // guards the API table's loading and the last tag
-LameApi g_api;              // complete once loaded, then only read
+std::mutex g_lock;  // guards the API table's loading and the last tag
+LameApi g_api;      // complete once loaded, then only read
 bool g_loaded = false;
 std::vector<unsigned char> g_lastTag;  // info tag of the last closed stream
 
@@ -68,14 +68,13 @@ bool ResolveAll(void* library, LameApi& api) {
          Resolve(library, "lame_set_emphasis", api.setEmphasis) &&
          Resolve(library, "lame_set_bWriteVbrTag", api.setWriteVbrTag) &&
          Resolve(library, "lame_set_disable_reservoir", api.setDisableReservoir) &&
-         Resolve(library, "lame_set_quality", api.setQuality) &&
-         Resolve(library, "lame_init_params", api.initParams) &&
+         Resolve(library, "lame_set_quality", api.setQuality) && Resolve(library, "lame_init_params", api.initParams) &&
          Resolve(library, "lame_get_framesize", api.getFramesize) &&
          Resolve(library, "lame_encode_buffer", api.encodeBuffer) &&
          Resolve(library, "lame_encode_buffer_interleaved", api.encodeBufferInterleaved) &&
          Resolve(library, "lame_encode_flush", api.encodeFlush) &&
-         Resolve(library, "lame_get_lametag_frame", api.getLametagFrame) &&
-         Resolve(library, "lame_close", api.close) && Resolve(library, "get_lame_version", api.getVersion);
+         Resolve(library, "lame_get_lametag_frame", api.getLametagFrame) && Resolve(library, "lame_close", api.close) &&
+         Resolve(library, "get_lame_version", api.getVersion);
 }
 
 std::uint32_t ReadField(const std::uint8_t* config, int offset) {
@@ -109,9 +108,8 @@ bool Configure(LameFlags* flags, const std::uint8_t* config, int* channels) {
   // 64 kbit/s). The MPEG version follows from the rate (MPEG-2 below 32 kHz).
   if (outRate == 0) outRate = inRate;
   return g_api.setInSamplerate(flags, inRate) >= 0 && g_api.setOutSamplerate(flags, outRate) >= 0 &&
-         g_api.setQuality(flags, quality) >= 0 &&
-         g_api.setNumChannels(flags, *channels) >= 0 && g_api.setMode(flags, mode) >= 0 &&
-         g_api.setVbr(flags, kVbrOff) >= 0 && g_api.setBrate(flags, bitRate) >= 0 &&
+         g_api.setQuality(flags, quality) >= 0 && g_api.setNumChannels(flags, *channels) >= 0 &&
+         g_api.setMode(flags, mode) >= 0 && g_api.setVbr(flags, kVbrOff) >= 0 && g_api.setBrate(flags, bitRate) >= 0 &&
          g_api.setEmphasis(flags, static_cast<int>(ReadField(config, 44))) >= 0 &&
          g_api.setOriginal(flags, ReadField(config, 60) != 0) >= 0 &&
          g_api.setWriteVbrTag(flags, ReadField(config, 64) != 0) >= 0 &&

@@ -68,7 +68,7 @@ std::optional<uid_t> NamedMutex::HolderUid(const std::string& name) {
   struct {
     nlmsghdr header;
     unix_diag_req request;
-  } query {};
+  } query{};
   query.header.nlmsg_len = sizeof query;
   query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
   query.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;

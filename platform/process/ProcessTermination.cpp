@@ -21,9 +21,7 @@ void AnswerTermination(int) { _exit(kEndedExitCode); }
 
 int PidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
-bool PidfdSignal(int pidfd, int signal) {
-  return syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0;
-}
+bool PidfdSignal(int pidfd, int signal) { return syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0; }
 
 bool NameMatches(const std::string& exeName, std::u16string_view wanted) {
   return EqualsNoCase(text::Utf16FromUtf8(exeName), wanted);
@@ -40,8 +38,7 @@ bool IsSpared(pid_t pid, const EndOptions& options) {
 std::vector<int> WaitForExits(std::vector<int> pidfds, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!pidfds.empty()) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     std::vector<pollfd> polls;
     for (int fd : pidfds) polls.push_back({fd, POLLIN, 0});

@@ -15,8 +15,8 @@ namespace {
 constexpr int kIdentityRefused = 255;
 
 [[noreturn]] void BecomeUserAndWork(const UserAccount& user, UserWork work, const void* data) {
-  bool ok = setgroups(user.groups.size(), user.groups.data()) == 0 && setgid(user.gid) == 0 &&
-            setuid(user.uid) == 0 && getuid() == user.uid && geteuid() == user.uid;
+  bool ok = setgroups(user.groups.size(), user.groups.data()) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0 &&
+            getuid() == user.uid && geteuid() == user.uid;
   if (!ok) _exit(kIdentityRefused);
   int result = work(data);
   _exit(result < 0 || result >= kIdentityRefused ? kIdentityRefused - 1 : result);

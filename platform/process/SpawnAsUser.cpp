@@ -22,8 +22,8 @@ constexpr char kStandardPath[] = "PATH=/usr/local/bin:/usr/bin:/bin";
 
 bool IsSessionVariable(std::string_view name) {
   static constexpr std::string_view kSession[] = {
-      "DISPLAY",     "XAUTHORITY", "LANG",       "LANGUAGE",  "http_proxy", "HTTP_PROXY", "https_proxy",
-      "HTTPS_PROXY", "ftp_proxy",  "FTP_PROXY",  "all_proxy", "ALL_PROXY",  "no_proxy",   "NO_PROXY",
+      "DISPLAY",     "XAUTHORITY", "LANG",      "LANGUAGE",  "http_proxy", "HTTP_PROXY", "https_proxy",
+      "HTTPS_PROXY", "ftp_proxy",  "FTP_PROXY", "all_proxy", "ALL_PROXY",  "no_proxy",   "NO_PROXY",
   };
   for (std::string_view kept : kSession) {
     if (name == kept) return true;
@@ -48,8 +48,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   standard.sa_handler = SIG_DFL;
   for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  bool ok = setgroups(user.groups.size(), user.groups.data()) == 0 && setgid(user.gid) == 0 &&
-            setuid(user.uid) == 0 && getuid() == user.uid && geteuid() == user.uid;
+  bool ok = setgroups(user.groups.size(), user.groups.data()) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0 &&
+            getuid() == user.uid && geteuid() == user.uid;
   if (ok) {
     if (chdir(home) != 0 && chdir("/") != 0) ok = false;
   }

@@ -59,7 +59,7 @@ int PulseCaptureStream::Open(const audio::PcmFormat& format) {
   const std::optional<std::string> microphone = FindMicrophone(m_connection);
   if (!microphone) return PA_ERR_NOENTITY;
   pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(format.samplesPerSecond),
-                      static_cast<std::uint8_t>(format.channels)};
+                              static_cast<std::uint8_t>(format.channels)};
   if (!pa_sample_spec_valid(&sampleFormat)) return PA_ERR_INVALID;
   m_stream = pa_stream_new(m_connection.Context(), "recording", &sampleFormat, nullptr);
   if (!m_stream) return pa_context_errno(m_connection.Context());
@@ -121,8 +121,8 @@ void PulseCaptureStream::OnMoved(pa_stream* stream, void* self) {
     pa_operation_cancel(me->m_movedQuery);
     pa_operation_unref(me->m_movedQuery);
   }
-  me->m_movedQuery = pa_context_get_source_info_by_index(me->m_connection.Context(),
-                                                         pa_stream_get_device_index(stream), OnMovedTo, me);
+  me->m_movedQuery = pa_context_get_source_info_by_index(me->m_connection.Context(), pa_stream_get_device_index(stream),
+                                                         OnMovedTo, me);
 }
 
 void PulseCaptureStream::OnMovedTo(pa_context*, const pa_source_info* info, int eol, void* self) {
@@ -171,8 +171,7 @@ void PulseCaptureStream::TakeFromServer() {
 void PulseCaptureStream::FillQueuedBuffers() {
   while (!m_queued.empty() && m_stagedStart < m_staged.size()) {
     audio::CaptureBuffer* buffer = m_queued.front();
-    std::size_t n = std::min<std::size_t>(buffer->capacity - buffer->recorded,
-                                          m_staged.size() - m_stagedStart);
+    std::size_t n = std::min<std::size_t>(buffer->capacity - buffer->recorded, m_staged.size() - m_stagedStart);
     std::memcpy(buffer->data + buffer->recorded, m_staged.data() + m_stagedStart, n);
     buffer->recorded += static_cast<std::uint32_t>(n);
     m_stagedStart += n;
@@ -210,8 +209,8 @@ PulseCaptureStream::~PulseCaptureStream() {
 }  // namespace
 
 std::unique_ptr<audio::CaptureStream> OpenPulseCaptureStream(const audio::PcmFormat& format,
-                                                            audio::CaptureFilledFn onFilled,
-                                                            audio::CaptureLostFn onLost, int* error) {
+                                                             audio::CaptureFilledFn onFilled,
+                                                             audio::CaptureLostFn onLost, int* error) {
   auto stream = std::make_unique<PulseCaptureStream>(std::move(onFilled), std::move(onLost));
   int result = stream->Open(format);
   if (error) *error = result;

@@ -12,8 +12,8 @@
 namespace pulse {
 
 std::unique_ptr<audio::CaptureStream> OpenPulseCaptureStream(const audio::PcmFormat& format,
-                                                            audio::CaptureFilledFn onFilled,
-                                                            audio::CaptureLostFn onLost, int* error);
+                                                             audio::CaptureFilledFn onFilled,
+                                                             audio::CaptureLostFn onLost, int* error);
 
 // Sources that are not monitors of a sink; 0 when there is no server.
 int CountPulseCaptureSources();

@@ -49,12 +49,11 @@ bool QueryVolume(PulseConnection& connection, audio::Endpoint endpoint, VolumeQu
     if (!microphone) return false;
     query.device = *microphone;
   }
-  pa_operation* operation =
-      endpoint == audio::Endpoint::Render
-          ? pa_context_get_sink_info_by_name(connection.Context(), query.device.c_str(), OnDeviceInfo<pa_sink_info>,
-                                             &query)
-          : pa_context_get_source_info_by_name(connection.Context(), query.device.c_str(),
-                                               OnDeviceInfo<pa_source_info>, &query);
+  pa_operation* operation = endpoint == audio::Endpoint::Render
+                                ? pa_context_get_sink_info_by_name(connection.Context(), query.device.c_str(),
+                                                                   OnDeviceInfo<pa_sink_info>, &query)
+                                : pa_context_get_source_info_by_name(connection.Context(), query.device.c_str(),
+                                                                     OnDeviceInfo<pa_source_info>, &query);
   return connection.Wait(operation) && query.found && query.volume.channels > 0;
 }
 

@@ -18,8 +18,7 @@ namespace {
 // Holds an exclusive lock on a key's folder while its values are rewritten.
 class KeyFolderLock {
  public:
-  explicit KeyFolderLock(const std::string& folder)
-      : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  explicit KeyFolderLock(const std::string& folder) : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
       close(m_fd);
       m_fd = -1;

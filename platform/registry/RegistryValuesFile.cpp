@@ -77,8 +77,8 @@ bool TextForm(const std::string& data, std::string& utf8) {
   if (data.size() < 2 || data.size() % 2 != 0) return false;
   std::u16string units;
   for (size_t i = 0; i < data.size(); i += 2) {
-    units += static_cast<char16_t>(static_cast<unsigned char>(data[i]) |
-                                   (static_cast<unsigned char>(data[i + 1]) << 8));
+    units +=
+        static_cast<char16_t>(static_cast<unsigned char>(data[i]) | (static_cast<unsigned char>(data[i + 1]) << 8));
   }
   if (units.back() != 0) return false;
   units.pop_back();
@@ -209,8 +209,8 @@ std::string StringValueBytes(const CString& text) {
 CString TextOfValueBytes(const std::string& data) {
   std::u16string units;
   for (size_t i = 0; i + 1 < data.size(); i += 2) {
-    char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(data[i]) |
-                                          (static_cast<unsigned char>(data[i + 1]) << 8));
+    char16_t unit =
+        static_cast<char16_t>(static_cast<unsigned char>(data[i]) | (static_cast<unsigned char>(data[i + 1]) << 8));
     if (unit == 0) break;
     units += unit;
   }

@@ -36,8 +36,8 @@ std::string AutostartFileName(const CString& valueName) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string name = kPrefix;
   for (unsigned char c : text::Utf8FromUtf16(valueName.Str())) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '_' || c == '.';
+    bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
     if (plain) {
       name += static_cast<char>(c);
     } else {

@@ -28,14 +28,12 @@ class ModuleRegistry {
     return registry;
   }
 
-  HINSTANCE Add(std::string name, ModuleKind kind, std::string path,
-                std::vector<EmbeddedResource> resources) {
+  HINSTANCE Add(std::string name, ModuleKind kind, std::string path, std::vector<EmbeddedResource> resources) {
     std::lock_guard<std::mutex> guard(m_lock);
     // Several registrations of one module (the program's own, or one named)
     // add to it.
     for (HINSTANCE__& m : m_modules) {
-      bool same = kind == ModuleKind::Executable ? m.kind == kind
-                                                 : !name.empty() && m.kind == kind && m.name == name;
+      bool same = kind == ModuleKind::Executable ? m.kind == kind : !name.empty() && m.kind == kind && m.name == name;
       if (!same) continue;
       m.resources.insert(m.resources.end(), resources.begin(), resources.end());
       return &m;
@@ -70,9 +68,8 @@ std::string FileOfAddress(const void* anchor) {
 
 }  // namespace
 
-ModuleRegistration::ModuleRegistration(const char* name, ModuleKind kind,
-                                       const EmbeddedResource* resources, std::size_t count,
-                                       const void* anchor) {
+ModuleRegistration::ModuleRegistration(const char* name, ModuleKind kind, const EmbeddedResource* resources,
+                                       std::size_t count, const void* anchor) {
   std::string path = kind == ModuleKind::Library ? FileOfAddress(anchor) : process::OwnExecutablePath();
   ModuleRegistry::Instance().Add(name, kind, std::move(path),
                                  std::vector<EmbeddedResource>(resources, resources + count));

@@ -48,8 +48,8 @@ class ModuleRegistration {
  public:
   // `anchor` is any address inside the binary that holds the resources; the
   // module's file is found from it.
-  ModuleRegistration(const char* name, ModuleKind kind, const EmbeddedResource* resources,
-                     std::size_t count, const void* anchor);
+  ModuleRegistration(const char* name, ModuleKind kind, const EmbeddedResource* resources, std::size_t count,
+                     const void* anchor);
 };
 
 }  // namespace resource

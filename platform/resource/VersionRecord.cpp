@@ -63,14 +63,13 @@ bool NextText(std::string_view data, std::size_t& pos, std::string& out) {
 std::optional<VersionRecord> ParseDescriptor(std::string_view desc) {
   if (desc.size() < 4) return std::nullopt;
   VersionRecord record;
-  record.language = static_cast<std::uint16_t>(static_cast<unsigned char>(desc[0]) |
-                                               (static_cast<unsigned char>(desc[1]) << 8));
-  record.codePage = static_cast<std::uint16_t>(static_cast<unsigned char>(desc[2]) |
-                                               (static_cast<unsigned char>(desc[3]) << 8));
+  record.language =
+      static_cast<std::uint16_t>(static_cast<unsigned char>(desc[0]) | (static_cast<unsigned char>(desc[1]) << 8));
+  record.codePage =
+      static_cast<std::uint16_t>(static_cast<unsigned char>(desc[2]) | (static_cast<unsigned char>(desc[3]) << 8));
   std::size_t pos = 4;
   std::string key, value;
-  while (pos < desc.size() && desc[pos] != '\0' && NextText(desc, pos, key) &&
-         NextText(desc, pos, value)) {
+  while (pos < desc.size() && desc[pos] != '\0' && NextText(desc, pos, key) && NextText(desc, pos, value)) {
     if (key == "FileVersion") record.fileVersion = value;
     if (key == "ProductVersion") record.productVersion = value;
   }
@@ -118,9 +117,9 @@ std::optional<VersionRecord> ReadVersionRecord(const std::string& path) {
     return std::nullopt;
   }
   std::vector<Section> sections;
-  bool ok = ident[EI_CLASS] == ELFCLASS64 ? ReadSections<Elf64_Ehdr, Elf64_Shdr>(file.fd, sections)
-          : ident[EI_CLASS] == ELFCLASS32 ? ReadSections<Elf32_Ehdr, Elf32_Shdr>(file.fd, sections)
-                                          : false;
+  bool ok = ident[EI_CLASS] == ELFCLASS64   ? ReadSections<Elf64_Ehdr, Elf64_Shdr>(file.fd, sections)
+            : ident[EI_CLASS] == ELFCLASS32 ? ReadSections<Elf32_Ehdr, Elf32_Shdr>(file.fd, sections)
+                                            : false;
   if (!ok) return std::nullopt;
   for (const Section& s : sections) {
     if (s.type != SHT_NOTE || s.size == 0 || s.size > kMaxNoteSection) continue;

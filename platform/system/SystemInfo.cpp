@@ -15,8 +15,7 @@ namespace {
 // The value of one os-release line, unquoted and unescaped the way the
 // os-release format (shell-like assignments) says.
 std::string UnquoteValue(std::string value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
     char quote = value.front();
     value = value.substr(1, value.size() - 2);
     if (quote == '"') {
@@ -58,10 +57,9 @@ DateTime UtcDateTime(std::int64_t unixMilliseconds) {
     seconds -= 1;
   }
   std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm {};
+  std::tm tm{};
   gmtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-          static_cast<int>(millis)};
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(millis)};
 }
 
 std::optional<Guid> CreateGuid() {
@@ -72,8 +70,8 @@ std::optional<Guid> CreateGuid() {
   // The first three fields of a GUID are numbers; their value is the
   // big-endian reading of the RFC 4122 byte order.
   Guid guid;
-  guid.data1 = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-               (std::uint32_t{bytes[2]} << 8) | bytes[3];
+  guid.data1 =
+      (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
   guid.data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
   guid.data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
   for (int i = 0; i < 8; ++i) guid.data4[i] = bytes[8 + i];

@@ -7,13 +7,11 @@
 namespace {
 
 bool IsSpace(char16_t ch) {
-  return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\v' || ch == u'\f' ||
-         ch == 0x00A0 || ch == 0x3000 || ch == 0xFEFF;
+  return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\v' || ch == u'\f' || ch == 0x00A0 ||
+         ch == 0x3000 || ch == 0xFEFF;
 }
 
-std::u16string_view View(const char16_t* text) {
-  return text ? std::u16string_view(text) : std::u16string_view();
-}
+std::u16string_view View(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
 int ClampIndex(int index, int length) { return std::clamp(index, 0, length); }
 
@@ -332,25 +330,32 @@ void FormatOne(std::u16string& out, const Spec& spec, const FormatArg* arg) {
     return;
   }
   if (conv == 'c') {
-    char16_t ch = arg ? static_cast<char16_t>(arg->kind == K::Unsigned ? arg->u : static_cast<std::uint64_t>(arg->i)) : u'\0';
+    char16_t ch =
+        arg ? static_cast<char16_t>(arg->kind == K::Unsigned ? arg->u : static_cast<std::uint64_t>(arg->i)) : u'\0';
     AppendPadded(out, std::u16string_view(&ch, 1), spec);
     return;
   }
   if (conv == 'f' || conv == 'F' || conv == 'e' || conv == 'E' || conv == 'g' || conv == 'G') {
     double v = 0;
-    if (arg) v = arg->kind == K::Double ? arg->d : (arg->kind == K::Unsigned ? static_cast<double>(arg->u) : static_cast<double>(arg->i));
+    if (arg)
+      v = arg->kind == K::Double
+              ? arg->d
+              : (arg->kind == K::Unsigned ? static_cast<double>(arg->u) : static_cast<double>(arg->i));
     std::snprintf(buffer, sizeof buffer, NumberSpec(spec, "", conv).c_str(), v);
     AppendNarrow(out, buffer);
     return;
   }
   if (conv == 'p') {
-    std::snprintf(buffer, sizeof buffer, "%p", arg ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(arg->u)) : nullptr);
+    std::snprintf(buffer, sizeof buffer, "%p",
+                  arg ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(arg->u)) : nullptr);
     AppendNarrow(out, buffer);
     return;
   }
   // Integer conversions: the argument's own value, printed with 64-bit width.
   long long value = 0;
-  if (arg) value = arg->kind == K::Unsigned ? static_cast<long long>(arg->u) : (arg->kind == K::Double ? static_cast<long long>(arg->d) : arg->i);
+  if (arg)
+    value = arg->kind == K::Unsigned ? static_cast<long long>(arg->u)
+                                     : (arg->kind == K::Double ? static_cast<long long>(arg->d) : arg->i);
   if (conv == 'd' || conv == 'i') {
     std::snprintf(buffer, sizeof buffer, NumberSpec(spec, "ll", 'd').c_str(), value);
   } else {

@@ -35,8 +35,7 @@ FormatArg MakeArg(const char* s);
 FormatArg MakeArg(double v);
 
 template <class T>
-  requires std::is_integral_v<T> || std::is_enum_v<T>
-FormatArg MakeArg(T v) {
+requires std::is_integral_v<T> || std::is_enum_v<T> FormatArg MakeArg(T v) {
   FormatArg a;
   if constexpr (std::is_enum_v<T>) {
     a.kind = FormatArg::Kind::Signed;
@@ -64,7 +63,7 @@ class CString {
   CString() = default;
   CString(const char16_t* text);  // NOLINT: implicit, as the system uses it
   CString(const char16_t* text, int length);
-  CString(std::u16string text);  // NOLINT
+  CString(std::u16string text);       // NOLINT
   CString(std::u16string_view text);  // NOLINT
   CString(char16_t ch, int repeat = 1);
 

@@ -45,7 +45,8 @@ Hold::~Hold() {
   // caller has carried on, as if it had arrived just now.
   if (--g_holds == 0 && !Pending().empty()) {
     if (auto* app = QCoreApplication::instance()) {
-      QMetaObject::invokeMethod(app, [] { Drain(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app, [] { Drain(); }, Qt::QueuedConnection);
     }
   }
 }

@@ -15,9 +15,7 @@ std::uint32_t NativeWindowId(HWND hwnd, bool create) {
   return static_cast<std::uint32_t>(top->internalWinId());
 }
 
-HWND LocalHandleOfNativeWindow(std::uint32_t windowId) {
-  return WindowTable::Instance().FindByNativeId(windowId);
-}
+HWND LocalHandleOfNativeWindow(std::uint32_t windowId) { return WindowTable::Instance().FindByNativeId(windowId); }
 
 HWND HandleOfNativeWindow(std::uint32_t windowId) {
   if (HWND local = LocalHandleOfNativeWindow(windowId)) return local;

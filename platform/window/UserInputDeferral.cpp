@@ -21,10 +21,8 @@ bool IsUserInput(QEvent::Type type) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-      return true;
-    default:
-      return false;
+    case QEvent::TouchCancel: return true;
+    default: return false;
   }
 }
 

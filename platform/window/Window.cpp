@@ -175,8 +175,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (app == nullptr || !WindowTable::Instance().Contains(hwnd)) return 0;
     LRESULT result = 0;
     QMetaObject::invokeMethod(
-        app, [&] { result = SendMessage(hwnd, message, wParam, lParam); },
-        Qt::BlockingQueuedConnection);
+        app, [&] { result = SendMessage(hwnd, message, wParam, lParam); }, Qt::BlockingQueuedConnection);
     return result;
   }
   return Deliver(hwnd, message, wParam, lParam, false);
@@ -188,12 +187,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   QWidget* widget = WidgetFromHwnd(hwnd);
   if (widget == nullptr) return 0;
   switch (message) {
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SETTEXT:
-      widget->setWindowTitle(
-          lParam != 0 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam)) : QString());
+      widget->setWindowTitle(lParam != 0 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam)) : QString());
       return TRUE;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
@@ -204,8 +200,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -121,8 +121,8 @@ void CenterWindow(HWND hwnd, HWND relativeTo) {
   if (widget == nullptr) return;
   QWidget* over = relativeTo != nullptr ? WidgetFromHwnd(relativeTo) : widget->parentWidget();
   if (over != nullptr) over = over->window();
-  QRect area = (over != nullptr && over->isVisible() && !over->isMinimized()) ? over->frameGeometry()
-                                                                              : AvailableArea(widget);
+  QRect area =
+      (over != nullptr && over->isVisible() && !over->isMinimized()) ? over->frameGeometry() : AvailableArea(widget);
   QSize size = widget->frameGeometry().size();
   QPoint topLeft(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
   QRect screen = AvailableArea(widget);
@@ -176,8 +176,7 @@ bool GetWindowRect(HWND hwnd, RECT* rect) {
   if (IsForeign(hwnd)) return x11::GetFrameRect(ForeignId(hwnd), *rect);
   QWidget* widget = WidgetFromHwnd(hwnd);
   if (widget == nullptr) return false;
-  QRect frame = widget->isWindow() ? widget->frameGeometry()
-                                   : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  QRect frame = widget->isWindow() ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
   *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
   return true;
 }

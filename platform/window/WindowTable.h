@@ -41,9 +41,7 @@ class WindowTable {
   static constexpr std::uintptr_t kForeignTag = std::uintptr_t{1} << 40;
   static bool IsForeign(HWND hwnd) { return (Key(hwnd) & kForeignTag) != 0; }
   static std::uint32_t ForeignWindowId(HWND hwnd) { return static_cast<std::uint32_t>(Key(hwnd)); }
-  static HWND ForeignHandle(std::uint32_t windowId) {
-    return reinterpret_cast<HWND>(kForeignTag | windowId);
-  }
+  static HWND ForeignHandle(std::uint32_t windowId) { return reinterpret_cast<HWND>(kForeignTag | windowId); }
 
  private:
   struct Entry {

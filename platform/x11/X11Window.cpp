@@ -26,8 +26,8 @@ std::vector<long> ReadLongs(Display* display, WindowId window, Atom property) {
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
       data != nullptr) {
     if (format == 32) {
       auto* items = reinterpret_cast<long*>(data);
@@ -81,8 +81,8 @@ bool SendRootMessage(Display* display, WindowId window, Atom type, long d0, long
   event.xclient.data.l[0] = d0;
   event.xclient.data.l[1] = d1;
   event.xclient.data.l[2] = d2;
-  Status sent = XSendEvent(display, DefaultRootWindow(display), False,
-                           SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  Status sent =
+      XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XSync(display, False);
   return sent != 0;
 }

@@ -19,8 +19,8 @@ bool IsRemovableDrive(const CString& path) {
   if (path.IsEmpty()) return false;
   struct stat status {};
   if (stat(text::Utf8FromUtf16(path.Str()).c_str(), &status) != 0) return false;
-  std::string device = "/sys/dev/block/" + std::to_string(major(status.st_dev)) + ":" +
-                       std::to_string(minor(status.st_dev));
+  std::string device =
+      "/sys/dev/block/" + std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
   // A partition's flag lies with the whole disk, one folder up.
   if (file::IsFile(device + "/partition")) return ReadFlag(device + "/../removable");
   return ReadFlag(device + "/removable");

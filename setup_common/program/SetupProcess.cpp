@@ -6,9 +6,7 @@
 #include "platform/process/NamedMutex.h"
 #include "platform/text/TextCodec.h"
 
-bool IsInstanceRunning(const CString& name) {
-  return process::NamedMutex::Exists(text::Utf8FromUtf16(name.Str()));
-}
+bool IsInstanceRunning(const CString& name) { return process::NamedMutex::Exists(text::Utf8FromUtf16(name.Str())); }
 
 std::vector<pid_t> FindRunningClients(const std::vector<CString>& clientPaths) {
   std::vector<std::string> wanted;

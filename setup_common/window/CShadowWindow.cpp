@@ -71,26 +71,17 @@ class ParentWatcher : public QObject {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || !widget->isWindow()) return false;
     switch (event->type()) {
-      case QEvent::Move:
-        CShadowWindow::ParentWndProc(m_parent, WM_MOVE, 0, 0);
-        break;
+      case QEvent::Move: CShadowWindow::ParentWndProc(m_parent, WM_MOVE, 0, 0); break;
       case QEvent::Resize:
         CShadowWindow::ParentWndProc(m_parent, WM_SIZE, SizeKind(widget), PackSize(widget->width(), widget->height()));
         break;
       case QEvent::WindowStateChange:
         CShadowWindow::ParentWndProc(m_parent, WM_SIZE, SizeKind(widget), PackSize(widget->width(), widget->height()));
         break;
-      case QEvent::Paint:
-        CShadowWindow::ParentWndProc(m_parent, WM_PAINT, 0, 0);
-        break;
-      case QEvent::Show:
-        CShadowWindow::ParentWndProc(m_parent, WM_SHOWWINDOW, 1, 0);
-        break;
-      case QEvent::Hide:
-        CShadowWindow::ParentWndProc(m_parent, WM_SHOWWINDOW, 0, 0);
-        break;
-      default:
-        break;
+      case QEvent::Paint: CShadowWindow::ParentWndProc(m_parent, WM_PAINT, 0, 0); break;
+      case QEvent::Show: CShadowWindow::ParentWndProc(m_parent, WM_SHOWWINDOW, 1, 0); break;
+      case QEvent::Hide: CShadowWindow::ParentWndProc(m_parent, WM_SHOWWINDOW, 0, 0); break;
+      default: break;
     }
     return false;
   }
@@ -190,35 +181,22 @@ void CShadowWindow::ParentWndProc(HWND parent, UINT message, WPARAM wParam, LPAR
   CShadowWindow* shadow = Of(parent);
   if (shadow == nullptr) return;
   switch (message) {
-    case WM_DESTROY:
-      shadow->DestroyShadowWindow();
-      break;
-    case WM_MOVE:
-      shadow->OnMove(parent);
-      break;
-    case WM_SIZE:
-      shadow->OnSize(parent, wParam, lParam);
-      break;
+    case WM_DESTROY: shadow->DestroyShadowWindow(); break;
+    case WM_MOVE: shadow->OnMove(parent); break;
+    case WM_SIZE: shadow->OnSize(parent, wParam, lParam); break;
     case WM_PAINT:
       if (shadow->m_redrawPending) {
         shadow->Redraw(parent);
         shadow->m_redrawPending = false;
       }
       break;
-    case WM_SHOWWINDOW:
-      shadow->OnShowWindow(parent, wParam != 0);
-      break;
-    case WM_NCDESTROY:
-      Detach(parent);
-      break;
+    case WM_SHOWWINDOW: shadow->OnShowWindow(parent, wParam != 0); break;
+    case WM_NCDESTROY: Detach(parent); break;
     case WM_EXITSIZEMOVE:
       if (shadow->IsShown()) shadow->Redraw(parent);
       break;
-    case WM_DWMCOMPOSITIONCHANGED:
-      shadow->SyncVisibility(parent);
-      break;
-    default:
-      break;
+    case WM_DWMCOMPOSITIONCHANGED: shadow->SyncVisibility(parent); break;
+    default: break;
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <utility>
 
-
 namespace {
 
 QString ToQString(const CString& text) { return QString::fromUtf16(text.GetString(), text.GetLength()); }
@@ -51,9 +50,11 @@ int SetupMessageBox(const CString& text, const CString& title, UINT type) {
   QMessageBox box(IconOf(type), ToQString(title), ToQString(text), set.buttons);
   box.setEscapeButton(set.escape);
   // The desktop may not carry a Chinese translation of the buttons.
-  const std::pair<QMessageBox::StandardButton, const char16_t*> texts[] = {
-      {QMessageBox::Ok, u"确定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Retry, u"重试"},
-      {QMessageBox::Yes, u"是"},  {QMessageBox::No, u"否"}};
+  const std::pair<QMessageBox::StandardButton, const char16_t*> texts[] = {{QMessageBox::Ok, u"确定"},
+                                                                           {QMessageBox::Cancel, u"取消"},
+                                                                           {QMessageBox::Retry, u"重试"},
+                                                                           {QMessageBox::Yes, u"是"},
+                                                                           {QMessageBox::No, u"否"}};
   for (const auto& [button, label] : texts) {
     if (QAbstractButton* shown = box.button(button)) shown->setText(QString::fromUtf16(label));
   }

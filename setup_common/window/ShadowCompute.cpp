@@ -129,8 +129,8 @@ std::vector<ShadowSpan> RectangleRows(int width, int height) {
   return std::vector<ShadowSpan>(static_cast<std::size_t>(std::max(height, 0)), ShadowSpan{0, width});
 }
 
-void ComputeShadow(const ShadowParams& p, int windowWidth, int windowHeight,
-                   const std::vector<ShadowSpan>& windowRows, std::vector<std::uint32_t>& pixels) {
+void ComputeShadow(const ShadowParams& p, int windowWidth, int windowHeight, const std::vector<ShadowSpan>& windowRows,
+                   std::vector<std::uint32_t>& pixels) {
   const int width = windowWidth + 2 * p.size;
   const int height = windowHeight + 2 * p.size;
   if (width <= 0 || height <= 0) return;

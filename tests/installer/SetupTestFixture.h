@@ -47,7 +47,8 @@ class SetupTestFixture : public ::testing::Test {
     testing_support::GuiTestApp();
     m_widget = new QWidget;
     m_window = RegisterWindow(m_widget, [this](HWND hwnd, UINT message, WPARAM w, LPARAM l) -> LRESULT {
-      if ((message >= 0x7F2 && message <= 0x7F4) || message == 1025 || message == 1026) m_messages.push_back({message, w, l});
+      if ((message >= 0x7F2 && message <= 0x7F4) || message == 1025 || message == 1026)
+        m_messages.push_back({message, w, l});
       return DefWindowProc(hwnd, message, w, l);
     });
   }
@@ -55,14 +56,16 @@ class SetupTestFixture : public ::testing::Test {
   void TearDown() override {
     DestroyWindow(m_window);
     for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1); else unsetenv(it->first.c_str());
+      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+      else unsetenv(it->first.c_str());
     }
   }
 
   void Set(const std::string& name, std::optional<std::string> value) {
     const char* old = std::getenv(name.c_str());
     m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
   }
 
   // Turns the event loop until `count` messages numbered `number` arrived.

@@ -68,8 +68,8 @@ std::string MakeWav(const std::string& sampleBytes, int rate, int channels) {
 void MakeSpeechWav(const std::filesystem::path& wav, const std::string& text) {
   std::string raw = wav.string() + ".espeak.wav";
   int status = 0;
-  RunShell("espeak-ng -w '" + raw + "' '" + text + "' && sox '" + raw + "' -r 16000 -c 1 -b 16 '" +
-               wav.string() + "' && rm -f '" + raw + "'",
+  RunShell("espeak-ng -w '" + raw + "' '" + text + "' && sox '" + raw + "' -r 16000 -c 1 -b 16 '" + wav.string() +
+               "' && rm -f '" + raw + "'",
            &status);
   if (status != 0) throw std::runtime_error("espeak-ng or sox failed");
 }

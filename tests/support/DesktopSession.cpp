@@ -63,8 +63,8 @@ bool WindowManagerRuns(Display* display) {
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
-                                        &type, &format, &count, &after, &data) == Success &&
+  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                                        &format, &count, &after, &data) == Success &&
                      count == 1;
   if (data != nullptr) XFree(data);
   return found;
@@ -79,12 +79,13 @@ DesktopSession::DesktopSession(Compositing compositing) {
   Display* display = connection.get();
   if (display == nullptr) return;
   m_windowManager = Spawn({"openbox", "--sm-disable"});
-  bool ready = ProcessEventsUntil([&] { return !Running(m_windowManager) || WindowManagerRuns(display); },
-                                  kStartDeadlineMs) &&
-               Running(m_windowManager);
+  bool ready =
+      ProcessEventsUntil([&] { return !Running(m_windowManager) || WindowManagerRuns(display); }, kStartDeadlineMs) &&
+      Running(m_windowManager);
   if (ready && compositing == Compositing::kXcompmgr) {
     m_compositor = Spawn({"xcompmgr"});
-    ready = ProcessEventsUntil([&] { return !Running(m_compositor) || x11::IsCompositingManagerRunning(); }, kStartDeadlineMs) &&
+    ready = ProcessEventsUntil([&] { return !Running(m_compositor) || x11::IsCompositingManagerRunning(); },
+                               kStartDeadlineMs) &&
             Running(m_compositor);
   }
   m_ready = ready;
@@ -112,9 +113,9 @@ QSize SizeAfterMaximiseRequest(HWND hwnd) {
   // The manager handles its clients' requests in order: once the request
   // sent after it shows, the maximise request has been dealt with.
   RunShell("wmctrl -i -r " + id + " -b add,above");
-  ProcessEventsUntil([&] { return RunShell("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE") !=
-                                  std::string::npos; },
-                     10000);
+  ProcessEventsUntil(
+      [&] { return RunShell("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos; },
+      10000);
   RunShell("wmctrl -i -r " + id + " -b remove,above");
   return ScreenSizeOf(hwnd);
 }
@@ -180,11 +181,13 @@ std::string WaitForShadowFade(HWND hwnd, QSize size, int shadow, QImage* picture
   ::GetWindowRect(hwnd, &rc);
   QImage screen;
   std::string fault;
-  ProcessEventsUntil([&] {
-    screen = GrabRootWindow();
-    fault = ShadowFadeFault(screen, QRect(QPoint(rc.left, rc.top), size), shadow);
-    return fault.empty();
-  }, 15000);
+  ProcessEventsUntil(
+      [&] {
+        screen = GrabRootWindow();
+        fault = ShadowFadeFault(screen, QRect(QPoint(rc.left, rc.top), size), shadow);
+        return fault.empty();
+      },
+      15000);
   const int margin = 40;
   *picture = screen.copy(rc.left - margin, rc.top - margin, size.width() + 2 * margin, size.height() + 2 * margin);
   return fault;

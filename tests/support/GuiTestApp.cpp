@@ -176,8 +176,8 @@ void ClickAt(QWidget* widget, int x, int y) {
   widget->window()->activateWindow();
   WaitUntilInputHandled();
   QPoint global = widget->mapToGlobal(QPoint(x, y));
-  RunShell("xdotool mousemove --sync " + std::to_string(global.x()) + " " + std::to_string(global.y()) +
-           " click 1" + kAfterXdotoolInput);
+  RunShell("xdotool mousemove --sync " + std::to_string(global.x()) + " " + std::to_string(global.y()) + " click 1" +
+           kAfterXdotoolInput);
   WaitUntilInputHandled();
 }
 

@@ -105,10 +105,11 @@ std::string Base64Decode(const std::string& text) {
 
 void MakeSelfSignedCertificate(const std::string& folder) {
   int status = -1;
-  RunShell("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-           "-addext subjectAltName=IP:127.0.0.1 -keyout '" + folder + "/key.pem' -out '" + folder +
-               "/cert.pem' 2>/dev/null",
-           &status);
+  RunShell(
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+      "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+          folder + "/key.pem' -out '" + folder + "/cert.pem' 2>/dev/null",
+      &status);
   if (status != 0) throw std::runtime_error("openssl could not make a certificate");
 }
 

@@ -9,9 +9,8 @@ namespace testing_support {
 namespace {
 
 std::vector<std::string> SimulatorCommand(const std::vector<std::string>& extraArgs) {
-  std::vector<std::string> argv = {"python3", "-B",
-                                   SourcePath("tools/invigilator/invigilator.py").string(),
-                                   "--host", "127.0.0.1", "--port", "0"};
+  std::vector<std::string> argv = {
+      "python3", "-B", SourcePath("tools/invigilator/invigilator.py").string(), "--host", "127.0.0.1", "--port", "0"};
   argv.insert(argv.end(), {"--media", SampleMediaDir()});
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
   return argv;
@@ -25,8 +24,7 @@ InvigilatorSim::InvigilatorSim(const std::vector<std::string>& extraArgs, std::c
   if (m_port <= 0) throw std::runtime_error("the invigilator simulator gave no port");
 }
 
-std::string InvigilatorSim::Control(const std::string& method, const std::string& path,
-                                    const std::string& body) const {
+std::string InvigilatorSim::Control(const std::string& method, const std::string& path, const std::string& body) const {
   http::HttpRequest request;
   request.method = method;
   request.url = "http://127.0.0.1:" + std::to_string(m_port) + path;
@@ -45,9 +43,7 @@ std::string InvigilatorSim::RequestsJson() const { return Control("GET", "/_sim/
 
 std::string InvigilatorSim::HeldJson() const { return Control("GET", "/_sim/held"); }
 
-void InvigilatorSim::SetFault(const std::string& faultJson) const {
-  Control("POST", "/_sim/fault", faultJson);
-}
+void InvigilatorSim::SetFault(const std::string& faultJson) const { Control("POST", "/_sim/fault", faultJson); }
 
 void InvigilatorSim::SetExamStatus(int status) const {
   Control("POST", "/_sim/exam", "{\"status\":" + std::to_string(status) + "}");

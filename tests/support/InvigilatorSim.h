@@ -37,8 +37,7 @@ class InvigilatorSim {
   void Reset() const;
 
  private:
-  std::string Control(const std::string& method, const std::string& path,
-                      const std::string& body = {}) const;
+  std::string Control(const std::string& method, const std::string& path, const std::string& body = {}) const;
 
   PeerProcess m_process;
   int m_port = 0;

@@ -11,9 +11,7 @@
 
 namespace testing_support {
 
-inline CString PathText(const std::filesystem::path& path) {
-  return CString(text::Utf16FromUtf8(path.string()));
-}
+inline CString PathText(const std::filesystem::path& path) { return CString(text::Utf16FromUtf8(path.string())); }
 
 inline std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
 

@@ -51,8 +51,8 @@ void PrivateSoundServer::Start(const std::vector<std::string>& modules) {
                                    "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket};
   for (const std::string& module : modules) args.push_back("--load=" + module);
   m_pid = process::Spawn("/usr/bin/env", args).value_or(-1);
-  m_up = m_pid > 0 && WaitFor([] { return RunShell("pactl info >/dev/null 2>&1; echo $?") == "0\n"; },
-                              std::chrono::seconds(10));
+  m_up = m_pid > 0 &&
+         WaitFor([] { return RunShell("pactl info >/dev/null 2>&1; echo $?") == "0\n"; }, std::chrono::seconds(10));
 }
 
 PrivateSoundServer::~PrivateSoundServer() { End(); }

@@ -33,9 +33,7 @@ int Listen(int backlog, int& port) {
   return fd;
 }
 
-std::string LoopbackUrl(int port, const std::string& path) {
-  return "http://127.0.0.1:" + std::to_string(port) + path;
-}
+std::string LoopbackUrl(int port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
 }  // namespace
 

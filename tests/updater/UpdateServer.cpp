@@ -8,8 +8,8 @@
 namespace testing_support {
 
 UpdateServer::UpdateServer(const std::string& rootFolder, int port)
-    : m_process({"python3", SourcePath("tools/updateserver/updateserver.py").string(), "--root", rootFolder,
-                 "--port", std::to_string(port)}),
+    : m_process({"python3", SourcePath("tools/updateserver/updateserver.py").string(), "--root", rootFolder, "--port",
+                 std::to_string(port)}),
       m_port(m_process.IntField("port")) {}
 
 std::string UpdateServer::Url(const std::string& path) const {

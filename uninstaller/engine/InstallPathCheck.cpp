@@ -12,7 +12,9 @@
 
 namespace {
 
-bool IsOwnedAndGuarded(const struct stat& st) { return st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0; }
+bool IsOwnedAndGuarded(const struct stat& st) {
+  return st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
 
 // A regular file of the folder's owner, opened without following a link;
 // -1 otherwise.
@@ -70,6 +72,7 @@ bool IsRecordedInstallation(const OpenedFolder& folder, const CString& installPa
   bool read = ReadSmallFile(marker, text);
   close(marker);
   CString recorded = installPath;
-  if (recorded.GetLength() > 1 && recorded[recorded.GetLength() - 1] == u'/') recorded = recorded.Left(recorded.GetLength() - 1);
+  if (recorded.GetLength() > 1 && recorded[recorded.GetLength() - 1] == u'/')
+    recorded = recorded.Left(recorded.GetLength() - 1);
   return read && IsInstallMarkerFor(text, recorded, projectName);
 }

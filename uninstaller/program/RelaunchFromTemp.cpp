@@ -44,8 +44,7 @@ TempRelaunch RelaunchFromTemp() {
   if (file::IsFile(Utf8(ownConfig))) file::CopyToNewFile(Utf8(ownConfig), config, kSettingsMode);
   // A copy that cannot be made or run (a temporary folder mounted noexec)
   // leaves the removal to the installed program.
-  if (file::CopyToNewFile(Utf8(ownPath), copy, kCopyMode) &&
-      process::Spawn(copy, {Utf8(u"AppPath=" + ownFolder)})) {
+  if (file::CopyToNewFile(Utf8(ownPath), copy, kCopyMode) && process::Spawn(copy, {Utf8(u"AppPath=" + ownFolder)})) {
     return TempRelaunch::EndProcess;
   }
   file::RemoveFile(copy);

@@ -28,8 +28,11 @@ constexpr WPARAM kKeyNo = 78;
 CString BrandName() { return CSetupProjectController::GetInstance()->GetBrandName(); }
 
 SetupWizardLook UninstallerLook() {
-  return {.windowClass = u"ZMainFrame", .skinResourceId = ZMainFrame::kSkinResourceId, .tabName = kTabName,
-          .height = kHeight, .fonts = {{14}, {15}, {16}, {16, true}, {16}, {17, true}, {22}, {16, true}},
+  return {.windowClass = u"ZMainFrame",
+          .skinResourceId = ZMainFrame::kSkinResourceId,
+          .tabName = kTabName,
+          .height = kHeight,
+          .fonts = {{14}, {15}, {16}, {16, true}, {16}, {17, true}, {22}, {16, true}},
           .shadowImage = u"shadow_bk.png"};
 }
 
@@ -54,8 +57,7 @@ LRESULT ZMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       }
       if (uMsg == WM_UNINSTALL_DONE && wParam == kUninstallFolderLeft) ShowFolderLeft();
       return 0;
-    default:
-      break;
+    default: break;
   }
   return SetupWizardFrame::HandleMessage(uMsg, wParam, lParam);
 }

@@ -15,7 +15,9 @@ constexpr char16_t kJsonFailed[] = u"JSON解析失败";
 constexpr char16_t kBadReply[] = u"服务器应答格式错误";
 constexpr char kMaskedKey[] = "******";
 
-CString Utf8Text(const Json::Value& object, const char* key) { return CString(WStringFromUtf8(JsonString(object, key))); }
+CString Utf8Text(const Json::Value& object, const char* key) {
+  return CString(WStringFromUtf8(JsonString(object, key)));
+}
 
 }  // namespace
 

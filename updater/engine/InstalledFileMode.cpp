@@ -16,7 +16,10 @@ constexpr unsigned kDataMode = 0644;
 unsigned ModeForNewFile(int content) {
   char start[4] = {};
   ssize_t got = pread(content, start, sizeof start, 0);
-  bool elf = got == 4 && std::memcmp(start, "\x7F" "ELF", 4) == 0;
+  bool elf = got == 4 && std::memcmp(start,
+                                     "\x7F"
+                                     "ELF",
+                                     4) == 0;
   bool script = got >= 2 && start[0] == '#' && start[1] == '!';
   return elf || script ? kProgramMode : kDataMode;
 }

@@ -25,8 +25,8 @@
 #include "platform/types.h"
 #include "updater/engine/UpdateFileFetch.h"
 
-// Result of Stage beside the downloader's codes and kDigestMismatch: the target's folder cannot be reached without a link, or
-// the path is not below the installation folder.
+// Result of Stage beside the downloader's codes and kDigestMismatch: the target's folder cannot be reached without a
+// link, or the path is not below the installation folder.
 inline constexpr int kUnsafeTarget = 10;
 
 // The journal's name in the installation folder.

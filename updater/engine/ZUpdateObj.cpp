@@ -190,7 +190,8 @@ CString ZUpdateObj::GetCurrentVersion(const CString& path) {
 
 CString ZUpdateObj::RewriteDownloadUrl(const CString& url) const {
   CString rewritten = url;
-  rewritten.Replace(kDefaultUpdateServerPrefix, (ProtConfig::GetInstance().GetAgentInfo().mirror + u"/update").GetString());
+  rewritten.Replace(kDefaultUpdateServerPrefix,
+                    (ProtConfig::GetInstance().GetAgentInfo().mirror + u"/update").GetString());
   return rewritten;
 }
 

@@ -116,7 +116,8 @@ bool CHttpConnect::WriteDownload(const std::string& body, const std::string& pat
     ssize_t written = ::write(fd, body.data() + total, length);
     if (written <= 0) break;
     total += static_cast<std::size_t>(written);
-    if (m_notifyWindow && PostMessage != nullptr) PostMessage(m_notifyWindow, m_notifyMessage, static_cast<WPARAM>(total), 0);
+    if (m_notifyWindow && PostMessage != nullptr)
+      PostMessage(m_notifyWindow, m_notifyMessage, static_cast<WPARAM>(total), 0);
     if (static_cast<std::size_t>(written) < length) break;
   }
   ::close(fd);

@@ -21,8 +21,7 @@ class CHttpConnect : public IHttpInterface {
 
   std::string Request(const std::u16string& url, int method, const std::u16string& body,
                       const std::u16string& headers) override;
-  std::string Request(const std::string& url, int method, const std::string& body,
-                      const std::string& headers) override;
+  std::string Request(const std::string& url, int method, const std::string& body, const std::string& headers) override;
   bool DownloadFile(const std::string& url, const std::string& path) override;
   // Always port 80 with the whole host text. Posts the notify message with the
   // running byte count after each 4096-byte block written.

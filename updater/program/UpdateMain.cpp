@@ -25,8 +25,7 @@ int RunWindowModule(int argc, char** argv) {
   if (LumovaUpdateWindowMain != nullptr) return LumovaUpdateWindowMain(argc, argv);
   std::string path = text::Utf8FromUtf16((GetExeFolder() + u"/" + kUpdateWindowModuleName).Str());
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  auto* entry = module != nullptr ? reinterpret_cast<int (*)(int, char**)>(dlsym(module, kUpdateWindowEntry))
-                                  : nullptr;
+  auto* entry = module != nullptr ? reinterpret_cast<int (*)(int, char**)>(dlsym(module, kUpdateWindowEntry)) : nullptr;
   if (entry == nullptr) {
     // No window can say it: the installation lacks a part.
     std::fprintf(stderr, "Update: %s\n", dlerror());

@@ -17,8 +17,11 @@ constexpr int kHeight = 400;
 constexpr int kUpdatingHeight = 460;
 
 SetupWizardLook UpdaterLook() {
-  return {.windowClass = u"ZBaseDialog", .skinResourceId = ZMainFrame::kSkinResourceId, .tabName = kTabName,
-          .height = kHeight, .fonts = {{12}, {14}, {14, false, true}, {16}, {18}, {20}},
+  return {.windowClass = u"ZBaseDialog",
+          .skinResourceId = ZMainFrame::kSkinResourceId,
+          .tabName = kTabName,
+          .height = kHeight,
+          .fonts = {{12}, {14}, {14, false, true}, {16}, {18}, {20}},
           .shadowImage = u"shadow_bk1.png"};
 }
 

@@ -26,11 +26,11 @@
 struct XmlElementRecord {
   static constexpr std::uint32_t kUnendedMark = 0x80000000u;
 
-  int start = 0;           // offset of the "<" of the start tag
-  int length = 0;          // through the ">" of the end tag; the start tag's length without one
+  int start = 0;   // offset of the "<" of the start tag
+  int length = 0;  // through the ">" of the end tag; the start tag's length without one
   int startTagLength = 0;
   std::uint32_t endTag = 0;  // end tag's length (0: none), and kUnendedMark when it was missing
-  int parent = 0;          // 0 for top-level elements
+  int parent = 0;            // 0 for top-level elements
   int firstChild = 0;
   int nextSibling = 0;
   int previousSibling = 0;  // for a first child: the parent's last child

@@ -6,9 +6,7 @@ namespace {
 
 constexpr std::size_t npos = std::u16string_view::npos;
 
-bool IsNameStart(char16_t ch) {
-  return ch == u':' || ch == u'_' || (ch >= u'A' && ch <= u'Z') || ch >= u'a';
-}
+bool IsNameStart(char16_t ch) { return ch == u':' || ch == u'_' || (ch >= u'A' && ch <= u'Z') || ch >= u'a'; }
 
 std::u16string_view NameUntil(std::u16string_view text, std::size_t start, std::u16string_view stops) {
   std::size_t end = start;

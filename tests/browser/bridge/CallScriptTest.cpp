@@ -46,12 +46,9 @@ TEST(CallScriptTest, QuotedFormPutsTheEscapedTextBetweenApostrophesWithABlankEac
     std::u16string text;
     std::u16string script;
   } cases[] = {
-      {u"abc", u"cb(1, ' abc ' );"},
-      {u"", u"cb(1, '  ' );"},
-      {u"it's", u"cb(1, ' it\\'s ' );"},
-      {u"a\\b", u"cb(1, ' a\\\\b ' );"},
-      {u"a\r\nb", u"cb(1, ' a\\r\\nb ' );"},
-      {u"a\u2028b\u2029c", u"cb(1, ' a\\u2028b\\u2029c ' );"},
+      {u"abc", u"cb(1, ' abc ' );"},           {u"", u"cb(1, '  ' );"},
+      {u"it's", u"cb(1, ' it\\'s ' );"},       {u"a\\b", u"cb(1, ' a\\\\b ' );"},
+      {u"a\r\nb", u"cb(1, ' a\\r\\nb ' );"},   {u"a\u2028b\u2029c", u"cb(1, ' a\\u2028b\\u2029c ' );"},
       {u"\t\"中\"", u"cb(1, ' \t\"中\" ' );"},
   };
   for (const auto& c : cases) {

@@ -20,7 +20,10 @@ TEST(DocumentOpenerTest, OnlyWebAddressesAndDocumentsThatCannotRunAreOpened) {
   };
   const QString pdf = make("说明.pdf", "%PDF-1.4\n");
   const QString text = make("notes.txt", "plain words\n");
-  const QString program = make("tool", "\x7f" "ELF\x02\x01\x01", true);
+  const QString program = make("tool",
+                               "\x7f"
+                               "ELF\x02\x01\x01",
+                               true);
   const QString script = make("run.sh", "#!/bin/sh\necho hi\n");
   const QString shebang = make("notes", "#!/bin/sh\nrm -rf ~\n");
   const QString launcher = make("app.desktop", "[Desktop Entry]\nType=Application\nExec=xterm\n");

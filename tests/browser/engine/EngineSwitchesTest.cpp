@@ -10,8 +10,7 @@ TEST(EngineSwitchesTest, OursFollowWhatTheEnvironmentGaveAndTheSandboxStaysWhenP
   EXPECT_EQ(EngineSwitches("", true), "--process-per-site --lang=zh-CN --disable-logging --log-level=3");
   EXPECT_EQ(EngineSwitches("--no-sandbox", true),
             "--no-sandbox --process-per-site --lang=zh-CN --disable-logging --log-level=3");
-  EXPECT_EQ(EngineSwitches("", false),
-            "--process-per-site --lang=zh-CN --disable-logging --log-level=3 --no-sandbox");
+  EXPECT_EQ(EngineSwitches("", false), "--process-per-site --lang=zh-CN --disable-logging --log-level=3 --no-sandbox");
 }
 
 }  // namespace

@@ -45,10 +45,9 @@ TEST(BrowserFacadeTest, PageMessagesArrivingWhileTheHostWaitsForATaskComeAfterTh
     setTimeout(function () { PostMessage(2, "second"); PostMessage(3, "third"); }, 200);
   </script></body></html>)")));
   ASSERT_TRUE(host.WaitForText("third"));
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "begin {\"MessageParam\":\"first\",\"MessageType\":1}", "end",
-                        "begin {\"MessageParam\":\"second\",\"MessageType\":2}", "end",
-                        "begin {\"MessageParam\":\"third\",\"MessageType\":3}", "end"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"begin {\"MessageParam\":\"first\",\"MessageType\":1}", "end",
+                                              "begin {\"MessageParam\":\"second\",\"MessageType\":2}", "end",
+                                              "begin {\"MessageParam\":\"third\",\"MessageType\":3}", "end"}));
 }
 
 }  // namespace

@@ -108,17 +108,22 @@ TEST(PageBridgeTest, FramesOfTheOwnPagesReachTheHostAndNoOtherFrameDoes) {
   </script>)"));
   testing_support::TempDir elsewhere;
   testing_support::WriteBytes(elsewhere / "outside.html", Page(R"(<script>PostMessage(411, "outside");</script>)"));
-  const std::string outside = QUrl::fromLocalFile(QString::fromStdString((elsewhere / "outside.html").string()))
-                                  .toString().toStdString();
+  const std::string outside =
+      QUrl::fromLocalFile(QString::fromStdString((elsewhere / "outside.html").string())).toString().toStdString();
   host.WriteOwnPage("frames/inner.html", Page(R"(<script>PostMessage(410, "inner");</script>)"));
-  const QUrl url = host.WriteOwnPage("frames/main.html", Page(
-      "<iframe src=\"inner.html\"></iframe>"
-      "<iframe src=\"" + outside + "\"></iframe>"
-      "<iframe src=\"" + site.Url() + "\"></iframe>"
-      "<iframe src=\"data:text/html,<script>window.top.postMessage({__webvanePageMessage: true, type: 414, "
-      "text: 'data'}, '*')</script>\"></iframe>"
-      "<script>window.addEventListener('load', function () {"
-      "  setTimeout(function () { PostMessage(419, 'done'); }, 500); });</script>"));
+  const QUrl url = host.WriteOwnPage(
+      "frames/main.html",
+      Page("<iframe src=\"inner.html\"></iframe>"
+           "<iframe src=\"" +
+           outside +
+           "\"></iframe>"
+           "<iframe src=\"" +
+           site.Url() +
+           "\"></iframe>"
+           "<iframe src=\"data:text/html,<script>window.top.postMessage({__webvanePageMessage: true, type: 414, "
+           "text: 'data'}, '*')</script>\"></iframe>"
+           "<script>window.addEventListener('load', function () {"
+           "  setTimeout(function () { PostMessage(419, 'done'); }, 500); });</script>"));
   ASSERT_TRUE(host.Load(url));
   ASSERT_TRUE(host.WaitForText("done"));
   testing_support::ProcessEventsFor(300);

@@ -104,7 +104,8 @@ bool PageHasFocus(const QWidget* host) {
   if (slot == nullptr || view == nullptr) return false;
   const QWidget* hostFocus = host->focusWidget();
   const QWidget* viewFocus = view->window()->focusWidget();
-  return hostFocus && slot->isAncestorOf(hostFocus) && viewFocus && (viewFocus == view || view->isAncestorOf(viewFocus));
+  return hostFocus && slot->isAncestorOf(hostFocus) && viewFocus &&
+         (viewFocus == view || view->isAncestorOf(viewFocus));
 }
 
 QWebEnginePage* PageHost::Page() const {

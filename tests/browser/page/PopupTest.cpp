@@ -78,13 +78,19 @@ TEST(PopupTest, APopupIsA1280By800WindowWithoutMaximiseThatOpensOnlyDocuments) {
   const std::string program = (files / "tool.sh").string();
   const std::string document = (files / "讲义.pdf").string();
 
-  host.WriteOwnPage("popup.html", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>popup</title></head><body><script>"
-                                  "PostMessage(14, '" + program + "');"
-                                  "PostMessage(400, 'not for the main host');"
-                                  "PostMessage(14, 'http://127.0.0.1:9/page?a=1');"
-                                  "PostMessage(14, '" + document + "');"
-                                  "</script></body></html>");
-  ASSERT_TRUE(host.Load(host.WriteOwnPage("opener.html", "<html><body><script>"
+  host.WriteOwnPage("popup.html",
+                    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>popup</title></head><body><script>"
+                    "PostMessage(14, '" +
+                        program +
+                        "');"
+                        "PostMessage(400, 'not for the main host');"
+                        "PostMessage(14, 'http://127.0.0.1:9/page?a=1');"
+                        "PostMessage(14, '" +
+                        document +
+                        "');"
+                        "</script></body></html>");
+  ASSERT_TRUE(host.Load(host.WriteOwnPage("opener.html",
+                                          "<html><body><script>"
                                           "window.open('popup.html');</script></body></html>")));
   client::PopupWindow* popup = nullptr;
   ASSERT_TRUE(ProcessEventsUntil([&] { return (popup = FindPopup()) != nullptr; }));
@@ -126,8 +132,8 @@ TEST(PopupTest, APopupShowingAPageFromElsewhereOpensNothing) {
                                                               "'); PostMessage(15, 'sent');</script></body></html>");
   const std::string foreign =
       QUrl::fromLocalFile(QString::fromStdString((elsewhere / "foreign.html").string())).toString().toStdString();
-  ASSERT_TRUE(host.Load(host.WriteOwnPage("opener.html", "<html><body><script>window.open('" + foreign +
-                                                             "');</script></body></html>")));
+  ASSERT_TRUE(host.Load(
+      host.WriteOwnPage("opener.html", "<html><body><script>window.open('" + foreign + "');</script></body></html>")));
   client::PopupWindow* popup = nullptr;
   ASSERT_TRUE(ProcessEventsUntil([&] { return (popup = FindPopup()) != nullptr; }));
   ASSERT_TRUE(ProcessEventsUntil([&] { return popup->Page()->url().toString().toStdString() == foreign; }));

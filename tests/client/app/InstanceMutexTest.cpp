@@ -11,9 +11,7 @@
 
 namespace {
 
-CString UniqueName() {
-  return CString(text::Utf16FromUtf8("lumova-test-" + std::to_string(getpid()) + "@Instance"));
-}
+CString UniqueName() { return CString(text::Utf16FromUtf8("lumova-test-" + std::to_string(getpid()) + "@Instance")); }
 
 TEST(InstanceMutexTest, OnlyANewlyCreatedMutexIsHeldAndASecondTakeFails) {
   CExamoraApp first;

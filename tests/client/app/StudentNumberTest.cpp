@@ -25,20 +25,20 @@ TEST(StudentNumberTest, TheLastTokenOfTheArguments) {
     const char* expected;
   };
   const Case cases[] = {
-      {Args({}), 0, ""},                                      // no arguments: the login dialog
-      {Args({u"20230101"}), 0, "20230101"},                   // an eight-digit number
+      {Args({}), 0, ""},                     // no arguments: the login dialog
+      {Args({u"20230101"}), 0, "20230101"},  // an eight-digit number
       {Args({u"  20230101  "}), 0, "20230101"},
-      {Args({u"12"}), 0, ""},                                 // fewer than three characters
-      {Args({u"x", u"y", u"123"}), 0, "123"},                 // only the last token counts
-      {Args({u"a 456"}), 0, "456"},                           // one argument holding a blank
-      {Args({u"100-110"}), 7, "107"},                         // a range: low + draw % distance
-      {Args({u"100-110"}), 19, "109"},                        // never the upper bound
-      {Args({u"110-100"}), 10, "100"},                        // sides in either order
+      {Args({u"12"}), 0, ""},                  // fewer than three characters
+      {Args({u"x", u"y", u"123"}), 0, "123"},  // only the last token counts
+      {Args({u"a 456"}), 0, "456"},            // one argument holding a blank
+      {Args({u"100-110"}), 7, "107"},          // a range: low + draw % distance
+      {Args({u"100-110"}), 19, "109"},         // never the upper bound
+      {Args({u"110-100"}), 10, "100"},         // sides in either order
       {Args({u"-123"}), 0, "123"},
       {Args({u"123-"}), 0, "123"},
-      {Args({u"500-500"}), 3, "500"},                         // equal sides: that value
-      {Args({u"ab-cd"}), 3, ""},                              // two non-numbers count as 0
-      {Args({u"[FromExitLogin]"}), 0, "[FromExitLogin]"},     // the restart mark
+      {Args({u"500-500"}), 3, "500"},                      // equal sides: that value
+      {Args({u"ab-cd"}), 3, ""},                           // two non-numbers count as 0
+      {Args({u"[FromExitLogin]"}), 0, "[FromExitLogin]"},  // the restart mark
       {Args({u"x", u"[FromExitLogin]"}), 0, "[FromExitLogin]"},
   };
   for (const Case& c : cases) {

@@ -97,8 +97,8 @@ class ExamEndToEndTest : public ::testing::Test {
   // The device test's usable buttons once `count` of them show (and, with
   // `disabledCount`, that many unusable ones), after the window has finished
   // what it does on its own.
-  std::vector<QRect> WaitForDeviceTestButtons(std::size_t count, std::size_t disabledCount,
-                                              const std::string& artifact, int timeoutMs = 30000) {
+  std::vector<QRect> WaitForDeviceTestButtons(std::size_t count, std::size_t disabledCount, const std::string& artifact,
+                                              int timeoutMs = 30000) {
     std::vector<QRect> buttons;
     ProcessEventsUntil(
         [&] {
@@ -125,8 +125,8 @@ class ExamEndToEndTest : public ::testing::Test {
     buttons = WaitForDeviceTestButtons(2, 0, "e2e_06_device_played_back", 40000);
     ASSERT_EQ(buttons.size(), 2u) << "\"测试完成，继续>>\" usable after the playback";
     ClickScreen(buttons[1].center().x(), buttons[1].center().y());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return sim.RequestsJson().find("statusCode=701") != std::string::npos; },
-                                   20000));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return sim.RequestsJson().find("statusCode=701") != std::string::npos; }, 20000));
   }
 
   ExamClientProcess m_client;

@@ -97,10 +97,12 @@ TEST(ZExecutor, WaitingOnTheGuiThreadRunsNoPostedMessageUntilTheTaskEnds) {
   });
   CString result;
   ZExecutor<CString, CString&> task;
-  task.Run(+[](CString text, CString& out) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    out = text;
-  }, CString(u"x"), result);
+  task.Run(
+      +[](CString text, CString& out) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        out = text;
+      },
+      CString(u"x"), result);
   PostMessage(hwnd, WM_USER + 5, 0, 0);
   task.Wait();
   taskEnded = true;
@@ -129,7 +131,8 @@ TEST(ZExecutor, UserInputArrivingDuringTheWaitIsHandledAfterIt) {
   testing_support::ProcessEventsFor(100);
   QPoint centre = target.mapToGlobal(QPoint(100, 50));
   ZExecutor<int> task;
-  task.Run(+[](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }, 600);
+  task.Run(
+      +[](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }, 600);
   std::thread clicker([centre] {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     testing_support::RunShell("xdotool mousemove --sync " + std::to_string(centre.x()) + " " +

@@ -80,7 +80,8 @@ Outcome RunDialog(const std::vector<std::string>& attempts, bool cancelAtEnd, co
     SaveArtifact(GrabScreenOf(dlg.Widget()), shotName);
     for (const std::string& attempt : attempts) {
       if (dlg.Widget() == nullptr) {
-        ADD_FAILURE() << "the dialog closed before the attempt " << attempt << " with " << dlg.closes.size() << " closes, first " << (dlg.closes.empty() ? 0 : dlg.closes[0]);
+        ADD_FAILURE() << "the dialog closed before the attempt " << attempt << " with " << dlg.closes.size()
+                      << " closes, first " << (dlg.closes.empty() ? 0 : dlg.closes[0]);
         return;
       }
       ClickControl(dlg, u"CTextUI_ZCloseDlg_PWD");
@@ -88,7 +89,8 @@ Outcome RunDialog(const std::vector<std::string>& attempts, bool cancelAtEnd, co
       RunShell("xdotool type --delay 20 '" + attempt + "'");
       ProcessEventsFor(100);
       if (dlg.Widget() == nullptr) {
-        ADD_FAILURE() << "closed while typing " << attempt << " with " << dlg.closes.size() << " closes, first " << (dlg.closes.empty() ? 0 : dlg.closes[0]);
+        ADD_FAILURE() << "closed while typing " << attempt << " with " << dlg.closes.size() << " closes, first "
+                      << (dlg.closes.empty() ? 0 : dlg.closes[0]);
         return;
       }
       RunShell("xdotool key Return");
@@ -206,7 +208,8 @@ TEST_F(ZCloseDlgTest, TheKeyboardAloneLeavesOrCancels) {
       {"the password and Return", {"type tulo", "key Return"}, 1, kExitStateDialogOpen},
       {"Esc", {"key Escape"}, 2, kExitStateNone},
       {"a wrong password, Return on its box, then the right one",
-       {"type wrong", "key Return", "box", "key Return", "key ctrl+a BackSpace", "type tulo", "key Return"}, 1,
+       {"type wrong", "key Return", "box", "key Return", "key ctrl+a BackSpace", "type tulo", "key Return"},
+       1,
        kExitStateDialogOpen},
   };
   RunShell("xdotool mousemove 0 0");

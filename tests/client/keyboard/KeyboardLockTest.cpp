@@ -79,7 +79,9 @@ TEST_F(KeyboardLockTest, GrabbedKeysReachNoWindowAndEscAndTabFollowTheirModifier
   ClickAt(&window, 150, 100);
 
   // Without the lock every key arrives, pressed and released.
-  for (auto [keys, key] : {std::pair{"Escape", Qt::Key_Escape}, {"Tab", Qt::Key_Tab}, {"super", Qt::Key_Super_L},
+  for (auto [keys, key] : {std::pair{"Escape", Qt::Key_Escape},
+                           {"Tab", Qt::Key_Tab},
+                           {"super", Qt::Key_Super_L},
                            {"Super_R", Qt::Key_Super_R}}) {
     Arrived arrived = Receives(window, keys, key);
     EXPECT_TRUE(arrived.press && arrived.release) << keys << " without the lock";
@@ -101,14 +103,14 @@ TEST_F(KeyboardLockTest, GrabbedKeysReachNoWindowAndEscAndTabFollowTheirModifier
       // xdotool presses the left one first and lets it go first: the right
       // one's grab ends before its release.
       {"Super_R", Qt::Key_Super_R, false},
-      {"Escape", Qt::Key_Escape, true},          // no Ctrl seen yet
-      {"Tab", Qt::Key_Tab, true},                // no Alt seen yet
-      {"ctrl+Escape", Qt::Key_Escape, false},    // Ctrl+Esc
-      {"Escape", Qt::Key_Escape, false},         // after the first Ctrl
-      {"Tab", Qt::Key_Tab, true},                // Ctrl does not lock Tab
-      {"alt+Tab", Qt::Key_Tab, false},           // Alt+Tab
-      {"Tab", Qt::Key_Tab, false},               // after the first Alt
-      {"Super_R", Qt::Key_Super_R, false},       // again, with both flags set
+      {"Escape", Qt::Key_Escape, true},        // no Ctrl seen yet
+      {"Tab", Qt::Key_Tab, true},              // no Alt seen yet
+      {"ctrl+Escape", Qt::Key_Escape, false},  // Ctrl+Esc
+      {"Escape", Qt::Key_Escape, false},       // after the first Ctrl
+      {"Tab", Qt::Key_Tab, true},              // Ctrl does not lock Tab
+      {"alt+Tab", Qt::Key_Tab, false},         // Alt+Tab
+      {"Tab", Qt::Key_Tab, false},             // after the first Alt
+      {"Super_R", Qt::Key_Super_R, false},     // again, with both flags set
       {"a", Qt::Key_A, true},
   };
   for (const Step& step : steps) {
@@ -120,8 +122,8 @@ TEST_F(KeyboardLockTest, GrabbedKeysReachNoWindowAndEscAndTabFollowTheirModifier
   EXPECT_TRUE(KeyboardLockAltSeen());
 
   ASSERT_TRUE(winkill_remove_hook());
-  for (auto [keys, key] : {std::pair{"Escape", Qt::Key_Escape}, {"super", Qt::Key_Super_L},
-                           {"Super_R", Qt::Key_Super_R}}) {
+  for (auto [keys, key] :
+       {std::pair{"Escape", Qt::Key_Escape}, {"super", Qt::Key_Super_L}, {"Super_R", Qt::Key_Super_R}}) {
     Arrived arrived = Receives(window, keys, key);
     EXPECT_TRUE(arrived.press && arrived.release) << keys << " after the lock";
   }

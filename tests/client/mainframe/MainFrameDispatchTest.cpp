@@ -74,8 +74,8 @@ TEST(MainFrameDispatchTest, APageMessageToTheMainWindowReachesThePageHostOnce) {
   auto* frame = new PMainFrame;
   frame->SetCommandLineStudent(u"20230101");
   ASSERT_NE(frame->Create(nullptr, u"", 0x10CF0000, 0x100), nullptr);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return sim.RequestsJson().find("statusCode=701") != std::string::npos; },
-                                 20000));
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return sim.RequestsJson().find("statusCode=701") != std::string::npos; }, 20000));
   // The test sentence that began the skipped test plays no more, and its
   // 10 ms progress timer stops with it: of the window-less timers only the
   // window's 1-second clock runs once the wait for the report is over.

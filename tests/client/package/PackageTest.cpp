@@ -27,9 +27,7 @@ class FixturePackage {
     std::filesystem::create_directories(m_dir / "pkg/media");
     WriteBytes(m_dir / "pkg/main.json", R"({"catalogueFile":"pkg/catalogue.json"})");
   }
-  void Write(const std::string& relative, const std::string& content) const {
-    WriteBytes(m_dir / relative, content);
-  }
+  void Write(const std::string& relative, const std::string& content) const { WriteBytes(m_dir / relative, content); }
   CString Folder() const { return Wide((m_dir / "pkg").string()); }
   CString Base() const { return Wide(m_dir.Path().string()); }
   CString Read(const char16_t* cId, const char16_t* versionId) const {
@@ -103,15 +101,16 @@ TEST(PackageTest, CatalogueLookupCases) {
       {"a cId of the wrong type gives nothing",
        R"([{"moduleInfo":{"cId":["A"]},"resourceList":[{"versionId":"12","resourceFile":"pkg/resource/one.json"}]}])",
        ""},
-      {"no such module", R"([{"moduleInfo":{"cId":"B"},"resourceList":[{"versionId":"12","resourceFile":"pkg/resource/one.json"}]}])", ""},
+      {"no such module",
+       R"([{"moduleInfo":{"cId":"B"},"resourceList":[{"versionId":"12","resourceFile":"pkg/resource/one.json"}]}])",
+       ""},
       {"catalogue is not an array", R"({"moduleInfo":{"cId":"A"}})", ""},
       {"catalogue is not JSON", "[", ""},
       {"resource file leaves the package",
        R"([{"moduleInfo":{"cId":"A"},"resourceList":[{"versionId":"12","resourceFile":"pkg/../../secret.json"}]}])",
        ""},
       {"resource file is absolute",
-       R"([{"moduleInfo":{"cId":"A"},"resourceList":[{"versionId":"12","resourceFile":"/etc/hostname"}]}])",
-       ""},
+       R"([{"moduleInfo":{"cId":"A"},"resourceList":[{"versionId":"12","resourceFile":"/etc/hostname"}]}])", ""},
       {"resource file names a drive",
        R"([{"moduleInfo":{"cId":"A"},"resourceList":[{"versionId":"12","resourceFile":"C:pkg/resource/one.json"}]}])",
        ""},
@@ -128,8 +127,8 @@ TEST(PackageTest, CatalogueLookupCases) {
 
 TEST(PackageTest, CatalogueNamesOutsideThePackageAreRefused) {
   // Names as they stand in main.json (JSON-escaped).
-  for (const char* name : {R"(../secret.json)", R"(/tmp/x.json)", R"(pkg\\..\\..\\x.json)",
-                           R"(D:/x.json)", R"(\\\\server\\share\\x.json)", "", R"(pkg/..)"}) {
+  for (const char* name : {R"(../secret.json)", R"(/tmp/x.json)", R"(pkg\\..\\..\\x.json)", R"(D:/x.json)",
+                           R"(\\\\server\\share\\x.json)", "", R"(pkg/..)"}) {
     FixturePackage p;
     p.Write("pkg/main.json", std::string(R"({"catalogueFile":")") + name + "\"}");
     EXPECT_TRUE(p.Read(u"A", u"12").IsEmpty()) << name;

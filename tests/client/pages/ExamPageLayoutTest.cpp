@@ -78,8 +78,7 @@ class ExamPageLayoutTest : public ::testing::Test {
   void SetUp() override {
     m_host = std::make_unique<PageHost>();
     // The pages as the client has them, with the picture of the work.
-    fs::copy(BuildPath("client/program/Html/student"), m_host->OwnFolder() / "student",
-             fs::copy_options::recursive);
+    fs::copy(BuildPath("client/program/Html/student"), m_host->OwnFolder() / "student", fs::copy_options::recursive);
     fs::path media = m_host->OwnFolder() / "student/data/1001/exam_1001/media";
     fs::create_directories(media);
     fs::copy_file(SampleMediaDir() + "/park.png", media / "park.png");
@@ -137,10 +136,11 @@ class ExamPageLayoutTest : public ::testing::Test {
 
   // Clicks the page's action button once it says `text`.
   bool ClickAction(const std::string& text) {
-    const QString script = QStringLiteral(
-        "(function () { var b = document.querySelector('#actions button');"
-        " if (!b || b.textContent !== %1 || b.disabled) return false; b.click(); return true; })()")
-                               .arg(QString::fromStdString("'" + text + "'"));
+    const QString script =
+        QStringLiteral(
+            "(function () { var b = document.querySelector('#actions button');"
+            " if (!b || b.textContent !== %1 || b.disabled) return false; b.click(); return true; })()")
+            .arg(QString::fromStdString("'" + text + "'"));
     return ProcessEventsUntil([&] { return RunScript(script).toBool(); }, 15000);
   }
 
@@ -155,11 +155,11 @@ class ExamPageLayoutTest : public ::testing::Test {
     int overflow = 0;
   };
   Layout RecordingLine() {
-    const QVariant value = RunScript(QStringLiteral(
-        "(function () { var line = document.querySelector('.phase.recording');"
-        " var stage = document.getElementById('stage'); if (!line) return [0];"
-        " var l = line.getBoundingClientRect(); var s = stage.getBoundingClientRect();"
-        " return [1, l.top, l.bottom, s.top, s.bottom, stage.scrollHeight - stage.clientHeight]; })()"));
+    const QVariant value = RunScript(
+        QStringLiteral("(function () { var line = document.querySelector('.phase.recording');"
+                       " var stage = document.getElementById('stage'); if (!line) return [0];"
+                       " var l = line.getBoundingClientRect(); var s = stage.getBoundingClientRect();"
+                       " return [1, l.top, l.bottom, s.top, s.bottom, stage.scrollHeight - stage.clientHeight]; })()"));
     const QVariantList list = value.toList();
     Layout layout;
     if (list.size() < 6 || list[0].toInt() != 1) return layout;
@@ -188,8 +188,8 @@ TEST_F(ExamPageLayoutTest, TheRecordingLineOfThePictureItemsStandsInViewWithoutS
     m_requests.clear();
     m_seen = 0;
     PlacePage(PageSizeOn(screen.width, screen.height));
-    ASSERT_TRUE(m_host->Load(QUrl::fromLocalFile(
-        QString::fromStdString((m_host->OwnFolder() / "student/exam.html").string()))));
+    ASSERT_TRUE(m_host->Load(
+        QUrl::fromLocalFile(QString::fromStdString((m_host->OwnFolder() / "student/exam.html").string()))));
     const std::string workData = NextRequest(kWorkData);
     ASSERT_FALSE(workData.empty()) << "the page did not ask for its work";
     Reply(workData, 1, SampleWorkData({"A1", "A2", "B1"}), 1);
@@ -210,13 +210,14 @@ TEST_F(ExamPageLayoutTest, TheRecordingLineOfThePictureItemsStandsInViewWithoutS
       layout = RecordingLine();
       // The screen itself: the page is a window of its own over the host.
       const QRect place(m_host->Window()->mapToGlobal(QPoint(0, 0)), m_host->Window()->size());
-      SaveArtifact(QGuiApplication::primaryScreen()->grabWindow(0, place.x(), place.y(), place.width(), place.height())
+      SaveArtifact(QGuiApplication::primaryScreen()
+                       ->grabWindow(0, place.x(), place.y(), place.width(), place.height())
                        .toImage(),
                    "exam_page_" + name + "_item" + std::to_string(item) + "_recording");
       EXPECT_EQ(layout.overflow, 0) << "the page scrolls";
       EXPECT_GE(layout.top, layout.visibleTop);
-      EXPECT_LE(layout.bottom, layout.visibleBottom) << "the recording line ends " << layout.bottom - layout.visibleBottom
-                                                     << " px below the visible page";
+      EXPECT_LE(layout.bottom, layout.visibleBottom)
+          << "the recording line ends " << layout.bottom - layout.visibleBottom << " px below the visible page";
       Reply(recording, 1, "", 0);
     }
   }

@@ -53,7 +53,8 @@ using LumovaProgramTest = testing_support::ProgramTest;
 
 TEST_F(LumovaProgramTest, TheProgramExportsTheKeyboardLockAndHasItsFilesBesideIt) {
   std::string symbols = RunShell("nm -D --defined-only '" + ProgramPath() + "' | c++filt");
-  for (const char* name : {"keyboard_proc(int, long, long)", "winkill_install_hook(HWND__*)", "winkill_remove_hook()"}) {
+  for (const char* name :
+       {"keyboard_proc(int, long, long)", "winkill_install_hook(HWND__*)", "winkill_remove_hook()"}) {
     EXPECT_NE(symbols.find(name), std::string::npos) << name;
   }
   EXPECT_TRUE(fs::exists(ProgramFolder() / "ClientSettings.json"));
@@ -66,8 +67,8 @@ TEST_F(LumovaProgramTest, TheProgramExportsTheKeyboardLockAndHasItsFilesBesideIt
 TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnlyWithHisExitPassword) {
   pid_t pid = Start({"20230101"});
   ASSERT_TRUE(WaitForMainWindow(pid)) << "no main window";
-  ASSERT_TRUE(ProcessEventsUntil([&] { return sim->RequestsJson().find("statusCode=701") != std::string::npos; },
-                                 20000))
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return sim->RequestsJson().find("statusCode=701") != std::string::npos; }, 20000))
       << "the device test was not left: " << sim->RequestsJson();
   std::string requests = sim->RequestsJson();
   EXPECT_NE(requests.find("userId=20230101"), std::string::npos) << "looked up by number";
@@ -75,13 +76,15 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnl
   ProcessEventsFor(1500);
   std::string streams = RunShell("pactl list sink-inputs");
   EXPECT_EQ(streams.find("application.process.id = \"" + std::to_string(pid) + "\""), std::string::npos)
-      << "the test sentence must not play on into the exam:\n" << streams;
+      << "the test sentence must not play on into the exam:\n"
+      << streams;
   QImage screen = TakeScreen("program_main_window");
   ASSERT_FALSE(screen.isNull());
   EXPECT_EQ(screen.pixelColor(screen.width() / 3, 10), QColor(0x51, 0xCC, 0x8C)) << "the title bar";
 
   // The close button in the top right corner opens the exit-password dialog.
-  ASSERT_TRUE(testing_support::LeaveWithExitPassword(pid, "zx0101", "program_exit_dialog")) << "no exit-password dialog";
+  ASSERT_TRUE(testing_support::LeaveWithExitPassword(pid, "zx0101", "program_exit_dialog"))
+      << "no exit-password dialog";
   EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the right exit password ends the client";
   ProcessEventsFor(3000);
   std::vector<HWND> windows;
@@ -111,9 +114,9 @@ class NameHolder {
     chmod(m_dir.Path().c_str(), 0777);
     const std::string ready = (m_dir / "ready").string();
     const std::string id = std::to_string(uid);
-    std::optional<pid_t> pid = process::Spawn("/usr/bin/setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups",
-                                                                   std::getenv("LUMOVA_PROCESS_PEER"), "hold-mutex",
-                                                                   name, ready});
+    std::optional<pid_t> pid =
+        process::Spawn("/usr/bin/setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups",
+                                            std::getenv("LUMOVA_PROCESS_PEER"), "hold-mutex", name, ready});
     m_pid = pid.value_or(-1);
     m_ready = ProcessEventsUntil([&] { return fs::exists(ready); }, 10000);
   }
@@ -201,8 +204,8 @@ TEST_F(LumovaProgramTest, OfTwoClientsStartedTogetherExactlyOneRemains) {
 TEST_F(LumovaProgramTest, TheWindowManagerCannotCloseTheMainWindowPastTheExitDialog) {
   pid_t pid = Start({"20230101"});
   ASSERT_TRUE(WaitForMainWindow(pid)) << "no main window";
-  ASSERT_TRUE(ProcessEventsUntil([&] { return sim->RequestsJson().find("statusCode=701") != std::string::npos; },
-                                 20000))
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return sim->RequestsJson().find("statusCode=701") != std::string::npos; }, 20000))
       << "the device test was not left";
   // The exam pages show (the browser has started and painted its first
   // page): the window manager's close then meets a window that answers.
@@ -265,7 +268,8 @@ TEST_F(LumovaProgramTest, TheExamPageHasTheKeyboardAgainOnceTheExitDialogIsCance
   };
   const Cancel cancels[] = {
       {"Esc", [] { testing_support::PressKey("Escape"); }},
-      {"取消", [] {
+      {"取消",
+       [] {
          const QPoint cancel = testing_support::client_places::ExitPasswordCancel();
          ClickScreen(cancel.x(), cancel.y());
        }},
@@ -289,8 +293,8 @@ TEST_F(LumovaProgramTest, TheExamPageHasTheKeyboardAgainOnceTheExitDialogIsCance
   // The page below its top bar (whose clock and upload status change on
   // their own) turns to the first part.
   const QRect below = testing_support::client_places::PageArea().adjusted(0, 60, 0, 0);
-  EXPECT_TRUE(ProcessEventsUntil(
-      [&] { return testing_support::ChangedPixels(intro, TakeScreen(), below) > 3000; }, kDeadlineMs))
+  EXPECT_TRUE(ProcessEventsUntil([&] { return testing_support::ChangedPixels(intro, TakeScreen(), below) > 3000; },
+                                 kDeadlineMs))
       << "Return did not start the exam: the page did not have the keyboard";
   EXPECT_EQ(ExitStatusOf(pid, 0), -1) << "cancelling leaves the client running";
 }
@@ -320,8 +324,8 @@ TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
   ClickScreen(left + 555, top + 432);  // the number edit
   RunShell("xdotool type --delay 30 20230101");
   ClickScreen(left + 516, top + 537);  // the confirm button of step 1
-  ASSERT_TRUE(ProcessEventsUntil(
-      [&] { return sim->RequestsJson().find("/proxy/user/status") != std::string::npos; }, 15000));
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return sim->RequestsJson().find("/proxy/user/status") != std::string::npos; }, 15000));
   ProcessEventsFor(1000);
   TakeScreen("program_login_step2");
   ClickScreen(left + 452, top + 501);  // the number edit of step 2

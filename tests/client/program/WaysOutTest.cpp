@@ -205,21 +205,28 @@ class WaysOutTest : public testing_support::ProgramTest {
 
 TEST_F(WaysOutTest, EachWayOutEndsTheClientOrStartsItAgainForTheNextStudent) {
   const WayOut ways[] = {
-      {"a wrong exit password", {kStudent}, [] {},
+      {"a wrong exit password",
+       {kStudent},
+       [] {},
        [](FirstClient& client) {
          return !testing_support::WaitForPagePrimaryButton(kDeadlineMs).isEmpty() &&
                 testing_support::LeaveWithExitPassword(client.pid, "wrong0", "ways_out_wrong_password");
        },
-       false, false},
-      {"the right exit password", {kStudent}, [] {},
+       false,
+       false},
+      {"the right exit password",
+       {kStudent},
+       [] {},
        [](FirstClient& client) {
          return !testing_support::WaitForPagePrimaryButton(kDeadlineMs).isEmpty() &&
                 testing_support::LeaveWithExitPassword(client.pid, kExitPassword, "ways_out_right_password");
        },
-       true, false},
+       true,
+       false},
       // The page's way back to the login window, offered while no exam is
       // published.
-      {"the exit on the page", {kStudent},
+      {"the exit on the page",
+       {kStudent},
        [this] {
          AnswerWorksWith([](Json::Value& answer) { answer["data"]["examData"] = Json::Value(Json::objectValue); });
        },
@@ -237,10 +244,13 @@ TEST_F(WaysOutTest, EachWayOutEndsTheClientOrStartsItAgainForTheNextStudent) {
              },
              kDeadlineMs);
        },
-       true, true},
+       true,
+       true},
       // The student has submitted the work and waits on the completion
       // page, which asks whether the exam is over: the invigilator ends it.
-      {"the end of the exam", {kStudent}, [this] { ASSERT_NO_FATAL_FAILURE(AnswerEveryItemInAnEarlierRun()); },
+      {"the end of the exam",
+       {kStudent},
+       [this] { ASSERT_NO_FATAL_FAILURE(AnswerEveryItemInAnEarlierRun()); },
        [this](FirstClient& client) {
          for (const char* action : {"继续考试", "提交试卷", "确定提交"}) {
            if (!testing_support::ClickPagePrimaryButton(kDeadlineMs)) {
@@ -256,7 +266,8 @@ TEST_F(WaysOutTest, EachWayOutEndsTheClientOrStartsItAgainForTheNextStudent) {
          sim->SetExamStatus(203);
          return true;
        },
-       true, true},
+       true,
+       true},
   };
   for (const WayOut& way : ways) {
     SCOPED_TRACE(way.name);
@@ -270,9 +281,8 @@ TEST_F(WaysOutTest, EachWayOutEndsTheClientOrStartsItAgainForTheNextStudent) {
 // A student whose work is completed logs in again: the main window goes
 // straight on, without the device test (its end is reported at once).
 TEST_F(WaysOutTest, ACompletedWorkSkipsTheDeviceTest) {
-  AnswerWorksWith([](Json::Value& answer) {
-    answer["data"]["examData"]["moduleId"] = std::to_string(kCompletedModule);
-  });
+  AnswerWorksWith(
+      [](Json::Value& answer) { answer["data"]["examData"]["moduleId"] = std::to_string(kCompletedModule); });
   const pid_t pid = Start({});
   ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::HasVisibleWindow(pid); }, kDeadlineMs))
       << "no login window";

@@ -24,8 +24,7 @@ class ProxyFixture : public ::testing::Test {
   static void SetUpTestSuite() {
     s_sim = std::make_unique<testing_support::InvigilatorSim>();
     testing_support::WriteBytes(ProgramFile("ProxyConfigInfo.json"),
-                                "{\"ServerAPIIP\":\"127.0.0.1\",\"ServerAPIPort\":\"" +
-                                    s_sim->PortText() + "\"}");
+                                "{\"ServerAPIIP\":\"127.0.0.1\",\"ServerAPIPort\":\"" + s_sim->PortText() + "\"}");
     ZProxyProtocol::DeleteInstance();
     sUserDetail user;
     user.userId = 1001;

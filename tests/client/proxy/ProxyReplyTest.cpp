@@ -42,8 +42,7 @@ TEST(ProxyReplyTest, AnswerCheckTable) {
 
 TEST(ProxyReplyTest, QueryValuesKeepUnreservedCharactersOnly) {
   EXPECT_EQ(QueryValue(u"20230101"), u"20230101");
-  EXPECT_EQ(QueryValue(u"3F2504E0-4F89-11D3-9A0C-0305E82C3301"),
-            u"3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+  EXPECT_EQ(QueryValue(u"3F2504E0-4F89-11D3-9A0C-0305E82C3301"), u"3F2504E0-4F89-11D3-9A0C-0305E82C3301");
   EXPECT_EQ(QueryValue(u"1.3.55.0_a~b"), u"1.3.55.0_a~b");
   EXPECT_EQ(QueryValue(u"a b"), u"a%20b");
   EXPECT_EQ(QueryValue(u"1&isFinish=401#x"), u"1%26isFinish%3D401%23x");
@@ -58,8 +57,7 @@ TEST(ProxyReplyTest, PasswordsAreMasked) {
             R"({"data":{"passWord":"******","realName":"a"}})");
   EXPECT_EQ(MaskPasswords(R"({"passWord" :  "a\"b,c", "x":1})"), R"({"passWord" :  "******", "x":1})");
   EXPECT_EQ(MaskPasswords(R"({"passWord":123456})"), R"({"passWord":"******"})");
-  EXPECT_EQ(MaskPasswords(R"({"passWord":"p1"},{"passWord":"p2"})"),
-            R"({"passWord":"******"},{"passWord":"******"})");
+  EXPECT_EQ(MaskPasswords(R"({"passWord":"p1"},{"passWord":"p2"})"), R"({"passWord":"******"},{"passWord":"******"})");
   EXPECT_EQ(MaskPasswords(R"({"passWord")"), R"({"passWord")");
   EXPECT_EQ(MaskPasswords(R"({"passWord":"unterminated)"), R"({"passWord":"******")");
   EXPECT_EQ(MaskPasswords("no password here"), "no password here");

@@ -34,8 +34,8 @@ std::filesystem::path SettingsFile() {
 
 // Points the client at 127.0.0.1:`port` for the calls made after it.
 void UseServerPort(int port) {
-  testing_support::WriteBytes(SettingsFile(), "{\"ServerAPIIP\":\"127.0.0.1\",\"ServerAPIPort\":\"" +
-                                                  std::to_string(port) + "\"}");
+  testing_support::WriteBytes(SettingsFile(),
+                              "{\"ServerAPIIP\":\"127.0.0.1\",\"ServerAPIPort\":\"" + std::to_string(port) + "\"}");
   ZProxyProtocol::DeleteInstance();
 }
 
@@ -86,8 +86,8 @@ TEST_F(ShortCallLimitsTest, ShortCallsGiveUpWithinTheirLimitsOnADeadOrSilentServ
     for (size_t i = 0; i < runs.size(); ++i) {
       const Call& c = calls[i];
       if (!runs[i]->EndedWithin(c.limit + kRoom)) {
-        ADD_FAILURE() << c.name << " on a " << server.name << " server still ran after "
-                      << (c.limit + kRoom).count() << " ms";
+        ADD_FAILURE() << c.name << " on a " << server.name << " server still ran after " << (c.limit + kRoom).count()
+                      << " ms";
         continue;
       }
       EXPECT_EQ(runs[i]->Result(), "连接监考机API服务器失败") << c.name << " on a " << server.name << " server";

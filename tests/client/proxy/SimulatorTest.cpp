@@ -17,8 +17,8 @@ class SimulatorTest : public ::testing::Test {
   SimulatorTest() : m_sim({"--record", (m_dir / "requests.jsonl").string()}) {}
   std::string Curl(const std::string& target, const std::string& options = "") {
     int status = -1;
-    const std::string out = RunShell("curl -s --max-time 10 " + options + " 'http://127.0.0.1:" +
-                                     m_sim.PortText() + target + "'", &status);
+    const std::string out =
+        RunShell("curl -s --max-time 10 " + options + " 'http://127.0.0.1:" + m_sim.PortText() + target + "'", &status);
     EXPECT_EQ(status, 0) << target;
     return out;
   }
@@ -43,9 +43,9 @@ TEST_F(SimulatorTest, ThePackageIsTheOneTheWorksName) {
   Curl("/proxy/package/downloadFile?filename=" + exam["downLoadUrl"].asString(), "-o " + zip);
   EXPECT_EQ(RunShell("md5sum " + zip + " | cut -c1-32 | tr -d '\\n'"), exam["md5"].asString());
   const std::string listing = RunShell("unzip -Z1 " + zip);
-  for (const char* entry : {"exam_1001/main.json", "exam_1001/catalogue.json", "exam_1001/resource/resource.json",
-                            "exam_1001/answer/answer.json", "exam_1001/media/question1.mp3",
-                            "exam_1001/media/park.png"}) {
+  for (const char* entry :
+       {"exam_1001/main.json", "exam_1001/catalogue.json", "exam_1001/resource/resource.json",
+        "exam_1001/answer/answer.json", "exam_1001/media/question1.mp3", "exam_1001/media/park.png"}) {
     EXPECT_NE(listing.find(entry), std::string::npos) << entry << "\n" << listing;
   }
   // The question is speech that the real decoder reads.
@@ -97,10 +97,10 @@ TEST_F(SimulatorTest, FaultsRefuseARequestOrSpoilTheAnswerOfAHandledOne) {
     fault.insert(1, R"("path":"/proxy/listenfile/correct","count":1,)");
     m_sim.SetFault(fault);
     int status = -1;
-    const std::string out = RunShell("curl -s -f --max-time 10 -F sessionId=S1 -F versionId=12 -F voice=@" +
-                                         (m_dir / "a.mp3").string() + " 'http://127.0.0.1:" + m_sim.PortText() +
-                                         "/proxy/listenfile/correct?userid=1001'",
-                                     &status);
+    const std::string out =
+        RunShell("curl -s -f --max-time 10 -F sessionId=S1 -F versionId=12 -F voice=@" + (m_dir / "a.mp3").string() +
+                     " 'http://127.0.0.1:" + m_sim.PortText() + "/proxy/listenfile/correct?userid=1001'",
+                 &status);
     EXPECT_EQ(status, c.curlStatus) << c.fault;
     EXPECT_EQ(out.rfind(c.bodyStart, 0), 0u) << c.fault << ": " << out;
     if (c.handled) ++expectedHeld;

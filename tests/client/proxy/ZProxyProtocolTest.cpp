@@ -42,11 +42,23 @@ TEST_F(ZProxyProtocolTest, GetRequestsAsRecorded) {
        "userId=1001&progress=5"},
       {"progress text", [] { return Proxy().UpdateProgress(u"第 2 题"); }, "/proxy/user/update/progress",
        "userId=1001&progress=%E7%AC%AC+2+%E9%A2%98"},
-      {"works", [] { Json::Value v; return Proxy().GetUserWorks(v); }, "/proxy/user/getUserWorks",
-       "userId=1001"},
-      {"exam status", [] { int s = 0; return Proxy().GetExamStatus(s); }, "/proxy/user/examStatus",
-       "userId=1001"},
-      {"user info", [] { sUserDetail u; return Proxy().GetUserInfo(u"20230101", u); },
+      {"works",
+       [] {
+         Json::Value v;
+         return Proxy().GetUserWorks(v);
+       },
+       "/proxy/user/getUserWorks", "userId=1001"},
+      {"exam status",
+       [] {
+         int s = 0;
+         return Proxy().GetExamStatus(s);
+       },
+       "/proxy/user/examStatus", "userId=1001"},
+      {"user info",
+       [] {
+         sUserDetail u;
+         return Proxy().GetUserInfo(u"20230101", u);
+       },
        "/proxy/user/getUserInfo", "userId=20230101&appVersionId="},
   };
   for (const Case& c : cases) {
@@ -126,21 +138,21 @@ TEST_F(ZProxyProtocolTest, UnknownStudentGivesTheLookupText) {
 TEST_F(ZProxyProtocolTest, AnswerCheckAgainstTheSimulator) {
   struct Case {
     const char* fault;
-    const char16_t* works;      // GetUserWorks
-    const char16_t* connect;    // Connect (ret, errcode, msg)
-    const char16_t* statusCode; // UpdateStatusCode (any reply)
+    const char16_t* works;       // GetUserWorks
+    const char16_t* connect;     // Connect (ret, errcode, msg)
+    const char16_t* statusCode;  // UpdateStatusCode (any reply)
   } cases[] = {
-      {R"({"path":"*","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"SUCCESS\",\"data\":{}}"})",
-       u"success", u"SUCCESS", u"success"},
-      {R"({"path":"*","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"fail\",\"data\":{}}"})",
-       u"success", u"fail", u"success"},
+      {R"({"path":"*","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"SUCCESS\",\"data\":{}}"})", u"success",
+       u"SUCCESS", u"success"},
+      {R"({"path":"*","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"fail\",\"data\":{}}"})", u"success",
+       u"fail", u"success"},
       {R"({"path":"*","mode":"error","ret":0,"errcode":5,"msg":"busy"})", u"返回错误码", u"busy", u"success"},
-      {R"({"path":"*","mode":"wrongtypes"})", u"监考机API服务应答数据格式错误",
-       u"监考机API服务应答数据格式错误", u"success"},
+      {R"({"path":"*","mode":"wrongtypes"})", u"监考机API服务应答数据格式错误", u"监考机API服务应答数据格式错误",
+       u"success"},
       {R"({"path":"*","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"success\"}"})",
        u"监考机API服务应答数据格式错误", u"success", u"success"},
-      {R"({"path":"*","mode":"raw","body":""})", u"对监考机API服务的网络请求产生错误",
-       u"连接监考机API服务器失败", u"连接监考机API服务器失败"},
+      {R"({"path":"*","mode":"raw","body":""})", u"对监考机API服务的网络请求产生错误", u"连接监考机API服务器失败",
+       u"连接监考机API服务器失败"},
       {R"({"path":"*","mode":"raw","body":"<html>oops</html>"})", u"对监考机API服务的网络请求产生错误",
        u"对监考机API服务的网络请求产生错误", u"success"},
       {R"({"path":"*","mode":"fail"})", u"对监考机API服务的网络请求产生错误", u"连接监考机API服务器失败",
@@ -237,8 +249,7 @@ TEST_F(ZProxyProtocolTest, Submissions) {
     EXPECT_EQ(result, u"success");
     EXPECT_EQ(reply["body"]["sessionId"].asString(), "S-77");
     const Json::Value request = LastRequest();
-    EXPECT_EQ(request["path"].asString(),
-              listenSpeak ? "/proxy/listenspeak/submit" : "/proxy/v1/evora/submitWork");
+    EXPECT_EQ(request["path"].asString(), listenSpeak ? "/proxy/listenspeak/submit" : "/proxy/v1/evora/submitWork");
     EXPECT_EQ(request["query"].asString(), "userid=1001&sessionId=S-77");
     EXPECT_EQ(Header(request, "Content-Type"), "application/json");
     EXPECT_EQ(request["body"].asString(), "{\"sessionId\":\"S-77\",\"moduleId\":15,\"answers\":[\"中\"]}");

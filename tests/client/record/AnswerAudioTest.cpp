@@ -49,15 +49,18 @@ TEST(AnswerAudioTest, ParseCases) {
     float scores;
   } cases[] = {
       {u"{\"UUID\":123,\"versionId\":\"1\",\"parentVersionId\":null,\"CorrectionRule\":true,"
-       u"\"scores\":2}", true, u"123", 2},
+       u"\"scores\":2}",
+       true, u"123", 2},
       {u"{\"UUID\":\"u\",\"versionId\":\"1\",\"parentVersionId\":\"0\",\"CorrectionRule\":\"r\","
-       u"\"scores\":\"2\"}", false, u"keep", 7},
-      {u"{\"UUID\":\"u\",\"versionId\":\"1\",\"parentVersionId\":\"0\",\"CorrectionRule\":\"r\"}",
+       u"\"scores\":\"2\"}",
        false, u"keep", 7},
+      {u"{\"UUID\":\"u\",\"versionId\":\"1\",\"parentVersionId\":\"0\",\"CorrectionRule\":\"r\"}", false, u"keep", 7},
       {u"{\"UUID\":[1],\"versionId\":\"1\",\"parentVersionId\":\"0\",\"CorrectionRule\":\"r\","
-       u"\"scores\":1}", false, u"keep", 7},
+       u"\"scores\":1}",
+       false, u"keep", 7},
       {u"{\"UUID\":\"u\",\"versionId\":\"1\",\"parentVersionId\":\"0\",\"CorrectionRule\":\"r\","
-       u"\"scores\":false}", true, u"u", 0},
+       u"\"scores\":false}",
+       true, u"u", 0},
       {u"not json", false, u"keep", 7},
       {u"", false, u"keep", 7},
   };
@@ -75,9 +78,10 @@ TEST(AnswerAudioTest, ParseCases) {
 
 TEST(AnswerAudioTest, AudioFileIsTakenWhenPresent) {
   sAnswerAudio a;
-  ASSERT_TRUE(ParseAnswerAudio(u"{\"UUID\":\"u\",\"versionId\":\"1\",\"parentVersionId\":\"0\","
-                               u"\"CorrectionRule\":\"r\",\"scores\":1.25,\"AudioFile\":\"a.mp3\"}",
-                               a));
+  ASSERT_TRUE(
+      ParseAnswerAudio(u"{\"UUID\":\"u\",\"versionId\":\"1\",\"parentVersionId\":\"0\","
+                       u"\"CorrectionRule\":\"r\",\"scores\":1.25,\"AudioFile\":\"a.mp3\"}",
+                       a));
   EXPECT_EQ(a.AudioFile, u"a.mp3");
   EXPECT_FLOAT_EQ(a.scores, 1.25f);
 }

@@ -12,5 +12,6 @@ inline std::string PythonCanonicalJson(const testing_support::TempDir& dir, cons
   testing_support::WriteBytes(path, utf8);
   return testing_support::RunShell(
       "python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1], encoding=\"utf-8\")),"
-      " sort_keys=True))' " + path.string());
+      " sort_keys=True))' " +
+      path.string());
 }

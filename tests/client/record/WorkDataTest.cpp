@@ -54,12 +54,11 @@ TEST(WorkDataTest, FieldsReachTheirKeysAndJsonTextsStayStrings) {
   const std::string json = text::Utf8FromUtf16(BuildWorkDataJson(r).Str());
   EXPECT_EQ(json.find("never written"), std::string::npos);
   const std::string canonical = PythonCanonicalJson(dir, json);
-  for (const char* expected :
-       {"\"UserName\": \"\\u5f20\\u5c0f\\u660e\"", "\"answerJson\": \"{\\\"1\\\":\\\"a\\\"}\"",
-        "\"WorkDataJson\": \"{\\\"title\\\":\\\"t\\\"}\"", "\"moduleId\": 15",
-        "\"workScore\": 30.5", "\"callBack\": \"cb\"", "\"UserID\": \"1001\"",
-        "\"url\": \"http://127.0.0.1:8090/proxy/package/downloadFile?filename=exam_1001.zip\"",
-        "\"startIndex\": \"4\"", "\"currentSmallIndex\": \"6\"", "\"AgentMode\": \"1\""}) {
+  for (const char* expected : {"\"UserName\": \"\\u5f20\\u5c0f\\u660e\"", "\"answerJson\": \"{\\\"1\\\":\\\"a\\\"}\"",
+                               "\"WorkDataJson\": \"{\\\"title\\\":\\\"t\\\"}\"", "\"moduleId\": 15",
+                               "\"workScore\": 30.5", "\"callBack\": \"cb\"", "\"UserID\": \"1001\"",
+                               "\"url\": \"http://127.0.0.1:8090/proxy/package/downloadFile?filename=exam_1001.zip\"",
+                               "\"startIndex\": \"4\"", "\"currentSmallIndex\": \"6\"", "\"AgentMode\": \"1\""}) {
     EXPECT_NE(canonical.find(expected), std::string::npos) << expected << "\n" << canonical;
   }
 }
@@ -121,7 +120,8 @@ TEST(WorkDataTest, EveryKeyHoldsItsOwnFieldAsPythonBuildsIt) {
       "built = json.load(open(sys.argv[2], encoding=\"utf-8\"))\n"
       "print(\"same\" if built == expected and type(built[\"moduleId\"]) is int else\n"
       "      json.dumps(built, sort_keys=True) + \" != \" + json.dumps(expected, sort_keys=True))\n"
-      "' " + (dir / "texts.json").string() + " " + (dir / "built.json").string());
+      "' " +
+      (dir / "texts.json").string() + " " + (dir / "built.json").string());
   EXPECT_EQ(verdict, "same\n");
 }
 

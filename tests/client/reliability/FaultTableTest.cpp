@@ -145,13 +145,13 @@ TEST_F(FaultTableTest, WithoutAMicrophoneTheDeviceTestSaysSoAndDoesNotLetTheStud
   ASSERT_TRUE(sound.Up());
   ExamClientProcess client;
   ASSERT_TRUE(client.Start());
-  ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return testing_support::HasVisibleWindow(client.Pid()); },
-                                                  30000))
+  ASSERT_TRUE(
+      testing_support::ProcessEventsUntil([&] { return testing_support::HasVisibleWindow(client.Pid()); }, 30000))
       << "no login window";
   testing_support::ProcessEventsFor(1500);
   testing_support::EnterLoginNumber(kStudent);
-  ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return !RequestsTo(*s_sim, "/proxy/user/status").empty(); },
-                                                  15000));
+  ASSERT_TRUE(
+      testing_support::ProcessEventsUntil([&] { return !RequestsTo(*s_sim, "/proxy/user/status").empty(); }, 15000));
   testing_support::ProcessEventsFor(1000);
   testing_support::RepeatLoginNumber(kStudent);
   testing_support::ProcessEventsFor(300);
@@ -255,7 +255,8 @@ TEST_F(FaultTableTest, AnAnswerThatIsNotRecordedWholeIsToldAndRecordedAgain) {
     }
     const std::string told = "页面的媒体请求失败:" + Utf8(row.told);
     ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return LogCount(told) >= 1; }, 30000))
-        << "the page is told; the client's log ends:\n" << testing_support::ClientLogEnd();
+        << "the page is told; the client's log ends:\n"
+        << testing_support::ClientLogEnd();
     EXPECT_FALSE(testing_support::WaitForPagePrimaryButton(10000).isEmpty()) << "\"重新录音\" is offered";
     testing_support::TakeScreen(std::string("fault_") + row.name);
     testing_support::ProcessEventsFor(2000);
@@ -290,8 +291,8 @@ TEST_F(FaultTableTest, ATricklingHeartbeatHoldsNeitherTheWindowNorTheAnswer) {
   ASSERT_TRUE(client.Start({kStudent}));
   // The start page beats at once; the heartbeat then trickles for three
   // seconds (its limits as totals).
-  ASSERT_TRUE(testing_support::ProcessEventsUntil(
-      [] { return !RequestsTo(*s_sim, "/proxy/user/status").empty(); }, 60000));
+  ASSERT_TRUE(
+      testing_support::ProcessEventsUntil([] { return !RequestsTo(*s_sim, "/proxy/user/status").empty(); }, 60000));
   const int windows = testing_support::CountVisibleWindows(client.Pid());
   testing_support::ClickScreen(testing_support::client_places::MainWindowClose().x(),
                                testing_support::client_places::MainWindowClose().y());

@@ -216,7 +216,8 @@ std::string MissingFromUnpackedPackage() {
       "  path = os.path.join(base, info.filename)\n"
       "  if not info.is_dir() and (not os.path.isfile(path) or os.path.getsize(path) != info.file_size):\n"
       "    print(\"missing or cut:\", info.filename)\n"
-      "' '" + OwnFolder("examdata").string() + "' '" + OwnFolder("Html/student/data").string() + "'");
+      "' '" +
+      OwnFolder("examdata").string() + "' '" + OwnFolder("Html/student/data").string() + "'");
 }
 
 class KillRestartTest : public testing_support::ExamClientSuite {
@@ -353,7 +354,8 @@ class KillRestartTest : public testing_support::ExamClientSuite {
     auto expectAnswersSeen = [&] {
       for (const std::string& answer : AnswersSeen(audio)) {
         if (expected.count(answer) != 0 || silent.count(answer) != 0) continue;
-        const bool firstRun = std::find(firstRunAnswers.begin(), firstRunAnswers.end(), answer) != firstRunAnswers.end();
+        const bool firstRun =
+            std::find(firstRunAnswers.begin(), firstRunAnswers.end(), answer) != firstRunAnswers.end();
         expected[answer] = 1 + (firstRun && repliesLost && beforeRestart.uploads.count(answer) != 0 ? 1 : 0);
       }
     };
@@ -366,7 +368,8 @@ class KillRestartTest : public testing_support::ExamClientSuite {
       return true;
     };
     EXPECT_TRUE(testing_support::ProcessEventsUntil(everyAnswerHeld, 90000))
-        << "every answer arrives; the client's log ends:\n" << testing_support::ClientLogEnd();
+        << "every answer arrives; the client's log ends:\n"
+        << testing_support::ClientLogEnd();
     testing_support::ProcessEventsFor(3000);  // and nothing more
     expectAnswersSeen();
 
@@ -397,8 +400,6 @@ class KillRestartTest : public testing_support::ExamClientSuite {
     }
     second.Kill();
   }
-
-
 };
 
 bool HasWavFor(const std::vector<std::string>& seen) {

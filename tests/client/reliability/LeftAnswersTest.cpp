@@ -44,9 +44,7 @@ constexpr char kThisExam[] = "W1001";
 constexpr char kRefusedForGood[] = R"("mode":"error","ret":1,"errcode":400,"msg":"上传参数错误")";
 constexpr char kNetworkDown[] = R"("mode":"drop")";
 
-fs::path AudioFolder() {
-  return testing_support::StudentFolder(testing_support::ClientProgramFolder(), "Audio");
-}
+fs::path AudioFolder() { return testing_support::StudentFolder(testing_support::ClientProgramFolder(), "Audio"); }
 
 // One answer an earlier run left: the work it was recorded for and what
 // the invigilator machine answers to its upload.
@@ -57,10 +55,14 @@ struct LeftAnswer {
 };
 
 const LeftAnswer kLeft[] = {
-    {"earlier-taken", "W0999", ""},         {"earlier-refused", "W0999", kRefusedForGood},
-    {"earlier-down", "W0999", kNetworkDown}, {"this-taken", kThisExam, ""},
-    {"this-refused", kThisExam, kRefusedForGood}, {"this-down", kThisExam, kNetworkDown},
-    {"none-taken", "", ""},                  {"none-refused", "", kRefusedForGood},
+    {"earlier-taken", "W0999", ""},
+    {"earlier-refused", "W0999", kRefusedForGood},
+    {"earlier-down", "W0999", kNetworkDown},
+    {"this-taken", kThisExam, ""},
+    {"this-refused", kThisExam, kRefusedForGood},
+    {"this-down", kThisExam, kNetworkDown},
+    {"none-taken", "", ""},
+    {"none-refused", "", kRefusedForGood},
     {"none-down", "", kNetworkDown},
 };
 
@@ -147,7 +149,8 @@ TEST_F(LeftAnswersTest, TheSecondExamOnAPcIsSubmittedOnceWhateverTheFirstLeft) {
   ASSERT_TRUE(first.Start({kStudent}));
   const std::string refusal = "error-ZWebPage有未提交的音频，不能提交作业";
   EXPECT_TRUE(testing_support::DrivePagesUntil([&] { return ClientLogHas(refusal); }, 420s))
-      << "the submission waits for this exam's answer; the client's log ends:\n" << testing_support::ClientLogEnd();
+      << "the submission waits for this exam's answer; the client's log ends:\n"
+      << testing_support::ClientLogEnd();
   EXPECT_EQ(KeptBy(*s_sim).submissions, 0);
   s_sim->SetFault(UploadFault(kLeft[5], R"("mode":"none")"));
   EXPECT_TRUE(testing_support::DrivePagesUntil([] { return KeptBy(*s_sim).submissions > 0; }, 180s))
@@ -172,7 +175,8 @@ TEST_F(LeftAnswersTest, TheSecondExamOnAPcIsSubmittedOnceWhateverTheFirstLeft) {
   ASSERT_TRUE(second.Start({kStudent}));
   EXPECT_TRUE(testing_support::DrivePagesUntil(
       [&] { return RequestsSince(*s_sim, "/proxy/user/examStatus", beforeRestart) >= 2; }, 240s))
-      << "the completion page shows again; the client's log ends:\n" << testing_support::ClientLogEnd();
+      << "the completion page shows again; the client's log ends:\n"
+      << testing_support::ClientLogEnd();
   testing_support::TakeScreen("left_answers_completion_after_restart");
   EXPECT_TRUE(testing_support::ProcessEventsUntil(
       [] { return KeptBy(*s_sim).answers.count("earlier-down") + KeptBy(*s_sim).answers.count("none-down") == 2; },

@@ -23,8 +23,7 @@ TEST(SessionPathsTest, TheStudentsFilesLieInHisOwnFoldersBesideTheProgram) {
   EXPECT_EQ(GetHtmlFolder(), dir + u"/Html");
   EXPECT_EQ(GetExamDataFolder(), dir + u"/examdata" + own + u"/");
   EXPECT_EQ(GetAudioFolder(), dir + u"/Audio" + own + u"/");
-  EXPECT_EQ(StudentDataFolder(u"1001", u"P1", u"12", u"10"),
-            dir + u"/Html/student/data" + own + u"/1001/P1/12/10");
+  EXPECT_EQ(StudentDataFolder(u"1001", u"P1", u"12", u"10"), dir + u"/Html/student/data" + own + u"/1001/P1/12/10");
   EXPECT_EQ(AnswerRecordingPath(u"W1", u"1001", u"a b", 1700000000),
             dir + u"/Audio" + own + u"/W1_1001_a b_1700000000.wav");
   EXPECT_EQ(UploadRecordPath(u"W1", u"1001", u"ab", u"12"), dir + u"/Audio" + own + u"/W1_1001_ab_12.config");

@@ -84,9 +84,9 @@ class ZUserTest : public ::testing::Test {
     s_uploads = std::make_unique<testing_support::TempDir>();
     s_sim = std::make_unique<testing_support::InvigilatorSim>(
         std::vector<std::string>{"--upload-dir", s_uploads->Path().string()});
-    testing_support::WriteBytes(ProgramFile("ProxyConfigInfo.json"),
-                                "{\"ServerAPIIP\":\"127.0.0.1\",\"ServerAPIPort\":\"" + s_sim->PortText() +
-                                    "\",\"exitPwd\":\"room7\"}");
+    testing_support::WriteBytes(
+        ProgramFile("ProxyConfigInfo.json"),
+        "{\"ServerAPIIP\":\"127.0.0.1\",\"ServerAPIPort\":\"" + s_sim->PortText() + "\",\"exitPwd\":\"room7\"}");
     LoginByUserId(u"20230101");
     TheUser().SetWorkId(u"W1001");
     TheUser().SetRetryDelayMs(200);
@@ -347,8 +347,8 @@ TEST_F(ZUserTest, OnlyAWholeRecordingFromAMicrophoneBecomesAnAnswer) {
   struct Case {
     const char* name;
     Microphone microphone;
-    bool speech;           // the microphone hears someone speak
-    bool pulledOut;        // the microphone goes away while it records
+    bool speech;              // the microphone hears someone speak
+    bool pulledOut;           // the microphone goes away while it records
     const char16_t* failure;  // empty: the answer is queued
   } const cases[] = {
       {"speakers only", Microphone::None, false, false, u"没有检测到录音设备！请检查麦克风后重新录音。"},
@@ -525,8 +525,8 @@ TEST_F(ZUserTest, AnswersAnEarlierRunLeftAreQueuedAgainAndArriveOnce) {
   EXPECT_EQ(status, 0) << info;
   std::set<fs::path> left;
   for (const fs::path& file : AudioFolderFiles()) left.insert(file);
-  EXPECT_EQ(left, (std::set<fs::path>{fs::path(Utf8(others)), othersRecord, cache, broken, foreignRecord,
-                                      deviceRecord}));
+  EXPECT_EQ(left,
+            (std::set<fs::path>{fs::path(Utf8(others)), othersRecord, cache, broken, foreignRecord, deviceRecord}));
   EXPECT_EQ(testing_support::ReadBytes(thesis), ToneWav().substr(0, 40)) << "not repaired, not sent, not deleted";
 }
 

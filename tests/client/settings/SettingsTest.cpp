@@ -58,9 +58,7 @@ class SettingsTest : public ::testing::Test {
     static std::error_code e;
     return e;
   }
-  static void WriteProxy(const std::string& bytes) {
-    WriteBytes(ProgramFile("ProxyConfigInfo.json"), bytes);
-  }
+  static void WriteProxy(const std::string& bytes) { WriteBytes(ProgramFile("ProxyConfigInfo.json"), bytes); }
   static void InstallDefaultPassword() {
     WriteBytes(ProgramFile("ClientSettings.json"), "{\n   \"defaultExitPwd\" : \"tulo\"\n}\n");
   }
@@ -115,14 +113,12 @@ TEST_F(SettingsTest, UnusableFilesGiveTheDefaults) {
   }
   std::filesystem::remove(ProgramFile("ProxyConfigInfo.json"));
   EXPECT_TRUE(ReadProxyConfig().ServerAPIIP.IsEmpty());
-  EXPECT_FALSE(std::filesystem::exists(ProgramFile("ProxyConfigInfo.json")))
-      << "reading must not create the file";
+  EXPECT_FALSE(std::filesystem::exists(ProgramFile("ProxyConfigInfo.json"))) << "reading must not create the file";
 }
 
 TEST_F(SettingsTest, AReadOnlyFileStillGivesItsValues) {
   WriteProxy(R"({"ServerAPIIP":"192.168.1.5","exitPwd":"ro"})");
-  std::filesystem::permissions(ProgramFile("ProxyConfigInfo.json"),
-                               std::filesystem::perms::owner_read);
+  std::filesystem::permissions(ProgramFile("ProxyConfigInfo.json"), std::filesystem::perms::owner_read);
   EXPECT_EQ(ReadProxyConfig().ServerAPIIP, u"192.168.1.5");
   EXPECT_EQ(ReadExitPassword(), u"ro");
 }
@@ -148,8 +144,7 @@ TEST_F(SettingsTest, AStudentsAddressGoesIntoHisOwnFile) {
     config.EnableProxy = 1;
     WriteProxyConfig(config);
     const sProxyConfig read = ReadProxyConfig();
-    _exit(read.ServerAPIIP == u"10.1.2.3" && read.ServerAPIPort == u"8090" && ReadExitPassword() == u"secret" ? 0
-                                                                                                            : 11);
+    _exit(read.ServerAPIIP == u"10.1.2.3" && read.ServerAPIPort == u"8090" && ReadExitPassword() == u"secret" ? 0 : 11);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -188,8 +183,8 @@ TEST_F(SettingsTest, AKillDuringASaveLeavesWholeSettings) {
     kill(child, SIGKILL);
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
     const CString address = ReadProxyConfig().ServerAPIIP;
-    EXPECT_TRUE(address == kShort || address == kLong) << "round " << round << ": "
-                                                        << ReadBytes(StudentFile("ProxyConfigInfo.json"));
+    EXPECT_TRUE(address == kShort || address == kLong)
+        << "round " << round << ": " << ReadBytes(StudentFile("ProxyConfigInfo.json"));
     EXPECT_EQ(ReadProxyConfig().ServerAPIPort, u"8090");
   }
 }

@@ -175,10 +175,10 @@ class Probe {
 // A button and what the client does with it.
 struct ButtonCase {
   const char16_t* name;
-  const char* label;        // for the artifacts' names
-  bool hasText;             // it shows a text (else a symbol)
-  bool statesDiffer;        // hot and pushed look unlike normal (pictures or a hot colour)
-  bool disabledByClient;    // the client disables it at times
+  const char* label;      // for the artifacts' names
+  bool hasText;           // it shows a text (else a symbol)
+  bool statesDiffer;      // hot and pushed look unlike normal (pictures or a hot colour)
+  bool disabledByClient;  // the client disables it at times
 };
 
 void ExpectStandsOut(const QImage& shot, const RECT& rc, const ButtonCase& button, const std::string& state) {
@@ -320,20 +320,23 @@ void DrawTheLoginPhotoFirst() {
 // grey (0xF8F8F8) with its corners, not on a white square.
 void ExpectAvatarOnTheColumnsGrey(Probe& probe) {
   std::vector<CControlUI*> found;
-  probe.Find(u"CControlUI_PMainFrame_Msg_Host")->GetManager()->GetRoot()->FindControl(
-      [](CControlUI* control, void* data) -> CControlUI* {
-        if (CString(control->GetClass()) == CString(u"ZNetImgUI") && control->GetFixedWidth() == 140) {
-          static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
-        }
-        return nullptr;
-      },
-      &found, UIFIND_ALL);
+  probe.Find(u"CControlUI_PMainFrame_Msg_Host")
+      ->GetManager()
+      ->GetRoot()
+      ->FindControl(
+          [](CControlUI* control, void* data) -> CControlUI* {
+            if (CString(control->GetClass()) == CString(u"ZNetImgUI") && control->GetFixedWidth() == 140) {
+              static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
+            }
+            return nullptr;
+          },
+          &found, UIFIND_ALL);
   ASSERT_EQ(found.size(), 1u);
   const RECT rc = found[0]->GetPos();
   const QImage shot = probe.Shot();
   SaveArtifact(Around(shot, rc), probe.ArtifactName("avatar"));
-  for (QPoint corner : {QPoint(rc.left + 2, rc.top + 2), QPoint(rc.right - 3, rc.top + 2), QPoint(rc.left + 2, rc.bottom - 3),
-                        QPoint(rc.right - 3, rc.bottom - 3)}) {
+  for (QPoint corner : {QPoint(rc.left + 2, rc.top + 2), QPoint(rc.right - 3, rc.top + 2),
+                        QPoint(rc.left + 2, rc.bottom - 3), QPoint(rc.right - 3, rc.bottom - 3)}) {
     const QColor colour = shot.pixelColor(corner);
     EXPECT_TRUE(std::abs(colour.red() - 0xF8) <= 2 && std::abs(colour.green() - 0xF8) <= 2 &&
                 std::abs(colour.blue() - 0xF8) <= 2)
@@ -351,8 +354,7 @@ void ExpectTitleBarTopRowIsItsOwnGreen(Probe& probe) {
       return QByteArray(child->metaObject()->className()) == "client::BrowserSlot";
     });
   };
-  ASSERT_TRUE(ProcessEventsUntil(browserMade, 30000))
-      << "the exam pages' browser was not made during the device test";
+  ASSERT_TRUE(ProcessEventsUntil(browserMade, 30000)) << "the exam pages' browser was not made during the device test";
   const QRgb green = qRgb(0x51, 0xCC, 0x8C);
   QImage screen;
   int foreign = 0;
@@ -410,8 +412,8 @@ TEST_F(ClientWindowsLook, MessageBoxButtonsAndEveryIconShow) {
           box.Close(1);
         },
         [&] { box.Close(99); });
-    EXPECT_EQ(box.Show(nullptr, u"提示", u"请检查是否配置了正确的IP或监考机服务是否启动，当前访问的是http://127.0.0.1:8090",
-                       icon.flags),
+    EXPECT_EQ(box.Show(nullptr, u"提示",
+                       u"请检查是否配置了正确的IP或监考机服务是否启动，当前访问的是http://127.0.0.1:8090", icon.flags),
               1u);
     first = false;
   }
@@ -503,8 +505,8 @@ TEST_F(ClientWindowsLook, LoginWindowInBothStepsAndWithTheAddressRow) {
         auto* edit = static_cast<CEditUI*>(probe.Find(u"CButtonUI_UserName"));
         edit->SetText(u"20230101");
         probe.Click(u"CButtonUI_Search");
-        ASSERT_TRUE(ProcessEventsUntil([&] { return probe.Find(u"Login_ZVBox_SencodeStep_第二步")->IsVisible(); },
-                                       20000))
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return probe.Find(u"Login_ZVBox_SencodeStep_第二步")->IsVisible(); }, 20000))
             << "step 2 did not come";
         probe.ExpectNothingClipped("step2");
         CheckButton(probe, "step2", {u"CButtonUI_Login", "login", true, true, true});

@@ -34,8 +34,8 @@ void ForEachPixel(const QImage& shot, const QRect& area, const QRect& hole, Visi
 QColor MostFrequent(const QImage& shot, const QRect& area, const QRect& hole) {
   std::map<QRgb, int> counts;
   ForEachPixel(shot, area, hole, [&](int x, int y) { ++counts[shot.pixel(x, y)]; });
-  auto best = std::max_element(counts.begin(), counts.end(),
-                               [](const auto& a, const auto& b) { return a.second < b.second; });
+  auto best =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   return best == counts.end() ? QColor() : QColor::fromRgb(best->first);
 }
 
@@ -54,8 +54,8 @@ bool Contains(const RECT& outer, const RECT& inner) {
 std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
 
 std::string NameOf(CControlUI* control) {
-  std::string name = control->GetName().IsEmpty() ? std::string("(") + Utf8(control->GetClass()) + ")"
-                                                  : Utf8(control->GetName());
+  std::string name =
+      control->GetName().IsEmpty() ? std::string("(") + Utf8(control->GetClass()) + ")" : Utf8(control->GetName());
   if (!control->GetText().IsEmpty()) name += " \"" + Utf8(control->GetText()) + "\"";
   return name;
 }

@@ -246,8 +246,9 @@ class StudentsApartTest : public ::testing::Test {
     }
     // What B keeps in his home.
     const std::string home = Quoted(s_b.home.string());
-    ShellAs(s_b, "cd " + home + " && mkdir -p Documents && echo 'my thesis' > Documents/thesis.txt && chmod 600 "
-                 "Documents/thesis.txt && echo 'PS1=b' > .bashrc");
+    ShellAs(s_b, "cd " + home +
+                     " && mkdir -p Documents && echo 'my thesis' > Documents/thesis.txt && chmod 600 "
+                     "Documents/thesis.txt && echo 'PS1=b' > .bashrc");
   }
 
   // B's session: his own runtime folder and bus, and the test's sound server
@@ -312,7 +313,9 @@ class StudentsApartTest : public ::testing::Test {
     const fs::path temp = room.OfB("examdata") / (std::string(kPackage) + ".temp");
     // The download has reached the simulator, which holds it.
     EXPECT_TRUE(ProcessEventsUntil(
-        [&] { return fs::exists(temp) && room.sim.RequestsJson().find("/proxy/package/downloadFile") != std::string::npos; },
+        [&] {
+          return fs::exists(temp) && room.sim.RequestsJson().find("/proxy/package/downloadFile") != std::string::npos;
+        },
         120000))
         << "B's first run started no download";
     kill(first, SIGKILL);  // the client this test started
@@ -338,7 +341,8 @@ class StudentsApartTest : public ::testing::Test {
     int status = -1;
     const bool ended = process::WaitForChild(client, 0, &status);
     EXPECT_TRUE(submitted) << "B's exam did not complete (" << (ended ? "ended with status " : "still running")
-                           << (ended ? std::to_string(status) : "") << "); B's log ends:\n" << LogTailOfB(room);
+                           << (ended ? std::to_string(status) : "") << "); B's log ends:\n"
+                           << LogTailOfB(room);
     ProcessEventsFor(2000);  // nothing more arrives
     if (!ended) {
       kill(client, SIGKILL);  // the client this test started
@@ -409,10 +413,11 @@ std::vector<Attack> StudentsApartTest::Attacks() {
        }},
       {"A's settings point B at A's server and set the exit password", Stage::PlantedByA,
        [](Classroom& room) {
-         const std::string settings = R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" + room.serverOfA.PortText() +
-                                      R"(","exitPwd":"a"})";
+         const std::string settings =
+             R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" + room.serverOfA.PortText() + R"(","exitPwd":"a"})";
          int status = -1;
-         ShellAs(room.a, "echo " + Quoted(settings) + " > " + Quoted((room.installed / "ProxyConfigInfo.json").string()),
+         ShellAs(room.a,
+                 "echo " + Quoted(settings) + " > " + Quoted((room.installed / "ProxyConfigInfo.json").string()),
                  &status);
          EXPECT_NE(status, 0) << "the installed settings are root's";
          ShellAs(room.a, "mkdir -p -m 777 " + Quoted(room.OfB("Audio").string()) + "; echo " + Quoted(settings) +
@@ -484,7 +489,8 @@ std::vector<Attack> StudentsApartTest::Attacks() {
                                                  "student@Instance", "Lumova@Starting"};
          for (size_t i = 0; i < names.size(); ++i) {
            std::vector<std::string> args = AsUser(room.a);
-           args.insert(args.end(), {peer, "hold-mutex", names[i], (room.a.home / ("held" + std::to_string(i))).string()});
+           args.insert(args.end(),
+                       {peer, "hold-mutex", names[i], (room.a.home / ("held" + std::to_string(i))).string()});
            const std::string program = args.front();
            args.erase(args.begin());
            if (auto pid = process::Spawn(program, args)) room.started.push_back(*pid);
@@ -513,15 +519,11 @@ std::vector<Attack> StudentsApartTest::Attacks() {
          KilledDownloadOfB(room);
          // At the package's name, a folder of B's own that he cannot empty.
          ShellAs(room.b, "umask 077 && cd " + Quoted(room.OfB("examdata").string()) + " && rm -f " + kPackage +
-                             " && mkdir -p " +
-                             kPackage + "/locked && touch " + kPackage + "/locked/f && chmod 555 " + kPackage +
-                             "/locked");
+                             " && mkdir -p " + kPackage + "/locked && touch " + kPackage + "/locked/f && chmod 555 " +
+                             kPackage + "/locked");
        },
-       [](Classroom& room) {
-         EXPECT_TRUE(fs::is_directory(room.OfB("examdata") / kPackage)) << "left alone";
-       }},
-      {"Students read nothing of each other's", Stage::LeftByB,
-       [](Classroom&) {},
+       [](Classroom& room) { EXPECT_TRUE(fs::is_directory(room.OfB("examdata") / kPackage)) << "left alone"; }},
+      {"Students read nothing of each other's", Stage::LeftByB, [](Classroom&) {},
        [](Classroom& room) {
          int status = -1;
          for (const char* folder : {"Audio", "Log", "examdata", "Html/student/data", "Down", "NetImg"}) {
@@ -534,8 +536,7 @@ std::vector<Attack> StudentsApartTest::Attacks() {
                                             std::to_string(room.b.uid) + " -type f -perm /077 -not -path '*/locked/*'");
          EXPECT_EQ(files, "") << "B's files are his alone";
          const std::string folders = RunShell("find " + Quoted(room.installed.string()) + " -maxdepth 4 -user " +
-                                              std::to_string(room.b.uid) +
-                                              " -type d -perm /077 -not -name locked");
+                                              std::to_string(room.b.uid) + " -type d -perm /077 -not -name locked");
          EXPECT_EQ(folders, "") << "B's folders are his alone";
        }},
   };

@@ -82,9 +82,9 @@ TEST_F(HostileInputTest, AnswersOfAnyShapeAreReadWithoutEndingTheClient) {
       {"slow body", R"({"path":"*","mode":"slowbody","chunk":400,"pause":0.05})"},
       {"lost reply", R"({"path":"*","mode":"losereply"})"},
   };
-  const std::set<std::string> resultTexts = {
-      "success", Narrow(proxy_text::kNoReply), Narrow(proxy_text::kNotJson), Narrow(proxy_text::kBadFormat),
-      "没有查询到您的考号信息，请检查输入是否正确。"};
+  const std::set<std::string> resultTexts = {"success", Narrow(proxy_text::kNoReply), Narrow(proxy_text::kNotJson),
+                                             Narrow(proxy_text::kBadFormat),
+                                             "没有查询到您的考号信息，请检查输入是否正确。"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sim().SetFault(c.fault);

@@ -134,8 +134,8 @@ TEST(PackageFilesTest, AnAcceptedSubmissionIsRememberedForItsOwnWorkAndStudent) 
     const char16_t* user;
     bool accepted;
   } cases[] = {
-      {u"A_1001", u"1001", true}, {u"A", u"1001", false}, {u"A_1001", u"1002", false},
-      {u"A", u"1001_1001", false}, {u"", u"1001", false}, {u"A_1001", u"", false},
+      {u"A_1001", u"1001", true},  {u"A", u"1001", false}, {u"A_1001", u"1002", false},
+      {u"A", u"1001_1001", false}, {u"", u"1001", false},  {u"A_1001", u"", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsSubmissionAccepted(c.work, c.user), c.accepted) << Narrow(c.work) << " " << Narrow(c.user);
@@ -152,10 +152,9 @@ TEST(PackageFilesTest, AnAcceptedSubmissionIsRememberedForItsOwnWorkAndStudent) 
 }
 
 TEST(PackageFilesTest, WgetGetsTheUrlAndTheTargetAsSingleArguments) {
-  const std::vector<std::string> args =
-      WgetArguments(u"http://h/a b.zip?x=\"1\"&y=2", u"/tmp/exam data/a b.zip.temp");
-  const std::vector<std::string> expected = {"http://h/a b.zip?x=\"1\"&y=2", "-O", "/tmp/exam data/a b.zip.temp",
-                                             "-b", "-q", "-x"};
+  const std::vector<std::string> args = WgetArguments(u"http://h/a b.zip?x=\"1\"&y=2", u"/tmp/exam data/a b.zip.temp");
+  const std::vector<std::string> expected = {
+      "http://h/a b.zip?x=\"1\"&y=2", "-O", "/tmp/exam data/a b.zip.temp", "-b", "-q", "-x"};
   EXPECT_EQ(args, expected);
 }
 
@@ -193,8 +192,8 @@ class ActingAsStudent {
     if (!m_root) return;
     const gid_t groups[] = {kStudent};
     // Real ids too: access() asks with those.
-    m_acting = setgroups(1, groups) == 0 && setresgid(kStudent, kStudent, 0) == 0 &&
-               setresuid(kStudent, kStudent, 0) == 0;
+    m_acting =
+        setgroups(1, groups) == 0 && setresgid(kStudent, kStudent, 0) == 0 && setresuid(kStudent, kStudent, 0) == 0;
   }
   ~ActingAsStudent() {
     if (!m_root) return;
@@ -243,7 +242,12 @@ TEST(PackageFilesTest, ANameHeldByWhatCannotBeClearedIsReplacedByAFreshOneAtOnce
   };
   const Case cases[] = {
       {"nothing there", own, [](const fs::path&) {}, false, Outcome::Cleared},
-      {"his own file", own, [&](const fs::path& at) { WriteBytes(at, "PK his"); his(at); }, false, Outcome::Kept},
+      {"his own file", own,
+       [&](const fs::path& at) {
+         WriteBytes(at, "PK his");
+         his(at);
+       },
+       false, Outcome::Kept},
       {"his own read-only file", own,
        [&](const fs::path& at) {
          WriteBytes(at, "PK his");
@@ -257,8 +261,8 @@ TEST(PackageFilesTest, ANameHeldByWhatCannotBeClearedIsReplacedByAFreshOneAtOnce
          his(at);
        },
        false, Outcome::Cleared},
-      {"a file of someone else's in his own folder", own, [](const fs::path& at) { WriteBytes(at, "PK other"); },
-       true, Outcome::Cleared},
+      {"a file of someone else's in his own folder", own, [](const fs::path& at) { WriteBytes(at, "PK other"); }, true,
+       Outcome::Cleared},
       {"a folder of his own that he cannot empty", own,
        [&](const fs::path& at) {
          fs::create_directories(at / "locked");
@@ -377,9 +381,9 @@ TEST(PackageFilesTest, APackageDigestFollowsEveryChangeOfTheFile) {
   for (const auto& change : changes) {
     tick();
     change.apply();
-    const std::string expected = change.content.empty() ? std::string()
-                                                        : Md5HexOfBuffer(change.content.data(),
-                                                                         static_cast<int>(change.content.size()));
+    const std::string expected = change.content.empty()
+                                     ? std::string()
+                                     : Md5HexOfBuffer(change.content.data(), static_cast<int>(change.content.size()));
     EXPECT_EQ(PackageMd5Hex(path), expected) << change.change;
   }
 }

@@ -208,8 +208,8 @@ void PageHostFixture::SendFromPage(int type, const std::string& param) {
             std::to_string(kMarkerType) + ", " + JsString(marker) + "); JSON.stringify(1)");
   // The marker reaches the window at once; the host handles the messages in
   // order, the ones that ask the invigilator machine when it has answered.
-  ASSERT_TRUE(ProcessEventsUntil(
-      [&] { return g_lastMarker.find(marker) != std::string::npos && !Page().IsBusy(); }, 30000))
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return g_lastMarker.find(marker) != std::string::npos && !Page().IsBusy(); }, 30000))
       << "the host did not handle the page message " << param;
 }
 

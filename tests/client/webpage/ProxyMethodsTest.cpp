@@ -41,8 +41,7 @@ class ProxyMethodsTest : public PageHostFixture {
   static bool WaitForDownload() {
     return ProcessEventsUntil(
         [] {
-          return std::filesystem::exists(DownloadFile()) &&
-                 !IsFileOpenByAnyProcess(Wide(DownloadFile().string())) &&
+          return std::filesystem::exists(DownloadFile()) && !IsFileOpenByAnyProcess(Wide(DownloadFile().string())) &&
                  WgetDownloadFor(Wide(DownloadFile().string())) == WgetDownload::None;
         },
         30000);
@@ -176,8 +175,7 @@ TEST_F(ProxyMethodsTest, APackageNameWithBlanksReachesWgetAsOneArgument) {
   Page().DownloadPackage(u"http://cdn.example/exams/exam 1001 (a).zip", Wide(ExamDataDir().string()), u"", u"", u"");
   ASSERT_TRUE(ProcessEventsUntil([] { return !RequestsTo("/proxy/package/downloadFile").empty(); }, 30000));
   const std::vector<Json::Value> downloads = RequestsTo("/proxy/package/downloadFile");
-  EXPECT_EQ(downloads[0]["query"].asString(),
-            "filename=http%3A%2F%2Fcdn.example%2Fexams%2Fexam%201001%20%28a%29.zip");
+  EXPECT_EQ(downloads[0]["query"].asString(), "filename=http%3A%2F%2Fcdn.example%2Fexams%2Fexam%201001%20%28a%29.zip");
   // The simulator has no such package: Wget leaves at most an empty file.
   const std::filesystem::path target = ExamDataDir() / "exam 1001 (a).zip.temp";
   ASSERT_TRUE(ProcessEventsUntil([&] { return !IsFileOpenByAnyProcess(Wide(target.string())); }, 30000));
@@ -185,7 +183,8 @@ TEST_F(ProxyMethodsTest, APackageNameWithBlanksReachesWgetAsOneArgument) {
 }
 
 TEST_F(ProxyMethodsTest, IsResourceWithoutExamDataAnswersNotComplete) {
-  Sim().SetFault(R"({"path":"/proxy/user/getUserWorks","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"workId\":\"W1\"}}"})");
+  Sim().SetFault(
+      R"({"path":"/proxy/user/getUserWorks","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"workId\":\"W1\"}}"})");
   SendFromPage(400, R"({"method":"isresource","callBack":"cb"})");
   ASSERT_EQ(Calls(1).size(), 1u);  // answered by the package worker
   Sim().SetFault(R"({"path":"/proxy/user/getUserWorks","mode":"fail"})");
@@ -306,8 +305,7 @@ TEST_F(ProxyMethodsTest, CatalogueLoadFillsTheWorkRecordAndReadsTheSavedProgress
   EXPECT_EQ(record.moduleId, 15);
   EXPECT_FLOAT_EQ(record.workScore, 30.0f);
   EXPECT_NE(Narrow(record.packageUrl).find("/proxy/package/downloadFile?filename=exam_1001.zip"), std::string::npos);
-  EXPECT_EQ(Narrow(record.workDataDir),
-            "../../Html/student/data/u" + std::to_string(geteuid()) + "/1001/P1001/12/10");
+  EXPECT_EQ(Narrow(record.workDataDir), "../../Html/student/data/u" + std::to_string(geteuid()) + "/1001/P1001/12/10");
   EXPECT_EQ(Narrow(record.startIndex), "3");
   EXPECT_EQ(Narrow(record.currentIndex), "4");
   EXPECT_EQ(Narrow(record.currentSmallIndex), "");
@@ -319,7 +317,8 @@ TEST_F(ProxyMethodsTest, CatalogueLoadFillsTheWorkRecordAndReadsTheSavedProgress
 }
 
 TEST_F(ProxyMethodsTest, CatalogueLoadWithoutAPackageAddressReportsItMissing) {
-  Sim().SetFault(R"({"path":"/proxy/user/getUserWorks","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"workId\":\"W1\",\"examData\":{\"cId\":\"c\"}}}"})");
+  Sim().SetFault(
+      R"({"path":"/proxy/user/getUserWorks","mode":"raw","body":"{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"workId\":\"W1\",\"examData\":{\"cId\":\"c\"}}}"})");
   SendFromPage(400, R"({"method":"getcatalogue","callBack":"cb"})");
   EXPECT_EQ(CountIsDownload("302"), 1);
   EXPECT_EQ(Narrow(Page().m_workRecord.cId), "c");
@@ -396,13 +395,14 @@ TEST_F(ProxyMethodsTest, APackageIsUsedOnlyWhenItsMd5MatchesInAnyCaseAndItsEntri
 TEST_F(ProxyMethodsTest, APackageFolderThatCannotBeCreatedIsLoggedAndReportedToThePageAsAFailure) {
   std::filesystem::create_directories(ExamDataDir());
   int status = -1;
-  testing_support::RunShell("python3 -c 'import sys, zipfile\n"
-                            "with zipfile.ZipFile(sys.argv[1], \"w\") as z:\n"
-                            "    z.writestr(\"exam_1001/\", b\"\")\n"
-                            "    z.writestr(\"exam_1001/media/\", b\"\")\n"
-                            "    z.writestr(\"exam_1001/main.json\", b\"{}\")\n' '" +
-                                PackageFile().string() + "'",
-                            &status);
+  testing_support::RunShell(
+      "python3 -c 'import sys, zipfile\n"
+      "with zipfile.ZipFile(sys.argv[1], \"w\") as z:\n"
+      "    z.writestr(\"exam_1001/\", b\"\")\n"
+      "    z.writestr(\"exam_1001/media/\", b\"\")\n"
+      "    z.writestr(\"exam_1001/main.json\", b\"{}\")\n' '" +
+          PackageFile().string() + "'",
+      &status);
   ASSERT_EQ(status, 0);
   Sim().SetFault(WorksWithMd5(Md5HexOfFile(Wide(PackageFile().string()))));
   // The package unpacks into a staging folder first (a file in its place
@@ -423,4 +423,3 @@ TEST_F(ProxyMethodsTest, APackageFolderThatCannotBeCreatedIsLoggedAndReportedToT
 }
 
 }  // namespace
-

@@ -41,7 +41,8 @@ class SubmissionTest : public PageHostFixture {
   }
   static std::vector<std::string> IsFinishStates() {
     std::vector<std::string> states;
-    for (const Json::Value& request : RequestsTo("/proxy/user/update/isFinish")) states.push_back(request["query"].asString());
+    for (const Json::Value& request : RequestsTo("/proxy/user/update/isFinish"))
+      states.push_back(request["query"].asString());
     return states;
   }
 };
@@ -139,9 +140,8 @@ TEST_F(SubmissionTest, SubmissionWhileAnAnswerUploadIsPendingIsRefusedWithoutARe
 }
 
 TEST_F(SubmissionTest, MalformedSubmissionsAreDroppedWithoutAnAnswer) {
-  for (const std::string& request :
-       {std::string("not json"), std::string(R"({"json":"{}"})"), std::string(R"({"callback":"fail"})"),
-        SubmitRequest("not json either")}) {
+  for (const std::string& request : {std::string("not json"), std::string(R"({"json":"{}"})"),
+                                     std::string(R"({"callback":"fail"})"), SubmitRequest("not json either")}) {
     SendFromPage(13, request);
   }
   ProcessEventsFor(300);

@@ -27,8 +27,9 @@ TEST(ImageAttribute, ParsesTheFormsTheWindowsUse) {
   EXPECT_EQ(plain->file, CString(u"msgbox\\icon_error.png"));
   EXPECT_FALSE(plain->source);
 
-  auto full = dui::ParseImageAttribute(u"file='/opt/lumo/skin/Images1/App/SysButton/btn_bkg_4.png' "
-                                       u"source='0,35,100,70' corner='5,5,5,5'");
+  auto full = dui::ParseImageAttribute(
+      u"file='/opt/lumo/skin/Images1/App/SysButton/btn_bkg_4.png' "
+      u"source='0,35,100,70' corner='5,5,5,5'");
   ASSERT_TRUE(full);
   EXPECT_EQ(full->file, CString(u"/opt/lumo/skin/Images1/App/SysButton/btn_bkg_4.png"));
   EXPECT_TRUE(Same(*full->source, {0, 35, 100, 70}));
@@ -121,10 +122,18 @@ TEST(BackgroundColours, SecondAndThirdColoursMakeAGradientFromTopToBottom) {
   };
   const BandCase cases[] = {
       {"first alone: one plain band", {0, 0, 400, 10}, 0x33AAEECC, 0, 0, {{{0, 0, 400, 10}, 0x33AAEECC, 0x33AAEECC}}},
-      {"first and second: one gradient", {0, 0, 400, 10}, 0x33AAEECC, 0x33FF00FF, 0,
+      {"first and second: one gradient",
+       {0, 0, 400, 10},
+       0x33AAEECC,
+       0x33FF00FF,
+       0,
        {{{0, 0, 400, 10}, 0x33AAEECC, 0x33FF00FF}}},
-      {"all three: upper half to the second, lower half to the third", {5, 20, 405, 31}, 0x33AAEECC, 0x33FF00FF,
-       0x330000FF, {{{5, 20, 405, 25}, 0x33AAEECC, 0x33FF00FF}, {{5, 25, 405, 31}, 0x33FF00FF, 0x330000FF}}},
+      {"all three: upper half to the second, lower half to the third",
+       {5, 20, 405, 31},
+       0x33AAEECC,
+       0x33FF00FF,
+       0x330000FF,
+       {{{5, 20, 405, 25}, 0x33AAEECC, 0x33FF00FF}, {{5, 25, 405, 31}, 0x33FF00FF, 0x330000FF}}},
       {"no first colour: nothing, whatever the others", {0, 0, 10, 10}, 0, 0xFFFF0000, 0xFF0000FF, {}},
       {"an empty rectangle: nothing", {0, 0, 0, 10}, 0xFF000000, 0, 0, {}},
   };

@@ -16,8 +16,8 @@ namespace {
 
 // The first channel's percent as pactl prints it, -1 when missing.
 int PactlPercent(const std::string& what) {
-  std::string out = RunShell("pactl get-" + what + "-volume @DEFAULT_" +
-                             std::string(what == "sink" ? "SINK" : "SOURCE") + "@");
+  std::string out =
+      RunShell("pactl get-" + what + "-volume @DEFAULT_" + std::string(what == "sink" ? "SINK" : "SOURCE") + "@");
   auto slash = out.find('/');
   auto percent = out.find('%', slash);
   if (slash == std::string::npos || percent == std::string::npos) return -1;
@@ -107,12 +107,12 @@ TEST(MixerVolume, PercentConversions) {
     long value, minimum, maximum;
     int percent;
   };
-  const Case reads[] = {{0, 0, 65536, 0}, {32768, 0, 65536, 50}, {65536, 0, 65536, 100}, {-5, 0, 100, -1},
-                        {10, 10, 10, -1},  // empty range: no division
+  const Case reads[] = {{0, 0, 65536, 0}, {32768, 0, 65536, 50}, {65536, 0, 65536, 100},
+                        {-5, 0, 100, -1}, {10, 10, 10, -1},  // empty range: no division
                         {30, 10, 50, 50}};
   for (const Case& c : reads) EXPECT_EQ(MixerPercentFromValue(c.value, c.minimum, c.maximum), c.percent) << c.value;
-  const Case writes[] = {{0, 0, 65536, 0}, {32768, 0, 65536, 50}, {65536, 0, 65536, 100}, {30, 10, 50, 50},
-                         {10, 10, 10, 40}};
+  const Case writes[] = {
+      {0, 0, 65536, 0}, {32768, 0, 65536, 50}, {65536, 0, 65536, 100}, {30, 10, 50, 50}, {10, 10, 10, 40}};
   for (const Case& c : writes) EXPECT_EQ(MixerValueFromPercent(c.percent, c.minimum, c.maximum), c.value) << c.percent;
 }
 

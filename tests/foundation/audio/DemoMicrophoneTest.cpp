@@ -64,8 +64,8 @@ int LoudestSample(const std::string& samples) {
 TEST(DemoMicrophone, ARecordingAfterHalfAMinuteOfSilenceGetsOnlyWhatWasSaidWhileItRan) {
   TempDir dir;
   const std::filesystem::path fifo = dir / "mic.fifo";  // the server makes it, as in the demo
-  PrivateSoundServer server({"module-pipe-source source_name=demo_microphone file=" + fifo.string() +
-                             " format=s16le rate=16000 channels=1"});
+  PrivateSoundServer server(
+      {"module-pipe-source source_name=demo_microphone file=" + fifo.string() + " format=s16le rate=16000 channels=1"});
   ASSERT_TRUE(server.Up());
   RunShell("pactl set-default-source demo_microphone");
   MakeSpeechWav(dir / "speech.wav", "Good morning. My name is Tom. I like reading books at weekends.");

@@ -86,7 +86,9 @@ TEST_F(EncodeMp3, ChunkLayoutsBeforeTheSamplesDoNotChangeTheResult) {
     std::uint32_t formatSize;
     bool fact;
   };
-  const Case cases[] = {{"plain", 16, false}, {"fact chunk", 16, true}, {"40-byte format", 40, false},
+  const Case cases[] = {{"plain", 16, false},
+                        {"fact chunk", 16, true},
+                        {"40-byte format", 40, false},
                         {"18-byte format and fact", 18, true}};
   std::string reference;
   for (const Case& c : cases) {
@@ -110,8 +112,10 @@ TEST_F(EncodeMp3, RefusedInputLeavesNoMp3) {
   std::string notRiff = wav;
   notRiff.replace(0, 4, "RIFX");
   std::string shortFormat = MakeWavWithChunks(ConstantSamples(5, 4000), 16000, 1, 14, false);
-  const Case cases[] = {{"not RIFF", notRiff}, {"format chunk under 16 bytes", shortFormat},
-                        {"truncated header", wav.substr(0, 30)}, {"empty file", ""}};
+  const Case cases[] = {{"not RIFF", notRiff},
+                        {"format chunk under 16 bytes", shortFormat},
+                        {"truncated header", wav.substr(0, 30)},
+                        {"empty file", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto input = m_dir / "in.wav";
@@ -171,10 +175,11 @@ TEST(ReadWavHeader, FillsTheEncoderConfiguration) {
     std::fclose(file);
     std::string bytes(config.begin(), config.end());
     EXPECT_EQ(offset, 56);  // 12 RIFF + 24 format + 12 fact + 8 data
-    const std::pair<int, std::uint32_t> fields[] = {{0, 256}, {4, 1},  {8, 331},         {12, c.rate}, {16, 0},
-                                                    {20, c.mode}, {24, 64}, {28, 0}, {32, 4}, {36, c.mpegVersion},
-                                                    {40, 0}, {44, 0}, {60, 1}, {64, 1}, {84, 1}};
-    for (auto [offsetOf, value] : fields) EXPECT_EQ(Field32(bytes, static_cast<std::size_t>(offsetOf)), value) << offsetOf;
+    const std::pair<int, std::uint32_t> fields[] = {{0, 256},     {4, 1},   {8, 331}, {12, c.rate}, {16, 0},
+                                                    {20, c.mode}, {24, 64}, {28, 0},  {32, 4},      {36, c.mpegVersion},
+                                                    {40, 0},      {44, 0},  {60, 1},  {64, 1},      {84, 1}};
+    for (auto [offsetOf, value] : fields)
+      EXPECT_EQ(Field32(bytes, static_cast<std::size_t>(offsetOf)), value) << offsetOf;
   }
 }
 

@@ -94,9 +94,9 @@ TEST(WaveRecorder, BufferLevelCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(BufferLevel(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
-                          static_cast<std::uint32_t>(c.bytes.size())),
-              c.level);
+    EXPECT_EQ(
+        BufferLevel(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), static_cast<std::uint32_t>(c.bytes.size())),
+        c.level);
   }
 }
 

@@ -202,8 +202,9 @@ TEST_F(ZCefBrowerUITest, HidingTheControlHidesTheBrowserAndShowingItShowsItAgain
 // the host, also once it was hidden and shown again.
 TEST_F(ZCefBrowerUITest, ThePageShowsInItsPlaceOnTheScreenAlsoAfterAHide) {
   m_control->SetPos(RECT{100, 50, 500, 350});
-  m_control->OpenURL(CString(
-      WriteOwnPage("blue.html", "<html><body style='margin:0;background:#3366cc'></body></html>").toString().toStdU16String()));
+  m_control->OpenURL(CString(WriteOwnPage("blue.html", "<html><body style='margin:0;background:#3366cc'></body></html>")
+                                 .toString()
+                                 .toStdU16String()));
   const QRect place(m_window->mapToGlobal(QPoint(100, 50)), QSize(400, 300));
   // The page's colour at the middle and at both far corners of its place.
   const auto pageShows = [&] {
@@ -230,8 +231,9 @@ TEST_F(ZCefBrowerUITest, ABrowserWithoutRoomShowsNothingUntilItHasRoom) {
   m_window->setAutoFillBackground(true);
   ASSERT_TRUE(ProcessEventsUntil([&] { return m_window->isVisible(); }));
   m_control->SetPos(RECT{10, 20, 410, 21});
-  m_control->OpenURL(CString(
-      WriteOwnPage("flat.html", "<html><body style='margin:0;background:#3366cc'></body></html>").toString().toStdU16String()));
+  m_control->OpenURL(CString(WriteOwnPage("flat.html", "<html><body style='margin:0;background:#3366cc'></body></html>")
+                                 .toString()
+                                 .toStdU16String()));
   ASSERT_TRUE(ProcessEventsUntil([&] { return View() && View()->page()->url().fileName() == "flat.html"; }, 15000));
   // Rows of the host that are not its own colour: where a window of the
   // browser would stand.
@@ -268,7 +270,9 @@ TEST_F(ZCefBrowerUITest, PageCallsRunWhileTheHostExistsAndNotAfterItIsGone) {
   m_control->OpenURL(CString(WriteOwnPage("echo.html", R"(<html><body><script>
     function cb(n, s) { PostMessage(n, s); }
     PostMessage(0, 'ready');
-  </script></body></html>)").toString().toStdU16String()));
+  </script></body></html>)")
+                                 .toString()
+                                 .toStdU16String()));
   ASSERT_TRUE(ProcessEventsUntil([&] { return !m_pageMessages.empty(); }, 15000));
 
   CString result;

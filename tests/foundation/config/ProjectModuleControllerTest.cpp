@@ -11,22 +11,20 @@
 #include <set>
 #include <thread>
 
-using testing_support::ReadBytes;
 using testing_support::PathText;
+using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::Utf8;
 using testing_support::WriteBytes;
 
 namespace {
 
-
 const char16_t kDefaultAbout[] = u"中小学生全新的英语学习方式,提高英语学习效能和兴趣";
 
 // A file beside the test program for as long as the object lives.
 class FileBesideProgram {
  public:
-  FileBesideProgram(const std::string& name, const std::string& bytes)
-      : m_path(Utf8(GetModuleDir()) + "/" + name) {
+  FileBesideProgram(const std::string& name, const std::string& bytes) : m_path(Utf8(GetModuleDir()) + "/" + name) {
     WriteBytes(m_path, bytes);
   }
   ~FileBesideProgram() { std::filesystem::remove(m_path); }
@@ -79,9 +77,9 @@ TEST(ProjectConfig, TheShippedDocumentIsUtf8WithAMarkAndFourSpaceIndent) {
   EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(text.substr(3, 6), "{\n    ");
   // Keys in the order of the document's table.
-  const char* keys[] = {"clientid", "clientsecret", "projectname", "appname", "brandname", "brandid",
-                        "producttype", "hprop", "updatedescurl", "updatefilelisturl", "commonproblemurl",
-                        "regdisplayversion", "aboutdesc", "regpublisher", "brandcopyrightowner"};
+  const char* keys[] = {"clientid",         "clientsecret",      "projectname", "appname",       "brandname",
+                        "brandid",          "producttype",       "hprop",       "updatedescurl", "updatefilelisturl",
+                        "commonproblemurl", "regdisplayversion", "aboutdesc",   "regpublisher",  "brandcopyrightowner"};
   size_t last = 0;
   for (const char* key : keys) {
     size_t at = text.find("\n    \"" + std::string(key) + "\": ");
@@ -125,7 +123,8 @@ TEST(ProjectConfig, WithoutAnySourceEverythingStaysDefault) {
 
 TEST(ProjectConfig, TheFileBesideAModuleIsTheFallback) {
   TempDir dir;
-  WriteBytes(dir / "ProjectController.json", ReadBytes(testing_support::SourcePath("tests/foundation/config/data/config-gbk.json")));
+  WriteBytes(dir / "ProjectController.json",
+             ReadBytes(testing_support::SourcePath("tests/foundation/config/data/config-gbk.json")));
   HINSTANCE module = resource::ModuleFromFile((dir / "Lumova").string());
   EXPECT_EQ(CProjectModuleController::GetModuleFolder(module), PathText(dir.Path()) + u"/");
   CProjectModuleController c;

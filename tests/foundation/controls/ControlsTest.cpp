@@ -65,7 +65,7 @@ TEST(ZEditUI, PromptCases) {
   ZEditUI edit;
   edit.SetPromptText(u"请输入考号");
   EXPECT_EQ(edit.CEditUI::GetText(), CString(u"请输入考号"));  // shown
-  EXPECT_EQ(edit.GetText(), CString());                          // but no text
+  EXPECT_EQ(edit.GetText(), CString());                        // but no text
 
   Focus(edit, u"setfocus");
   EXPECT_EQ(edit.CEditUI::GetText(), CString());

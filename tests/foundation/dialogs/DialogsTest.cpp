@@ -243,7 +243,8 @@ TEST_F(DialogsTest, ABoxOverAnOwnerDisablesItAndGivesTheKeyboardBackToItsField) 
   EXPECT_TRUE(IsWindowEnabled(ownerHwnd));
   EXPECT_TRUE(ProcessEventsUntil([&] { return field->hasFocus(); })) << "the field did not get the keyboard back";
   RunShell("xdotool type --delay 20 '0101'");
-  EXPECT_TRUE(ProcessEventsUntil([&] { return field->text() == QStringLiteral("0101"); })) << field->text().toStdString();
+  EXPECT_TRUE(ProcessEventsUntil([&] { return field->text() == QStringLiteral("0101"); }))
+      << field->text().toStdString();
   ::DestroyWindow(ownerHwnd);
 }
 

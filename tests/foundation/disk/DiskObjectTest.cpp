@@ -18,15 +18,14 @@
 #include <filesystem>
 #include <memory>
 
+using testing_support::PathText;
 using testing_support::ReadBytes;
 using testing_support::RunShell;
-using testing_support::PathText;
 using testing_support::TempDir;
 using testing_support::Utf8;
 using testing_support::WriteBytes;
 
 namespace {
-
 
 // Makes a file impossible to delete while the object lives: immutable when
 // running as root (who ignores permissions), else a read-only folder.
@@ -234,9 +233,8 @@ TEST(PathParts, SplitAtEitherSeparator) {
 TEST(DiskObject, TheFeedbackWindowShowsThePathOrTheError) {
   testing_support::GuiTestApp();
   auto widget = std::make_unique<QWidget>();
-  HWND window = RegisterWindow(widget.get(), [](HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-  });
+  HWND window =
+      RegisterWindow(widget.get(), [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
   TempDir dir;
   CDiskObject disk(window);
   int fd = disk.CreateFile(PathText(dir / "f.txt"));

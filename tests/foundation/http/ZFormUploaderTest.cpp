@@ -16,7 +16,6 @@ using testing_support::TempDir;
 
 namespace {
 
-
 std::string Sha256(const std::filesystem::path& path) {
   return testing_support::RunShell("sha256sum '" + path.string() + "' | cut -d' ' -f1 | tr -d '\\n'");
 }
@@ -24,7 +23,8 @@ std::string Sha256(const std::filesystem::path& path) {
 // Uploads `fileBytes` as `fileName` with the exam client's fields to the
 // server's multipart parser and returns what Python's email parser found.
 Json::Value UploadAndParse(const HttpTestServer& server, const TempDir& dir, const std::string& fileName,
-                           const std::string& fileBytes, const std::vector<std::pair<std::string, std::string>>& texts) {
+                           const std::string& fileBytes,
+                           const std::vector<std::pair<std::string, std::string>>& texts) {
   testing_support::WriteBytes(dir / fileName, fileBytes);
   ZFormUploader uploader;
   for (const auto& [name, value] : texts) uploader.AddTextField(Wide(name), Wide(value));
@@ -44,8 +44,8 @@ class ZFormUploaderTest : public ::testing::Test {
 
 TEST_F(ZFormUploaderTest, PythonsParserFindsEveryFieldAndTheFileUnchanged) {
   std::string audio("ID3\x03\x00\x00binary\r\n--not a boundary\xff\xfe", 30);
-  Json::Value parsed = UploadAndParse(server, dir, "answer 1.mp3", audio,
-                                      {{"userid", "2024001"}, {"versionId", "中文-v1"}});
+  Json::Value parsed =
+      UploadAndParse(server, dir, "answer 1.mp3", audio, {{"userid", "2024001"}, {"versionId", "中文-v1"}});
   ASSERT_EQ(parsed["defects"].size(), 0u);
   EXPECT_EQ(parsed["boundary"].asString(), kDefaultFormBoundary);
   const Json::Value& fields = parsed["fields"];

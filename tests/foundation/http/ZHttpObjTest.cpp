@@ -14,7 +14,6 @@ using testing_support::LoggingProxy;
 
 namespace {
 
-
 class ZHttpObjTest : public ::testing::Test {
  protected:
   void SetUp() override {

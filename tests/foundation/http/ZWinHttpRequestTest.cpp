@@ -20,7 +20,6 @@ using testing_support::LoggingProxy;
 
 namespace {
 
-
 size_t ProxyRequestCount(const LoggingProxy& proxy) {
   Json::Value received;
   Json::Reader().parse(proxy.ReceivedLog(), received);
@@ -62,9 +61,8 @@ TEST_F(ZWinHttpRequestTest, UnreachableServerIsTriedThreeTimes) {
     server.ClearLog();
     ZWinHttpRequest request;
     std::string body = "a=1";
-    std::string reply = std::string(verb) == "GET"
-                            ? request.Get(Wide(server.CloseUrl("/")), u"")
-                            : request.Post(Wide(server.CloseUrl("/")), u"", body.data(), 3);
+    std::string reply = std::string(verb) == "GET" ? request.Get(Wide(server.CloseUrl("/")), u"")
+                                                   : request.Post(Wide(server.CloseUrl("/")), u"", body.data(), 3);
     EXPECT_EQ(reply, "");
     EXPECT_EQ(Narrow(request.GetResultText()), "网络异常,请检查网络设置。12030") << verb;
     EXPECT_EQ(server.CloseCount(), 3) << verb;
@@ -110,12 +108,14 @@ TEST_F(ZWinHttpRequestTest, PostBodiesArriveWholeOnBothPaths) {
     const char* name;
     std::function<std::string(const std::string& url, const std::string& body)> post;
   } const paths[] = {
-      {"WinINet", [](const std::string& url, const std::string& body) {
+      {"WinINet",
+       [](const std::string& url, const std::string& body) {
          ZHttpObj http;
          return http.Post(Wide(url), u"Content-Type: application/octet-stream\r\n", body.data(),
                           static_cast<DWORD>(body.size()));
        }},
-      {"WinHTTP", [](const std::string& url, const std::string& body) {
+      {"WinHTTP",
+       [](const std::string& url, const std::string& body) {
          ZWinHttpRequest request;
          return request.Post(Wide(url), u"Content-Type: application/octet-stream\r\n", body.data(),
                              static_cast<DWORD>(body.size()));

@@ -53,10 +53,10 @@ TEST(JsonWriter, OutputParsesBackInPythonWithTheSameValues) {
     std::string echoed = RunShell(
         "python3 -c 'import json,sys; d=json.load(open(sys.argv[1],encoding=\"utf-8\")); "
         "print(d[\"name\"].encode(\"unicode_escape\").decode(), d[\"ctl\"].encode(\"unicode_escape\").decode(), "
-        "d[\"literal\"], d[\"list\"][1].encode(\"unicode_escape\").decode(), d[\"obj\"][\"inner\"].encode(\"unicode_escape\").decode(), d[\"nothing\"])' " +
+        "d[\"literal\"], d[\"list\"][1].encode(\"unicode_escape\").decode(), "
+        "d[\"obj\"][\"inner\"].encode(\"unicode_escape\").decode(), d[\"nothing\"])' " +
         (dir / "doc.json").string());
-    EXPECT_EQ(echoed,
-              "\\u5b66\\u751f \\U0001f600 tab\\there\\x01 back\\u4e2d slash \\u4e8c \\u5185 None\n");
+    EXPECT_EQ(echoed, "\\u5b66\\u751f \\U0001f600 tab\\there\\x01 back\\u4e2d slash \\u4e8c \\u5185 None\n");
     EXPECT_EQ(text.find("\\u5b66"), std::string::npos) << "non-ASCII must not be escaped";
     EXPECT_NE(text.find("\\u0001"), std::string::npos) << "control characters stay escaped";
   }
@@ -86,10 +86,10 @@ TEST(JsonReader, AValueOfTheWrongTypeReadsAsMissing) {
     std::int64_t number64;
     bool flag;
   } cases[] = {
-      {"s", "text", 0, 0, false},      {"i", "", 7, 7, false},         {"big", "", 0, 5000000000LL, false},
-      {"neg", "", -3, -3, false},      {"b", "", 0, 0, true},          {"f", "", 0, 0, false},
-      {"whole", "", 3, 3, false},      {"arr", "", 0, 0, false},       {"obj", "", 0, 0, false},
-      {"null", "", 0, 0, false},       {"missing", "", 0, 0, false},
+      {"s", "text", 0, 0, false}, {"i", "", 7, 7, false},       {"big", "", 0, 5000000000LL, false},
+      {"neg", "", -3, -3, false}, {"b", "", 0, 0, true},        {"f", "", 0, 0, false},
+      {"whole", "", 3, 3, false}, {"arr", "", 0, 0, false},     {"obj", "", 0, 0, false},
+      {"null", "", 0, 0, false},  {"missing", "", 0, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);

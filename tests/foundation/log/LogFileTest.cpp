@@ -15,9 +15,9 @@
 #include <random>
 #include <thread>
 
+using testing_support::PathText;
 using testing_support::ReadBytes;
 using testing_support::RunShell;
-using testing_support::PathText;
 using testing_support::TempDir;
 using testing_support::Utf8;
 using testing_support::WriteBytes;
@@ -34,7 +34,6 @@ std::int64_t UtcMs(int year, int month, int day, int hour, int minute, int secon
   tm.tm_sec = second;
   return static_cast<std::int64_t>(timegm(&tm)) * 1000;
 }
-
 
 std::vector<std::string> SortedNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -84,10 +83,9 @@ TEST(LogFile, LinesArePrefixedAnsiTextEndedByCrLf) {
   EXPECT_TRUE(log.WriteLine(u"end"));
 
   std::string gbk = RunShell("python3 -c 'import sys; sys.stdout.buffer.write(\"考试?\".encode(\"gbk\"))'");
-  EXPECT_EQ(ReadBytes(dir / "Log/a.txt"),
-            "2027-01-01-01-30-05:" + gbk + "\r\n" +
-            "2027-01-01-01-30-05:{\"raw\":\"\xE4\xB8\xAD\"}\r\n"
-            "2027-01-01-01-30-05:end\r\n");
+  EXPECT_EQ(ReadBytes(dir / "Log/a.txt"), "2027-01-01-01-30-05:" + gbk + "\r\n" +
+                                              "2027-01-01-01-30-05:{\"raw\":\"\xE4\xB8\xAD\"}\r\n"
+                                              "2027-01-01-01-30-05:end\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "Log/b.txt"));
 }
 

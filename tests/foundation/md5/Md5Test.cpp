@@ -15,7 +15,9 @@ using testing_support::WriteBytes;
 namespace {
 
 std::string PythonMd5OfFile(const std::string& path) {
-  return RunShell("python3 -c 'import hashlib,sys; sys.stdout.write(hashlib.md5(open(sys.argv[1],\"rb\").read()).hexdigest())' " + path);
+  return RunShell(
+      "python3 -c 'import hashlib,sys; sys.stdout.write(hashlib.md5(open(sys.argv[1],\"rb\").read()).hexdigest())' " +
+      path);
 }
 
 std::string RandomBytes(size_t n, unsigned seed) {

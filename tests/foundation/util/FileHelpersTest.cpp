@@ -13,15 +13,14 @@
 #include <cstdio>
 #include <filesystem>
 
+using testing_support::PathText;
 using testing_support::ReadBytes;
 using testing_support::RunShell;
-using testing_support::PathText;
 using testing_support::TempDir;
 using testing_support::Utf8;
 using testing_support::WriteBytes;
 
 namespace {
-
 
 TEST(WholeFile, ReadsWithTwoZeroBytesBehindAndReportsFailures) {
   TempDir dir;
@@ -60,9 +59,10 @@ TEST(WholeFile, WriteTextFileWritesStyledJsonInGbkAndReportsAFailedWrite) {
   v["AudioFile"] = "答案.mp3";
   v["score"] = 1.5;
   ASSERT_TRUE(WriteTextFile(PathText(dir / "r.config"), v));
-  std::string decoded = RunShell("python3 -c 'import json,sys; d=json.loads(open(sys.argv[1],"
-                                 "encoding=\"gbk\").read()); sys.stdout.write(d[\"AudioFile\"])' " +
-                                 (dir / "r.config").string());
+  std::string decoded = RunShell(
+      "python3 -c 'import json,sys; d=json.loads(open(sys.argv[1],"
+      "encoding=\"gbk\").read()); sys.stdout.write(d[\"AudioFile\"])' " +
+      (dir / "r.config").string());
   EXPECT_EQ(decoded, "答案.mp3");
   EXPECT_EQ(ReadBytes(dir / "r.config").substr(0, 3), "{\n ");
 

@@ -15,8 +15,8 @@ namespace {
 // Python's codecs are the reference: the bytes of `literal` (UTF-8 source
 // text) in `codec`.
 std::string PythonBytes(const std::string& literal, const std::string& codec) {
-  return RunShell("python3 -c 'import sys; sys.stdout.buffer.write(sys.argv[1].encode(\"" + codec +
-                  "\"))' '" + literal + "'");
+  return RunShell("python3 -c 'import sys; sys.stdout.buffer.write(sys.argv[1].encode(\"" + codec + "\"))' '" +
+                  literal + "'");
 }
 
 // Python's rendering of the form encoding: UTF-8 bytes, ASCII alphanumerics
@@ -31,7 +31,8 @@ std::string PythonUrlEncode(const std::string& literal) {
       "  elif c in \"\\r\\n\": out.append(\"%0A\")\n"
       "  elif c in \" \\t\\v\\f\": out.append(\"+\")\n"
       "  else: out.append(\"%%%02X\" % b)\n"
-      "sys.stdout.write(\"\".join(out))' '" + literal + "'");
+      "sys.stdout.write(\"\".join(out))' '" +
+      literal + "'");
 }
 
 TEST(TextConversion, MatchesPythonsGbkAndUtf8) {
@@ -92,9 +93,8 @@ TEST(TextHelpers, IpOctets) {
   struct Case {
     CString part;
     bool valid;
-  } cases[] = {{u"25 5", true}, {u"0", true},  {u"000", false}, {u"00", false}, {u"abc", false},
-               {u"256", false}, {u"12a", true}, {u"", false},    {u"1 2 3 4", false}, {u"255", true},
-               {u" 7 ", true},  {u"1", true}};
+  } cases[] = {{u"25 5", true}, {u"0", true}, {u"000", false},     {u"00", false}, {u"abc", false}, {u"256", false},
+               {u"12a", true},  {u"", false}, {u"1 2 3 4", false}, {u"255", true}, {u" 7 ", true},  {u"1", true}};
   for (const auto& c : cases) EXPECT_EQ(IsValidIpOctet(c.part), c.valid) << text::Utf8FromUtf16(c.part.Str());
 }
 

@@ -134,8 +134,8 @@ int DarkPixels(const QImage& image, QRect area) {
 }
 
 // The skins' colours that a person must see.
-const QColor kSkinBlue(47, 127, 224);     // buttons, ticks, the progress bar
-const QColor kHeaderBlue(66, 154, 239);   // the installer's logo panel
+const QColor kSkinBlue(47, 127, 224);    // buttons, ticks, the progress bar
+const QColor kHeaderBlue(66, 154, 239);  // the installer's logo panel
 const QColor kWhite(255, 255, 255);
 
 // Clicks a point of a window with the real mouse, after parking it. What
@@ -211,7 +211,8 @@ class InstallLifecycleTest : public testing::Test {
         {"XDG_DATA_HOME", std::nullopt},
         {"SUDO_UID", std::nullopt},
         {"PKEXEC_UID", std::nullopt}};
-    for (const auto& [name, value] : variables) environment.push_back(std::make_unique<testing_support::ScopedVariable>(name, value));
+    for (const auto& [name, value] : variables)
+      environment.push_back(std::make_unique<testing_support::ScopedVariable>(name, value));
   }
 
   void TearDown() override {
@@ -291,14 +292,12 @@ void InstallLifecycleTest::Install() {
       },
       15000);
   ASSERT_FALSE(licence.empty()) << "no licence window";
-  QImage licenceShot = ShotWhen(licence, "e2e_installer_licence", [](const QImage& image) {
-    return DarkPixels(image, QRect(10, 35, 530, 480)) > 500;
-  });
+  QImage licenceShot = ShotWhen(licence, "e2e_installer_licence",
+                                [](const QImage& image) { return DarkPixels(image, QRect(10, 35, 530, 480)) > 500; });
   EXPECT_TRUE(Near(licenceShot.pixelColor(560 - 8, 300), QColor(240, 240, 240), 2)) << "the scroll bar's track";
   EXPECT_TRUE(Near(licenceShot.pixelColor(100, 300), kWhite, 0)) << "the text's white page";
   EXPECT_GT(DarkPixels(licenceShot, QRect(10, 35, 530, 480)), 500) << "the licence text";
-  EXPECT_NE(RunShell("xprop -id " + licence + " _NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"),
-            std::string::npos);
+  EXPECT_NE(RunShell("xprop -id " + licence + " _NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos);
   Click(licence, 560 - 15, 15);  // its close button
   ASSERT_TRUE(Eventually([&] { return Geometry(licence).empty(); }, 10000)) << "the licence window stays";
 
@@ -337,9 +336,8 @@ void InstallLifecycleTest::Install() {
   EXPECT_GT(DarkPixels(progress, QRect(20, 424, 70, 16)), 20) << "正在安装...";
   EXPECT_GT(DarkPixels(progress, QRect(480, 424, 60, 16)), 10) << "the percentage";
   ASSERT_TRUE(WaitForSize(window, "560x350", 120000)) << "no finish page";
-  QImage finished = ShotWhen(window, "e2e_installer_finished", [](const QImage& image) {
-    return Near(image.pixelColor(200, 290), kSkinBlue);
-  });
+  QImage finished = ShotWhen(window, "e2e_installer_finished",
+                             [](const QImage& image) { return Near(image.pixelColor(200, 290), kSkinBlue); });
   EXPECT_TRUE(Near(finished.pixelColor(280, 20), kHeaderBlue)) << "the logo panel";
   EXPECT_GT(testing_support::CountColour(finished, kWhite, QRect(230, 280, 100, 22), 30), 20) << "完成安装";
   EXPECT_TRUE(Near(finished.pixelColor(200, 290), kSkinBlue)) << "the finish button";
@@ -449,26 +447,26 @@ void InstallLifecycleTest::TakeAnExamAsAStudent() {
   chmod((home / "run").c_str(), 0700);
   const std::string asStudent = "setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME=" + home.string() +
                                 " XDG_RUNTIME_DIR=" + (home / "run").string() + " ";
-  busPid = std::atoi(RunShell(asStudent + "dbus-daemon --session --fork --print-pid --address=unix:path=" +
-                              (home / "bus").string()).c_str());
+  busPid = std::atoi(
+      RunShell(asStudent + "dbus-daemon --session --fork --print-pid --address=unix:path=" + (home / "bus").string())
+          .c_str());
   ASSERT_GT(busPid, 0) << "no session bus for the student";
   pulseModule = Trimmed(RunShell("pactl load-module module-native-protocol-unix auth-anonymous=1 socket=" +
                                  (soundFolder / "pulse").string()));
   ASSERT_FALSE(pulseModule.empty());
 
   const char* display = std::getenv("DISPLAY");
-  pid_t client = Start("/usr/bin/setpriv",
-                       {"--reuid=65534", "--regid=65534", "--clear-groups", "env", "-i",
-                        std::string("DISPLAY=") + (display ? display : ""), "HOME=" + home.string(),
-                        "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                        "PULSE_SERVER=unix:" + (soundFolder / "pulse").string(),
-                        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "bus").string(), "QT_QPA_PLATFORM=xcb",
-                        "LANG=C.UTF-8", "ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0",
-                        "UBSAN_OPTIONS=print_stacktrace=1", "QTWEBENGINE_DISABLE_SANDBOX=1",
-                        (Installed() / "Lumova").string(), "20230101"});
+  pid_t client =
+      Start("/usr/bin/setpriv",
+            {"--reuid=65534", "--regid=65534", "--clear-groups", "env", "-i",
+             std::string("DISPLAY=") + (display ? display : ""), "HOME=" + home.string(),
+             "XDG_RUNTIME_DIR=" + (home / "run").string(), "PULSE_SERVER=unix:" + (soundFolder / "pulse").string(),
+             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "bus").string(), "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8",
+             "ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0", "UBSAN_OPTIONS=print_stacktrace=1",
+             "QTWEBENGINE_DISABLE_SANDBOX=1", (Installed() / "Lumova").string(), "20230101"});
   ASSERT_GT(client, 0);
-  ASSERT_TRUE(Eventually([&] { return sim.RequestsJson().find("/proxy/user/getUserWorks") != std::string::npos; },
-                         60000))
+  ASSERT_TRUE(
+      Eventually([&] { return sim.RequestsJson().find("/proxy/user/getUserWorks") != std::string::npos; }, 60000))
       << "the student was not logged in: " << sim.RequestsJson();
 
   // The exam: every button the pages offer is taken, and the microphone
@@ -501,15 +499,17 @@ void InstallLifecycleTest::TakeAnExamAsAStudent() {
       uploaded ? 20000 : 0);
   EXPECT_TRUE(told) << "the page shows no upload";
   ASSERT_TRUE(uploaded) << "no recording arrived: " << sim.RequestsJson() << "\nthe client's log:\n"
-                        << RunShell("tail -n 60 '" + testing_support::StudentFolder(Installed(), "Log", kStudent).string() +
+                        << RunShell("tail -n 60 '" +
+                                    testing_support::StudentFolder(Installed(), "Log", kStudent).string() +
                                     "'/*.txt 2>&1")
                         << "\nthe client " << (kill(client, 0) == 0 ? "runs" : "is gone");
   EXPECT_GT(pages, 0) << "the exam pages never offered a button";
   testing_support::WriteBytes(root / "requests.json", sim.RequestsJson());
   testing_support::WriteBytes(root / "voice.py", kVoiceOfFirstUpload);
-  const int voiceBytes = std::atoi(RunShell("python3 '" + (root / "voice.py").string() + "' '" +
-                                            (root / "requests.json").string() + "' '" +
-                                            (root / "voice.mp3").string() + "'").c_str());
+  const int voiceBytes =
+      std::atoi(RunShell("python3 '" + (root / "voice.py").string() + "' '" + (root / "requests.json").string() +
+                         "' '" + (root / "voice.mp3").string() + "'")
+                    .c_str());
   EXPECT_GT(voiceBytes, 1000);
   std::string decoded = RunShell("mpg123 -q -w '" + (root / "voice.wav").string() + "' '" +
                                  (root / "voice.mp3").string() + "' 2>&1 && echo decoded");
@@ -565,9 +565,8 @@ void InstallLifecycleTest::Uninstall() {
   Click(window, 185, 346);  // "残忍卸载(Y)"
 
   // The location: the installed folder, and the start button.
-  QImage location = ShotWhen(window, "e2e_uninstaller_location", [](const QImage& image) {
-    return Near(image.pixelColor(230, 361), kSkinBlue, 12);
-  });
+  QImage location = ShotWhen(window, "e2e_uninstaller_location",
+                             [](const QImage& image) { return Near(image.pixelColor(230, 361), kSkinBlue, 12); });
   EXPECT_GT(DarkPixels(location, QRect(55, 245, 80, 20)), 30) << "软件位置：";
   EXPECT_GT(testing_support::CountColour(location, QColor(0x99, 0x99, 0x99), QRect(57, 274, 440, 20), 60), 50)
       << "the folder in the disabled edit";

@@ -33,8 +33,7 @@ OpenHold::~OpenHold() {
   if (m_wake >= 0) close(m_wake);
 }
 
-bool OpenHold::Start(const std::filesystem::path& mountPoint, pid_t pid, const std::filesystem::path& below,
-                     int nth) {
+bool OpenHold::Start(const std::filesystem::path& mountPoint, pid_t pid, const std::filesystem::path& below, int nth) {
   m_pid = pid;
   m_below = std::filesystem::weakly_canonical(below).string() + "/";
   m_nth = nth;

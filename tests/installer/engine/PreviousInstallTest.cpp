@@ -38,7 +38,8 @@ TEST_F(PreviousInstallTest, AnInstallationUnderTheExecutableNameWithTheBrandIsRe
   EXPECT_TRUE(EntryExists(u"student"));
   EXPECT_FALSE(std::filesystem::exists(Desktop() / "Lumova.desktop"));
   EXPECT_FALSE(std::filesystem::exists(Programs() / "Lumova"));
-  EXPECT_FALSE(std::filesystem::exists(m_dir / "home/.local/share/lumova/Quick Launch/User Pinned/TaskBar/Lumova.desktop"));
+  EXPECT_FALSE(
+      std::filesystem::exists(m_dir / "home/.local/share/lumova/Quick Launch/User Pinned/TaskBar/Lumova.desktop"));
   EXPECT_TRUE(std::filesystem::exists(Programs()));
 }
 

@@ -121,15 +121,16 @@ TEST_F(ZInstallObjTest, InstallsTheTreeIntoTheProjectFolderAndRegistersIt) {
   std::uintmax_t unpacked = 0;
   for (auto& entry : std::filesystem::recursive_directory_iterator(installed)) {
     std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && name != "Lumo考试.desktop" && name != ".PapyraInstall") unpacked += entry.file_size();
+    if (entry.is_regular_file() && name != "Lumo考试.desktop" && name != ".PapyraInstall")
+      unpacked += entry.file_size();
   }
   EXPECT_EQ(size.data, registry::QwordValueBytes(unpacked));
 
   // The links, all starting the installed program and showing the
   // installed icon.
-  for (auto link : {Desktop() / "Lumo考试.desktop", Programs() / "Lumo考试/Lumo考试.desktop",
-                    installed / "Lumo考试.desktop", Programs() / "Lumo考试/卸载Lumo考试.desktop",
-                    m_dir / "autostart/lumova-run-student.desktop"}) {
+  for (auto link :
+       {Desktop() / "Lumo考试.desktop", Programs() / "Lumo考试/Lumo考试.desktop", installed / "Lumo考试.desktop",
+        Programs() / "Lumo考试/卸载Lumo考试.desktop", m_dir / "autostart/lumova-run-student.desktop"}) {
     ASSERT_TRUE(std::filesystem::exists(link)) << link;
     int status = -1;
     std::string report = RunShell("desktop-file-validate '" + link.string() + "' 2>&1", &status);
@@ -137,8 +138,9 @@ TEST_F(ZInstallObjTest, InstallsTheTreeIntoTheProjectFolderAndRegistersIt) {
     EXPECT_NE(ReadBytes(link).find("\nIcon=" + (installed / "icon.png").string() + "\n"), std::string::npos) << link;
   }
   EXPECT_NE(ReadBytes(Desktop() / "Lumo考试.desktop").find("Exec=\"" + program + "\"\n"), std::string::npos);
-  EXPECT_NE(ReadBytes(Programs() / "Lumo考试/卸载Lumo考试.desktop").find("Exec=\"" + (installed / "Uninstall").string()),
-            std::string::npos);
+  EXPECT_NE(
+      ReadBytes(Programs() / "Lumo考试/卸载Lumo考试.desktop").find("Exec=\"" + (installed / "Uninstall").string()),
+      std::string::npos);
 
   // The auto-start value and its autostart entry.
   registry::RegistryKey run;

@@ -77,7 +77,7 @@ class InstallProgramTest : public testing::Test {
   }
   void StartInstalledClientOfAnotherUser() {
     installedClient = *process::Spawn("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                            (dir / "installed" / kClient).string(), "60"});
+                                                           (dir / "installed" / kClient).string(), "60"});
     ASSERT_NE(testing_support::WaitUntilRunning(dir / "installed" / kClient, 10000), 0);
   }
   void EndInstalledClient() {

@@ -30,9 +30,10 @@ class PayloadPackTest : public testing::Test {
   }
   // The archive's entries, one a line, with their Unix modes.
   std::string Entries() {
-    return RunShell("python3 -c 'import sys, zipfile\n"
-                    "for i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, oct(i.external_attr >> 16))' '" +
-                    (dir / "payload.zip").string() + "'");
+    return RunShell(
+        "python3 -c 'import sys, zipfile\n"
+        "for i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, oct(i.external_attr >> 16))' '" +
+        (dir / "payload.zip").string() + "'");
   }
   TempDir dir;
 };
@@ -43,13 +44,16 @@ TEST_F(PayloadPackTest, TheTreeCarriesItsFilesAndItsEmptyFoldersButNothingLeftIn
   // A package a test run unpacked into the build's data folder.
   WriteBytes(dir / "pages/data/1001/main.json", "{}");
   std::string output;
-  ASSERT_EQ(Pack("file\tUninstall\t" PROGRAM_WITH_ORIGIN "\n"
-                 "empty\tLogConfig.txt\n"
-                 "keep\tAudio\nkeep\tHtml/student/data\n"
-                 "tree\tHtml/student\t" + (dir / "pages").string() + "\n"
-                 "require\tUninstall\nrequire\tAudio/\nrequire\tHtml/student/js/exam.js\nrequire\tHtml/student/data/\n",
-                 output),
-            0)
+  ASSERT_EQ(
+      Pack("file\tUninstall\t" PROGRAM_WITH_ORIGIN "\n"
+           "empty\tLogConfig.txt\n"
+           "keep\tAudio\nkeep\tHtml/student/data\n"
+           "tree\tHtml/student\t" +
+               (dir / "pages").string() +
+               "\n"
+               "require\tUninstall\nrequire\tAudio/\nrequire\tHtml/student/js/exam.js\nrequire\tHtml/student/data/\n",
+           output),
+      0)
       << output;
   const std::string entries = Entries();
   for (const char* entry : {"student/ 0o40755", "student/Uninstall 0o100755", "student/LogConfig.txt 0o100644",
@@ -59,8 +63,7 @@ TEST_F(PayloadPackTest, TheTreeCarriesItsFilesAndItsEmptyFoldersButNothingLeftIn
   }
   EXPECT_EQ(entries.find("main.json"), std::string::npos) << entries;
   // Packed again when any packed file changes.
-  EXPECT_NE(testing_support::ReadBytes(dir / "payload.d").find((dir / "pages/js/exam.js").string()),
-            std::string::npos);
+  EXPECT_NE(testing_support::ReadBytes(dir / "payload.d").find((dir / "pages/js/exam.js").string()), std::string::npos);
 }
 
 TEST_F(PayloadPackTest, WhatTheProgramsNeedFailsTheBuildWhenItIsMissingOrLoadsFromElsewhere) {

@@ -99,8 +99,9 @@ namespace {
 
 TEST(SetupProductNames, ComeFromTheSetupConfiguration) {
   CSetupProjectController config;
-  ASSERT_TRUE(config.ParseConfig(
-      "\xEF\xBB\xBF{\"projectname\":\"student\",\"appname\":\"Lumova\",\"brandname\":\"Lumo考试\",\"regpublisher\":\"Pub\"}"));
+  ASSERT_TRUE(
+      config.ParseConfig("\xEF\xBB\xBF{\"projectname\":\"student\",\"appname\":\"Lumova\",\"brandname\":\"Lumo考试\","
+                         "\"regpublisher\":\"Pub\"}"));
   SetupProductNames names = SetupProductNamesFrom(config);
   EXPECT_EQ(names.projectName, CString(u"student"));
   EXPECT_EQ(names.appName, CString(u"Lumova"));

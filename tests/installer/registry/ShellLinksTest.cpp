@@ -23,7 +23,8 @@ TEST(ShellLinks, LinksAreValidDesktopEntriesNamedWithoutTheirSuffix) {
   EXPECT_NE(text.find("\nName=卸载Lumo考试\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nExec=\"" + (dir / "opt dir/student/Lumova").string() + "\"\n"), std::string::npos) << text;
   int status = -1;
-  std::string report = RunShell("desktop-file-validate '" + (dir / "卸载Lumo考试.desktop").string() + "' 2>&1", &status);
+  std::string report =
+      RunShell("desktop-file-validate '" + (dir / "卸载Lumo考试.desktop").string() + "' 2>&1", &status);
   EXPECT_EQ(status, 0) << report;
   EXPECT_FALSE(CreateShellLink(target, u"", u"x.desktop", u"", SW_SHOWNORMAL, 0));
   EXPECT_FALSE(CreateShellLink(target, PathText(dir / "missing"), u"x.desktop", u"", SW_SHOWNORMAL, 0));

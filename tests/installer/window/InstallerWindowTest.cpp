@@ -352,7 +352,8 @@ TEST_F(InstallerWindowTest, TheLicenceScrollBarShowsTheSkinsThumbInEachState) {
   ProbedLicence licence;
   licence.Open(frame.GetHWND());
   CString longText;
-  for (int line = 0; line < 200; ++line) longText += CString(u"第") + testing_support::PathText(std::to_string(line)) + u"条\r\n";
+  for (int line = 0; line < 200; ++line)
+    longText += CString(u"第") + testing_support::PathText(std::to_string(line)) + u"条\r\n";
   licence.Find(u"ui_ctrl_richedit_licenseagreementwnd_content")->SetText(longText);
   QWidget* window = WidgetFromHwnd(licence.GetHWND());
   ProcessEventsFor(300);
@@ -476,8 +477,7 @@ TEST_F(InstallerWindowTest, UnderAWindowManagerEveryPageKeepsItsSizeAgainstAMaxi
   WalkThePages(true, [&](ProbedInstaller& frame, const char* state, int height) {
     const QSize size(560, height);
     // The page's size as the window manager made it, before the request.
-    EXPECT_TRUE(ProcessEventsUntil([&] { return testing_support::ScreenSizeOf(frame.GetHWND()) == size; }))
-        << state;
+    EXPECT_TRUE(ProcessEventsUntil([&] { return testing_support::ScreenSizeOf(frame.GetHWND()) == size; })) << state;
     EXPECT_EQ(testing_support::SizeAfterMaximiseRequest(frame.GetHWND()), size) << state;
     EXPECT_TRUE(ProcessEventsUntil([&] { return frame.Widget()->size() == size; })) << state;
     SaveArtifact(GrabScreenOf(frame.Widget()), std::string("installer_wm_") + state);
@@ -528,8 +528,7 @@ TEST_F(InstallerWindowTest, UnderACompositorEveryPagesShadowFadesFromTheWindowsE
   WalkThePages(false, [&](ProbedInstaller& frame, const char* state, int height) {
     ASSERT_TRUE(ProcessEventsUntil([&] {
       QWidget* shadow = frame.Shadow().ShadowWidget();
-      return frame.Height() == height && shadow != nullptr && shadow->isVisible() &&
-             shadow->height() == height + 54;
+      return frame.Height() == height && shadow != nullptr && shadow->isVisible() && shadow->height() == height + 54;
     })) << state;
     QImage picture;
     const std::string fault = testing_support::WaitForShadowFade(frame.GetHWND(), QSize(560, height), 27, &picture);

@@ -70,9 +70,9 @@ TEST(FileSystem, ListingReportsLinksAsLinksWithoutEnteringThem) {
   ASSERT_TRUE(file::ListDirectory(dir.Path().string(), entries));
   ASSERT_EQ(entries.size(), 3u);
   for (const auto& e : entries) {
-    file::EntryKind expected = e.name == "away" ? file::EntryKind::Symlink
-                               : e.name == "sub"  ? file::EntryKind::Directory
-                                                  : file::EntryKind::File;
+    file::EntryKind expected = e.name == "away"  ? file::EntryKind::Symlink
+                               : e.name == "sub" ? file::EntryKind::Directory
+                                                 : file::EntryKind::File;
     EXPECT_EQ(e.kind, expected) << e.name;
   }
   EXPECT_FALSE(file::ListDirectory((dir / "none").string(), entries));

@@ -45,9 +45,10 @@ TEST(IsAddressLiteral, KnowsAddressesFromNames) {
     const char* host;
     bool address;
   } cases[] = {
-      {"127.0.0.1", true},      {"192.168.1.20", true}, {"::1", true},         {"fe80::1:2", true},
-      {"localhost", false},     {"exam.school", false}, {"192.168.1", false}, {"192.168.1.256", false},
-      {"1.2.3.4.example", false}, {"", false},          {"[::1]", false},
+      {"127.0.0.1", true},  {"192.168.1.20", true},   {"::1", true},
+      {"fe80::1:2", true},  {"localhost", false},     {"exam.school", false},
+      {"192.168.1", false}, {"192.168.1.256", false}, {"1.2.3.4.example", false},
+      {"", false},          {"[::1]", false},
   };
   for (const Case& c : cases) EXPECT_EQ(http::IsAddressLiteral(c.host), c.address) << c.host;
 }

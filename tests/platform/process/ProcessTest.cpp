@@ -322,8 +322,8 @@ TEST(NamedMutex, TheHoldersUserIsKnownFromTheKernel) {
     TempDir dir;
     chmod(dir.Path().c_str(), 0777);
     const std::string ready = (dir / "ready").string();
-    pid_t holder = StartRaw("/usr/bin/setpriv",
-                            {"--reuid=65534", "--regid=65534", "--clear-groups", PeerPath(), "hold-mutex", name, ready});
+    pid_t holder = StartRaw("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", PeerPath(),
+                                                 "hold-mutex", name, ready});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -334,12 +334,13 @@ TEST(NamedMutex, TheHoldersUserIsKnownFromTheKernel) {
   }
   // A socket bound under the name by other means is its maker's.
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address {};
+  sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const std::string full = "lumova.mutex/" + name;
   full.copy(address.sun_path + 1, sizeof(address.sun_path) - 1);
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address),
-                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + full.size())), 0);
+                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + full.size())),
+            0);
   EXPECT_TRUE(process::NamedMutex::Exists(name));
   EXPECT_EQ(process::NamedMutex::HolderUid(name), std::optional<uid_t>(geteuid()));
   close(fd);

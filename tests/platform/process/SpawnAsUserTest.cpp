@@ -112,10 +112,10 @@ TEST_F(SpawnAsUserTest, TheInvokingUserIsNamedByPkexecOrSudo) {
       {"65534", nullptr, kNobody},
       {nullptr, "65534", kNobody},
       {"65534", "0", kNobody},
-      {"0", nullptr, std::nullopt},         // root itself asked: nobody to act for
+      {"0", nullptr, std::nullopt},  // root itself asked: nobody to act for
       {"abc", nullptr, std::nullopt},
       {"", nullptr, std::nullopt},
-      {"65534x", "65534", kNobody},         // an unusable PKEXEC_UID leaves SUDO_UID
+      {"65534x", "65534", kNobody},           // an unusable PKEXEC_UID leaves SUDO_UID
       {"2147480000", nullptr, std::nullopt},  // no such user
       {nullptr, nullptr, std::nullopt},
   };

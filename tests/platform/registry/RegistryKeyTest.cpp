@@ -53,7 +53,8 @@ TEST_F(RegistryKeyTest, EveryValueTypeSurvivesAReopenWithItsBytesAndOrder) {
     EXPECT_EQ(values[i].type, cases[i].type);
     EXPECT_EQ(values[i].data, cases[i].data);
   }
-  std::string file = ReadBytes(m_dir / "registry/HKLM/Software/Microsoft/Windows/CurrentVersion/Uninstall/student/.values");
+  std::string file =
+      ReadBytes(m_dir / "registry/HKLM/Software/Microsoft/Windows/CurrentVersion/Uninstall/student/.values");
   EXPECT_NE(file.find("\"EstimatedSize\"=qword:0000000008370b6d\n"), std::string::npos) << file;
   EXPECT_NE(file.find("\"Flags\"=dword:80000001\n"), std::string::npos) << file;
 }

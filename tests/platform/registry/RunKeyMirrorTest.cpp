@@ -29,7 +29,8 @@ TEST_F(RunKeyMirrorTest, RunValuesBecomeValidAutostartEntriesAndGoWithTheirValue
   EXPECT_NE(ReadBytes(student).find("Exec=\"/opt/lumo dir/student/Lumova\"\n"), std::string::npos);
   EXPECT_NE(ReadBytes(tool).find("Exec=\"/opt/x/tool\" \"-a\" \"b\"\n"), std::string::npos);
   int status = -1;
-  std::string report = RunShell("desktop-file-validate '" + student.string() + "' '" + tool.string() + "' 2>&1", &status);
+  std::string report =
+      RunShell("desktop-file-validate '" + student.string() + "' '" + tool.string() + "' 2>&1", &status);
   EXPECT_EQ(status, 0) << report;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir / "autostart"), {}), 2);
 

@@ -87,9 +87,9 @@ TEST(VersionRecord, CorruptedFilesNeverReadOutOfBounds) {
     std::string copy = own;
     for (int k = 0; k < 8; ++k) {
       size_t region = random() % 3;
-      size_t at = region == 0 ? random() % 64
-                : region == 1 ? own.size() - 1 - random() % 4096
-                              : note - 12 + random() % 64;
+      size_t at = region == 0   ? random() % 64
+                  : region == 1 ? own.size() - 1 - random() % 4096
+                                : note - 12 + random() % 64;
       copy[at] = static_cast<char>(random());
     }
     WriteBytes(dir / "copy", copy);

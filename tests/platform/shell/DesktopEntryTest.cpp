@@ -20,7 +20,9 @@ TEST(DesktopEntry, ExecQuotesEveryArgumentAndEscapesWhatTheFormatReserves) {
   const Case cases[] = {
       {"/opt/lumo/student/Lumova", {}, "\"/opt/lumo/student/Lumova\""},
       {"/opt/a b/考试", {"AppPath=/x y"}, "\"/opt/a b/考试\" \"AppPath=/x y\""},
-      {"/p", {"100%", "$HOME", "`id`", "say \"hi\""}, "\"/p\" \"100%%\" \"\\\\$HOME\" \"\\\\`id\\\\`\" \"say \\\\\"hi\\\\\"\""},
+      {"/p",
+       {"100%", "$HOME", "`id`", "say \"hi\""},
+       "\"/p\" \"100%%\" \"\\\\$HOME\" \"\\\\`id\\\\`\" \"say \\\\\"hi\\\\\"\""},
       {"/p", {"a\\b"}, "\"/p\" \"a\\\\\\\\b\""},
   };
   testing_support::TempDir dir;

@@ -104,8 +104,8 @@ TEST_F(UserFilesTest, ALinkGoesOnlyWhereTheStudentMayWriteAndIsTheirs) {
   struct Case {
     const char* setup;
     std::function<void()> prepare;
-    std::string desktop;    // what the student's settings name
-    bool written;           // the link is on that desktop, the student's
+    std::string desktop;  // what the student's settings name
+    bool written;         // the link is on that desktop, the student's
   };
   const Case cases[] = {
       {"the desktop user-dirs.dirs names",
@@ -116,7 +116,9 @@ TEST_F(UserFilesTest, ALinkGoesOnlyWhereTheStudentMayWriteAndIsTheirs) {
        },
        (home / "桌面").string(), true},
       {"user-dirs.dirs names a folder only root may enter",
-       [&] { StudentFile(home / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + (dir / "rootonly").string() + "\"\n"); },
+       [&] {
+         StudentFile(home / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + (dir / "rootonly").string() + "\"\n");
+       },
        (dir / "rootonly").string(), false},
       {"the desktop is a link to a folder of root's",
        [&] {

@@ -25,12 +25,13 @@ class UserFoldersTest : public ::testing::Test {
   }
   void TearDown() override {
     for (auto& [name, value] : m_saved) {
-      if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
+      if (value) setenv(name, value->c_str(), 1);
+      else unsetenv(name);
     }
   }
 
-  static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "SUDO_UID", "PKEXEC_UID",
-                                           "LUMOVA_APPLICATIONS_DIR", "LUMOVA_AUTOSTART_DIR"};
+  static constexpr const char* kNames[] = {"HOME",       "XDG_CONFIG_HOME",         "XDG_DATA_HOME",       "SUDO_UID",
+                                           "PKEXEC_UID", "LUMOVA_APPLICATIONS_DIR", "LUMOVA_AUTOSTART_DIR"};
   std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
   testing_support::TempDir m_home;
 };

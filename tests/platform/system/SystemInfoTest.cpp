@@ -46,8 +46,8 @@ TEST(SystemInfo, UtcBreakdown) {
   for (const auto& c : cases) {
     sys::DateTime t = sys::UtcDateTime(c.ms);
     EXPECT_EQ(std::make_tuple(t.year, t.month, t.day, t.hour, t.minute, t.second, t.milliseconds),
-              std::make_tuple(c.expected.year, c.expected.month, c.expected.day, c.expected.hour,
-                              c.expected.minute, c.expected.second, c.expected.milliseconds))
+              std::make_tuple(c.expected.year, c.expected.month, c.expected.day, c.expected.hour, c.expected.minute,
+                              c.expected.second, c.expected.milliseconds))
         << c.ms;
   }
   std::int64_t now = sys::UnixTimeSeconds();
@@ -59,8 +59,8 @@ TEST(SystemInfo, GuidsAreRandomVersionFour) {
   for (int i = 0; i < 50; ++i) {
     auto guid = sys::CreateGuid();
     ASSERT_TRUE(guid);
-    EXPECT_EQ(guid->data3 >> 12, 4);          // version 4
-    EXPECT_EQ(guid->data4[0] & 0xC0, 0x80);   // RFC 4122 variant
+    EXPECT_EQ(guid->data3 >> 12, 4);         // version 4
+    EXPECT_EQ(guid->data4[0] & 0xC0, 0x80);  // RFC 4122 variant
     firsts.insert(guid->data1);
   }
   EXPECT_GT(firsts.size(), 45u);

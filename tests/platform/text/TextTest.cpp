@@ -10,8 +10,8 @@ namespace {
 
 // Python's codecs are the reference for what the conversions must produce.
 std::string PythonEncode(const std::string& utf8Literal, const std::string& codec) {
-  return RunShell("python3 -c 'import sys; sys.stdout.buffer.write(\"" + utf8Literal +
-                  "\".encode(\"" + codec + "\", \"replace\"))'");
+  return RunShell("python3 -c 'import sys; sys.stdout.buffer.write(\"" + utf8Literal + "\".encode(\"" + codec +
+                  "\", \"replace\"))'");
 }
 
 TEST(TextCodec, Utf8RoundTripsIncludingSurrogatePairsAndZeros) {
@@ -24,7 +24,9 @@ TEST(TextCodec, Utf8RoundTripsIncludingSurrogatePairsAndZeros) {
 }
 
 TEST(TextCodec, MalformedUtf8BecomesReplacementCharacter) {
-  EXPECT_EQ(text::Utf16FromUtf8("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(text::Utf16FromUtf8("a\xFF"
+                                "b"),
+            u"a\uFFFDb");
   EXPECT_EQ(text::Utf16FromUtf8("\xE4\xB8"), u"\uFFFD");
   EXPECT_EQ(text::Utf16FromUtf8("\xC0\x80"), u"\uFFFD");  // overlong
 }
@@ -53,7 +55,8 @@ TEST(CStringFormat, PrintfConversions) {
   CString s;
   s.Format(u"%d-%02d-%02d-%02d-%02d-%02d:", 2027, 1, 1, 1, 30, 5);
   EXPECT_EQ(s, u"2027-01-01-01-30-05:");
-  s.Format(u"%s=%S|%hs|%lld|%.2f|%x|%X|%08X|%c|%%", CString(u"中"), "n", std::string("w"), -5LL, 2.5, 255, 255u, 0xABCDu, u'Z');
+  s.Format(u"%s=%S|%hs|%lld|%.2f|%x|%X|%08X|%c|%%", CString(u"中"), "n", std::string("w"), -5LL, 2.5, 255, 255u,
+           0xABCDu, u'Z');
   EXPECT_EQ(s, u"中=n|w|-5|2.50|ff|FF|0000ABCD|Z|%");
   s.Format(u"%5s|%-3s|%.1s", u"ab", u"c", u"xyz");
   EXPECT_EQ(s, u"   ab|c  |x");

@@ -24,8 +24,8 @@
 #include "tests/support/TempDir.h"
 
 using testing_support::GuiTestApp;
-using testing_support::ProcessEventsUntil;
 using testing_support::LinePeer;
+using testing_support::ProcessEventsUntil;
 using testing_support::RunShell;
 
 namespace {
@@ -94,8 +94,8 @@ TEST_F(CrossProcessTest, OurOwnHiddenWindowCarriesItsPropertyOnTheDisplay) {
   std::vector<HWND> found = WindowsWithProperty(name);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], hwnd);  // our own window comes back as our handle
-  std::string xprop = RunShell("xprop -id " + std::to_string(NativeWindowId(hwnd, false)) + " " +
-                               PropertyName() + "_own");
+  std::string xprop =
+      RunShell("xprop -id " + std::to_string(NativeWindowId(hwnd, false)) + " " + PropertyName() + "_own");
   EXPECT_NE(xprop.find("= 42"), std::string::npos) << xprop;
   EXPECT_TRUE(RemoveProp(hwnd, name));
   EXPECT_EQ(GetProp(hwnd, name), 0);
@@ -133,9 +133,7 @@ TEST_F(CrossProcessTest, DockWindowsAreUnmappedAndMappedAgain) {
   LinePeer peer({WINDOW_PEER_PATH, "dock"});
   unsigned long id = WaitReady(peer);
   ASSERT_NE(id, 0u);
-  auto mapState = [&] {
-    return RunShell("xwininfo -id " + std::to_string(id) + " | grep 'Map State'");
-  };
+  auto mapState = [&] { return RunShell("xwininfo -id " + std::to_string(id) + " | grep 'Map State'"); };
   ASSERT_NE(mapState().find("IsViewable"), std::string::npos);
   EXPECT_GE(SetDockWindowsVisible(false), 1);
   EXPECT_NE(mapState().find("IsUnMapped"), std::string::npos) << mapState();

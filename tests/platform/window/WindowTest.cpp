@@ -192,8 +192,8 @@ TEST_F(WindowTest, WorkPostedThroughTheGateWaitsWithThePostedMessagesAndWorkWith
   {
     DispatchGate::Hold hold;
     PostMessage(window.Hwnd(), WM_USER + 10, 1, 0);
-    ASSERT_TRUE(PostToGuiThread([&] { log.push_back("gated " + std::to_string(window.All().size())); },
-                                DispatchGate::Run));
+    ASSERT_TRUE(
+        PostToGuiThread([&] { log.push_back("gated " + std::to_string(window.All().size())); }, DispatchGate::Run));
     ASSERT_TRUE(PostToGuiThread([&] { log.push_back("ungated"); }, kNoGate));
     ASSERT_TRUE(ProcessEventsUntil([&] { return !log.empty(); }));
     EXPECT_EQ(log, std::vector<std::string>{"ungated"});

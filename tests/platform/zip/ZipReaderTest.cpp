@@ -34,10 +34,12 @@ TEST(ZipReader, AnArchiveInMemoryReadsLikeOneOnDisk) {
   EXPECT_FALSE(entry.isFolder);
   EXPECT_EQ(entry.uncompressedSize, 600u);
   std::string content;
-  ASSERT_TRUE(archive.ExtractCurrent([&](const char* data, size_t size) {
-    content.append(data, size);
-    return true;
-  }, 64));
+  ASSERT_TRUE(archive.ExtractCurrent(
+      [&](const char* data, size_t size) {
+        content.append(data, size);
+        return true;
+      },
+      64));
   EXPECT_EQ(content.size(), 600u);
   ASSERT_TRUE(archive.ReadEntry(0, entry)) << "going back starts again from the first entry";
   EXPECT_TRUE(entry.isFolder);

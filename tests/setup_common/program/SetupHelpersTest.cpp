@@ -51,7 +51,9 @@ TEST(SetupText, ByteOrderMarkAndAnsiConversion) {
   EXPECT_EQ(AnsiFromUtf8Text(nullptr), "");
   // "中" is D6 D0 in GBK.
   EXPECT_EQ(AnsiFromUtf8SkipBom("\xEF\xBB\xBF\xE4\xB8\xAD"), "\xD6\xD0");
-  EXPECT_EQ(AnsiFromUtf8Text("\xEF\xBB\xBF" "a"), "?a");  // the mark is kept and has no GBK form
+  EXPECT_EQ(AnsiFromUtf8Text("\xEF\xBB\xBF"
+                             "a"),
+            "?a");  // the mark is kept and has no GBK form
 
   TempDir dir;
   testing_support::WriteBytes(dir / "p.json", "\xEF\xBB\xBF{\"a\":\"\xE4\xB8\xAD\"}");

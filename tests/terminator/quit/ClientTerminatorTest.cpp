@@ -139,8 +139,6 @@ TEST_F(ClientTerminatorTest, GivesTheDockBackWhetherOrNotItStarted) {
   }
 }
 
-TEST(ClientTerminatorName, IsTheInstalledClientsExecutable) {
-  EXPECT_EQ(kClientExeName, u"Lumova");
-}
+TEST(ClientTerminatorName, IsTheInstalledClientsExecutable) { EXPECT_EQ(kClientExeName, u"Lumova"); }
 
 }  // namespace

@@ -35,9 +35,9 @@ namespace fs = std::filesystem;
 using process::NamedMutex;
 using testing_support::ProcessRunning;
 using testing_support::RunShell;
+using testing_support::TempDir;
 using testing_support::WaitUntilGone;
 using testing_support::WaitUntilRunning;
-using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 const std::string kId = std::to_string(getpid());
@@ -81,7 +81,7 @@ class UninstallProgramTest : public testing::Test {
   void StartInstalledClientOfAnotherUser() {
     fs::copy_file("/bin/sleep", dir / "lumo" / kProject);
     installedClient = *process::Spawn("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                            (dir / "lumo" / kProject).string(), "60"});
+                                                           (dir / "lumo" / kProject).string(), "60"});
     ASSERT_NE(WaitUntilRunning(dir / "lumo" / kProject, 10000), 0);
   }
   static CString Text(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
@@ -95,7 +95,8 @@ class UninstallProgramTest : public testing::Test {
       if (pid_t left = ProcessRunning(folder / "Uninstall")) kill(left, SIGKILL);
     }
     for (const auto& [name, value] : saved) {
-      if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
     }
   }
 

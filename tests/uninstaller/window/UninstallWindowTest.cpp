@@ -128,7 +128,8 @@ TEST_F(UninstallWindowTest, WithoutTheProductsEntryABoxSaysSoAndTheWizardQuits) 
     EXPECT_FALSE(probed) << "the wizard stayed";
     EXPECT_EQ(answer.answered, 1);
     EXPECT_TRUE(answer.shown.startsWith(QString::fromUtf16(u"Lumova卸载程序|"))) << answer.shown.toStdString();
-    EXPECT_TRUE(answer.shown.contains(QString::fromUtf16(u"没有找到Lumova的安装信息，无法卸载。"))) << answer.shown.toStdString();
+    EXPECT_TRUE(answer.shown.contains(QString::fromUtf16(u"没有找到Lumova的安装信息，无法卸载。")))
+        << answer.shown.toStdString();
   }
 }
 
@@ -146,8 +147,9 @@ TEST_F(UninstallWindowTest, ProgressMessagesThenTheEndStateOnly) {
     int width;
     const char16_t* text;
   };
-  for (const Case& c : {Case{5, 10, 225, u"已完成50%了，请稍等一下下哦^_^"}, Case{10, 10, 443, u"已完成100%了，请稍等一下下哦^_^"},
-                        Case{1, 3, 150, u"已完成33%了，请稍等一下下哦^_^"}}) {
+  for (const Case& c :
+       {Case{5, 10, 225, u"已完成50%了，请稍等一下下哦^_^"}, Case{10, 10, 443, u"已完成100%了，请稍等一下下哦^_^"},
+        Case{1, 3, 150, u"已完成33%了，请稍等一下下哦^_^"}}) {
     ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_PROGRESS, c.done, c.total);
     ProcessEventsFor(50);
     EXPECT_EQ(bar->GetFill()->GetFixedWidth(), c.width);
@@ -246,11 +248,10 @@ TEST_F(UninstallWindowTest, ReturnOnTheEndPageEndsTheWizardThroughItsFocusedConf
   fs::create_directories(copy.parent_path());
   fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
   Set(kReturnChild, "1");
-  const std::optional<pid_t> child =
-      process::Spawn(copy.string(), {"--gtest_filter=" + std::string(testing::UnitTest::GetInstance()
-                                                                         ->current_test_info()
-                                                                         ->test_suite_name()) +
-                                         "." + testing::UnitTest::GetInstance()->current_test_info()->name()});
+  const std::optional<pid_t> child = process::Spawn(
+      copy.string(),
+      {"--gtest_filter=" + std::string(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "." +
+       testing::UnitTest::GetInstance()->current_test_info()->name()});
   ASSERT_TRUE(child.has_value());
   int status = -1;
   ASSERT_TRUE(process::WaitForChild(*child, 60000, &status));

@@ -37,9 +37,8 @@ TEST(UpdateParsing, DescriptionsMissingAPartGiveZeroAndKeepWhatWasRead) {
   EXPECT_EQ(noList.setupPackUrl, u"u");
 
   UpdateInfo nested;
-  EXPECT_EQ(ParseVersionDescription(
-                u"<r><x><Header Version='2.0'/></x><SetupPackURL/><UpdateDescribeList/></r>", nested),
-            0);
+  EXPECT_EQ(
+      ParseVersionDescription(u"<r><x><Header Version='2.0'/></x><SetupPackURL/><UpdateDescribeList/></r>", nested), 0);
   UpdateInfo illFormed;
   EXPECT_EQ(ParseVersionDescription(u"<r><Header Version='2.0'/>", illFormed), 0);
   UpdateInfo empty;
@@ -91,8 +90,12 @@ TEST(UpdateParsing, UpdateKinds) {
   info.version = u"1.3.56.0";
   info.lowestVersion = u"1.3.50.0";
   const KindCase cases[] = {
-      {u"1.3.55.0", kOptionalUpdate}, {u"1.3.49.9", kForcedUpdate}, {u"1.3.56.0", kNoUpdate},
-      {u"1.4.0.0", kNoUpdate},        {u"", kNoUpdate},             {u"1.03.055.00", kOptionalUpdate},
+      {u"1.3.55.0", kOptionalUpdate},
+      {u"1.3.49.9", kForcedUpdate},
+      {u"1.3.56.0", kNoUpdate},
+      {u"1.4.0.0", kNoUpdate},
+      {u"", kNoUpdate},
+      {u"1.03.055.00", kOptionalUpdate},
   };
   for (const KindCase& c : cases) {
     EXPECT_EQ(CompareVersions(info, c.current), c.kind);

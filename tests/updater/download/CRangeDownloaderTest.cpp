@@ -123,8 +123,8 @@ TEST_F(CRangeDownloaderTest, NoFileGrowsBeyondItsListedOrAnnouncedSize) {
   const std::string flood = "flood:" + std::to_string(kFlood);
   struct Case {
     const char* name;
-    std::string fault;    // "" for none
-    INT64 listed;         // -1: no listed size
+    std::string fault;  // "" for none
+    INT64 listed;       // -1: no listed size
     int result;
     std::size_t largest;  // the most the file may hold afterwards
   };
@@ -187,7 +187,7 @@ TEST_F(CRangeDownloaderTest, ABrokenConnectionIsResumedWithARangeFromTheFilesEnd
 
 struct ReplyCase {
   const char* name;
-  const char* fault;      // for the GET after a first cut at 100000 bytes
+  const char* fault;  // for the GET after a first cut at 100000 bytes
   int result;
   std::size_t bytesInFile;
 };

@@ -45,13 +45,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ScopedVariable;
 using testing_support::ClickWindow;
 using testing_support::FindWindow;
 using testing_support::PixelOf;
 using testing_support::ReadBytes;
 using testing_support::RunShell;
 using testing_support::SaveWindowShot;
+using testing_support::ScopedVariable;
 using testing_support::TempDir;
 using testing_support::UpdateServer;
 using testing_support::WaitUntilGone;
@@ -138,8 +138,8 @@ class UpdateEndToEndTest : public testing::Test {
     registry::RegistryKey settings;
     ASSERT_TRUE(settings.Create(registry::Hive::LocalMachine, http::kMachineProxyKeyPath));
     ASSERT_TRUE(settings.SetValue(u"ProxyEnable", REG_DWORD, std::string("\x01\0\0\0", 4)));
-    ASSERT_TRUE(settings.SetString(u"ProxyServer", CString(text::Utf16FromUtf8("127.0.0.1:" +
-                                                                                std::to_string(server.Port())))));
+    ASSERT_TRUE(
+        settings.SetString(u"ProxyServer", CString(text::Utf16FromUtf8("127.0.0.1:" + std::to_string(server.Port())))));
     PlantTheStudentsOffer();
   }
 
@@ -280,8 +280,9 @@ class UpdateEndToEndTest : public testing::Test {
   std::string Window(const std::string& size = "560x400") {
     std::string id = FindWindow(kTitle, size, 30000);
     if (id.empty()) {
-      ADD_FAILURE() << "no window; windows: " << testing_support::RunShell("xdotool search --name . getwindowname %@ 2>&1")
-                    << "\nprocesses: " << testing_support::RunShell("ps -ef | grep -v grep | grep -E 'Update|xdotool|import'");
+      ADD_FAILURE() << "no window; windows: "
+                    << testing_support::RunShell("xdotool search --name . getwindowname %@ 2>&1") << "\nprocesses: "
+                    << testing_support::RunShell("ps -ef | grep -v grep | grep -E 'Update|xdotool|import'");
     }
     return id;
   }
@@ -386,7 +387,9 @@ class UpdateEndToEndTest : public testing::Test {
     return true;
   }
 
-  bool AllOld() { return ReadBytes(install / "data/settings.txt") == "old settings" && !fs::exists(install / "bin/helper"); }
+  bool AllOld() {
+    return ReadBytes(install / "data/settings.txt") == "old settings" && !fs::exists(install / "bin/helper");
+  }
 
   // The button the window's page shows, read from one picture of it: the
   // middle one (a forced offer's "立即更新", or "确定" without an update),
@@ -455,11 +458,19 @@ class UpdateEndToEndTest : public testing::Test {
       WriteBytes(tree / file.path, file.bytes);
       fs::permissions(tree / file.path, static_cast<fs::perms>(file.mode));
     }
-    package = "#!/bin/sh\n"
-              "touch '" + (dir / "package-runs").string() + "'\n"
-              "while [ -e '" + hold.string() + "' ]; do sleep 0.05; done\n"
-              "cp -pR '" + tree.string() + "/.' '" + install.string() + "/'\n"
-              "id -u > '" + (dir / "ran").string() + "'\n";
+    package =
+        "#!/bin/sh\n"
+        "touch '" +
+        (dir / "package-runs").string() +
+        "'\n"
+        "while [ -e '" +
+        hold.string() +
+        "' ]; do sleep 0.05; done\n"
+        "cp -pR '" +
+        tree.string() + "/.' '" + install.string() +
+        "/'\n"
+        "id -u > '" +
+        (dir / "ran").string() + "'\n";
     packageMd5 = Md5(package);
     WriteBytes(dir / "www" / "pkg" / "setup.sh", package);
   }
@@ -506,7 +517,8 @@ TEST_F(UpdateEndToEndTest, CommandWordsAnswerByExitCodeWithoutAWindowThroughTheP
     // Both words on one line: the forced-update question is answered.
     EXPECT_EQ(RunCommand({"Cmd_IsHasNewVersion", "Cmd_IsNeedForceUpdata"}), c.needForce);
     // The description came through the proxy, under its real address.
-    EXPECT_NE(server.Log().find("\"path\": \"/" + kDocuments + "/update.xml\", \"query\": \"\", \"range\": null, "
+    EXPECT_NE(server.Log().find("\"path\": \"/" + kDocuments +
+                                "/update.xml\", \"query\": \"\", \"range\": null, "
                                 "\"proxied\": true"),
               std::string::npos);
   }
@@ -627,8 +639,8 @@ TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAReplacementLeavesItAllNewAfterTheN
   // The worker renames the journal into place first, then each file; before
   // the journal goes it has unlinked once per staged file and the journal's
   // draft.
-  const int changed = static_cast<int>(std::count_if(published.begin(), published.end(),
-                                                     [](const Published& f) { return f.changed; }));
+  const int changed =
+      static_cast<int>(std::count_if(published.begin(), published.end(), [](const Published& f) { return f.changed; }));
   const char* renames = "rename,renameat,renameat2";
   const KillCase cases[] = {
       {"while the files download", nullptr, 0, false, false},
@@ -655,9 +667,9 @@ TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAReplacementLeavesItAllNewAfterTheN
         // Traced programs cannot look for leaks.
         ScopedVariable asan("ASAN_OPTIONS", std::string("detect_leaks=0"));
         if (c.syscalls) {
-          relocated = StartInteractive({"-f", "-qq", "-o", "/dev/null", "-e",
-                                        std::string("inject=") + c.syscalls + ":signal=SIGKILL:when=" +
-                                            std::to_string(c.nth)});
+          relocated =
+              StartInteractive({"-f", "-qq", "-o", "/dev/null", "-e",
+                                std::string("inject=") + c.syscalls + ":signal=SIGKILL:when=" + std::to_string(c.nth)});
         } else {
           server.Fault("/update/files/bin/helper", "stall:60000", 1);
           relocated = StartInteractive();
@@ -720,8 +732,8 @@ TEST_F(UpdateEndToEndTest, AKillAtEachStageOfAnOptionalPackageLeavesItAllNewAfte
       ScopedVariable asan("ASAN_OPTIONS", std::string("detect_leaks=0"));
       if (c.kill == Kill::Downloaded) {
         // The worker's first rename moves the whole download to its name.
-        relocated = StartInteractive({"-f", "-qq", "-o", "/dev/null", "-e",
-                                      "inject=rename,renameat,renameat2:signal=SIGKILL:when=1"});
+        relocated = StartInteractive(
+            {"-f", "-qq", "-o", "/dev/null", "-e", "inject=rename,renameat,renameat2:signal=SIGKILL:when=1"});
       } else {
         if (c.kill == Kill::WhileDownloading) server.Fault("/pkg/setup.sh", "stall:60000", 1);
         relocated = StartInteractive();
@@ -823,8 +835,8 @@ TEST_F(UpdateEndToEndTest, StudentsFilesAreNeitherScannedNorWritten) {
   chown((install / "theirs").c_str(), kNobody, kNobody);
   WriteBytes(dir / "www/update/files/evil", "root's now");
   std::string list = ReadBytes(dir / "www" / kDocuments / "LumoExam.xml");
-  for (const char* into : {"student\\examdata\\u65534\\exam_1001.zip", "student\\Html\\student\\data\\evil",
-                           "student\\Audio\\evil"}) {
+  for (const char* into :
+       {"student\\examdata\\u65534\\exam_1001.zip", "student\\Html\\student\\data\\evil", "student\\Audio\\evil"}) {
     list.insert(list.find("</FileList>"), "<File FullPathName=\"" + std::string(into) + "\" MD5=\"" +
                                               Md5("root's now") + "\" DownUrl=\"" + kDefaultServer +
                                               "/files/evil\" Size=\"10\"/>\r\n");

@@ -26,7 +26,7 @@ TEST(LocalFileScan, ScansTheTreeWithoutTheClientsFolders) {
   auto root = dir / "lumo";
   WriteBytes(root / "Lumova", "program");
   WriteBytes(root / ".hidden", "h");
-  WriteBytes(root / "sub" / "Html" / "deep.txt", "d");  // only the root's Html is skipped
+  WriteBytes(root / "sub" / "Html" / "deep.txt", "d");      // only the root's Html is skipped
   WriteBytes(root / "sub" / "examdata" / "deep.txt", "d");  // and only the data folders of the root
   for (const char* skipped : {"Audio", "Down", "Html", "Log", "NetImg", "examdata", "Html/student/data", ".git"}) {
     WriteBytes(root / skipped / "x.txt", "x");
@@ -41,7 +41,8 @@ TEST(LocalFileScan, ScansTheTreeWithoutTheClientsFolders) {
   std::sort(paths.begin(), paths.end());
   EXPECT_EQ(paths, (std::vector<std::string>{"lumo/.hidden", "lumo/Lumova", "lumo/html/y.txt", "lumo/sub/Html/deep.txt",
                                              "lumo/sub/examdata/deep.txt"}));
-  auto program = std::find_if(list.begin(), list.end(), [](const UpdateFileInfo& i) { return i.path == u"lumo/Lumova"; });
+  auto program =
+      std::find_if(list.begin(), list.end(), [](const UpdateFileInfo& i) { return i.path == u"lumo/Lumova"; });
   ASSERT_NE(program, list.end());
   EXPECT_EQ(testing_support::Utf8(program->md5), Md5HexOfBuffer("program", 7));
 }
@@ -72,7 +73,8 @@ TEST(LocalFileScan, WhatIsNotRootsIsNeitherWalkedNorRead) {
     return list;
   });
   // Reading the 50 GB files would take far longer than this.
-  ASSERT_EQ(scanned.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the scan read what is not root's";
+  ASSERT_EQ(scanned.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+      << "the scan read what is not root's";
   std::vector<UpdateFileInfo> list = scanned.get();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].path, u"lumo/Lumova");
@@ -111,7 +113,8 @@ TEST(LocalFileScan, ListPathsMustStayInsideTheInstallation) {
 }
 
 TEST(LocalFileScan, DiffKeepsTheRemoteOrderAndComparesDigestsExactly) {
-  std::vector<UpdateFileInfo> local = {{u"lumo/a", u"aa", u"", 0}, {u"lumo/b", u"bb", u"", 0}, {u"lumo/only", u"x", u"", 0}};
+  std::vector<UpdateFileInfo> local = {
+      {u"lumo/a", u"aa", u"", 0}, {u"lumo/b", u"bb", u"", 0}, {u"lumo/only", u"x", u"", 0}};
   std::vector<UpdateFileInfo> remote = {
       {u"lumo\\c", u"cc", u"u3", 0}, {u"lumo\\a", u"aa", u"u1", 0}, {u"lumo\\b", u"BB", u"u2", 0}};
   std::vector<UpdateFileInfo> out;

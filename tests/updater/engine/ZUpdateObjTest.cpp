@@ -178,8 +178,8 @@ class ZUpdateObjTest : public testing::Test {
   // forced file-by-file path, for the process end).
   void RunUpdate() {
     engine.Start(window.hwnd);
-    ASSERT_TRUE(testing_support::ProcessEventsUntil(
-        [this] { return window.Done() || !engine.endedWith.empty(); }, 60000));
+    ASSERT_TRUE(
+        testing_support::ProcessEventsUntil([this] { return window.Done() || !engine.endedWith.empty(); }, 60000));
     testing_support::ProcessEventsFor(100);
   }
 
@@ -293,7 +293,11 @@ TEST_F(ZUpdateObjTest, OneFileThatFailsLeavesTheWholeInstallationAsItWas) {
 
 TEST_F(ZUpdateObjTest, NewProgramsAreExecutableAndReplacedFilesKeepTheirMode) {
   WriteDescription("1.4.0.0", "3");
-  std::string elf = std::string("\x7F" "ELF", 4) + "binary";
+  std::string elf = std::string(
+                        "\x7F"
+                        "ELF",
+                        4) +
+                    "binary";
   WriteServedFile("files/tool", elf);
   WriteServedFile("files/run.sh", "#!/bin/sh\n");
   WriteServedFile("files/data.txt", "#not a script");
@@ -306,10 +310,11 @@ TEST_F(ZUpdateObjTest, NewProgramsAreExecutableAndReplacedFilesKeepTheirMode) {
   auto mode = [](const fs::path& path) { return fs::status(path).permissions(); };
   using fs::perms;
   EXPECT_EQ(mode(install / "a.txt"), perms::owner_read | perms::owner_write);
-  EXPECT_EQ(mode(install / "bin" / "tool"), perms::owner_all | perms::group_read | perms::group_exec |
-                                                 perms::others_read | perms::others_exec);
+  EXPECT_EQ(mode(install / "bin" / "tool"),
+            perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec);
   EXPECT_EQ(mode(install / "run.sh"), mode(install / "bin" / "tool"));
-  EXPECT_EQ(mode(install / "data.txt"), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  EXPECT_EQ(mode(install / "data.txt"),
+            perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
   EXPECT_EQ(mode(install / "bin"), mode(install / "bin" / "tool"));
   EXPECT_EQ(ReadBytes(install / "bin" / "tool"), elf);
 }
@@ -319,8 +324,8 @@ TEST_F(ZUpdateObjTest, ALinkPlantedInAStudentWritableFolderIsNeverWrittenThrough
   fs::create_directories(install / "Html" / "student");
   fs::create_directories(dir / "victim");
   fs::create_directory_symlink(dir / "victim", install / "Html" / "student" / "data");
-  WriteFileList({{"lumo\\a.txt", "files/a.txt", Md5("new a")},
-                 {"lumo\\Html\\student\\data\\h.txt", "files/h.txt", Md5("h")}});
+  WriteFileList(
+      {{"lumo\\a.txt", "files/a.txt", Md5("new a")}, {"lumo\\Html\\student\\data\\h.txt", "files/h.txt", Md5("h")}});
   RunUpdate();
   EXPECT_TRUE(fs::is_empty(dir / "victim"));
   // A path into the students' data folders is refused outright: never
@@ -375,7 +380,8 @@ TEST_F(ZUpdateObjTest, OptionalPackageIsDownloadedAndStartedLikeAForcedOne) {
   EXPECT_EQ(fs::status(WorkFolder() / "Down").permissions(), fs::perms::owner_all);
   fs::path downloaded = WorkFolder() / "Down" / "setup.sh";
   EXPECT_EQ(ReadBytes(downloaded), package);
-  EXPECT_TRUE(testing_support::ProcessEventsUntil([&] { return fs::exists(WorkFolder() / "Down" / "started"); }, 10000));
+  EXPECT_TRUE(
+      testing_support::ProcessEventsUntil([&] { return fs::exists(WorkFolder() / "Down" / "started"); }, 10000));
   EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kOptionalUpdate));
   auto progress = window.Progress();
   ASSERT_FALSE(progress.empty());
@@ -421,7 +427,8 @@ TEST_F(ZUpdateObjTest, ForcedPackageIsStartedOnceComplete) {
   RunUpdate();
   fs::path downloaded = WorkFolder() / "Down" / "setup.sh";
   EXPECT_EQ(ReadBytes(downloaded), package);
-  EXPECT_TRUE(testing_support::ProcessEventsUntil([&] { return fs::exists(WorkFolder() / "Down" / "started"); }, 10000));
+  EXPECT_TRUE(
+      testing_support::ProcessEventsUntil([&] { return fs::exists(WorkFolder() / "Down" / "started"); }, 10000));
   EXPECT_EQ(window.messages.back().wParam, static_cast<WPARAM>(kForcedUpdate));
 }
 

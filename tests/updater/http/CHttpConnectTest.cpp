@@ -67,8 +67,8 @@ TEST_F(CHttpConnectTest, GetReturnsTheBodyFromTheUrlsPort) {
   EXPECT_NE(server.Log().find("\"method\": \"GET\", \"path\": \"/doc.xml\""), std::string::npos);
 
   // Wide form, with the wide header block given.
-  EXPECT_EQ(connection->Request(std::u16string(u"http://127.0.0.1:") + std::u16string(
-                                    text::Utf16FromUtf8(std::to_string(server.Port()))) + u"/doc.xml",
+  EXPECT_EQ(connection->Request(std::u16string(u"http://127.0.0.1:") +
+                                    std::u16string(text::Utf16FromUtf8(std::to_string(server.Port()))) + u"/doc.xml",
                                 1, u"", u"Accept: */*\r\n\r\n"),
             "<FileList/>");
 }

@@ -51,12 +51,15 @@ TEST(RelaunchAsRoot, RootIsHandedTheDisplayAndNothingElseOfTheCallersEnvironment
 TEST(RelaunchAsRoot, TheRelaunchedProgramKeepsTheDisplayAndWhomPkexecActsFor) {
   // pkexec's own choice of the caller's variables goes too.
   const std::vector<std::string> fromPkexec = {
-      "DISPLAY=:91",       "XAUTHORITY=/home/a/.Xauthority", "PKEXEC_UID=1001", "LUMOVA_RELAUNCHED_AS_ROOT=1",
-      "LANG=de_DE.UTF-8",  "LC_NUMERIC=de_DE.UTF-8",         "TERM=xterm",      "SHELL=/home/a/bin/sh",
-      "HOME=/root",        "PATH=/usr/sbin:/usr/bin",        "USER=root",       "http_proxy=http://evil:1"};
-  const std::vector<std::string> expected = {
-      "DISPLAY=:91", "XAUTHORITY=/home/a/.Xauthority", "PKEXEC_UID=1001", "HOME=/root",
-      "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin", "LANG=C.UTF-8"};
+      "DISPLAY=:91",      "XAUTHORITY=/home/a/.Xauthority", "PKEXEC_UID=1001", "LUMOVA_RELAUNCHED_AS_ROOT=1",
+      "LANG=de_DE.UTF-8", "LC_NUMERIC=de_DE.UTF-8",         "TERM=xterm",      "SHELL=/home/a/bin/sh",
+      "HOME=/root",       "PATH=/usr/sbin:/usr/bin",        "USER=root",       "http_proxy=http://evil:1"};
+  const std::vector<std::string> expected = {"DISPLAY=:91",
+                                             "XAUTHORITY=/home/a/.Xauthority",
+                                             "PKEXEC_UID=1001",
+                                             "HOME=/root",
+                                             "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
+                                             "LANG=C.UTF-8"};
   EXPECT_EQ(EnvironmentAfterRelaunch(fromPkexec, "/root"), expected);
 }
 

@@ -59,13 +59,13 @@ class RootNeededTest : public testing::Test {
   // and temporary folder, and the test's bin folder as the only PATH.
   pid_t StartAsStudent(const Program& program) {
     const char* display = std::getenv("DISPLAY");
-    std::optional<pid_t> pid = process::Spawn(
-        "/usr/bin/setpriv",
-        {"--reuid=65534", "--regid=65534", "--clear-groups", "env", "-i",
-         std::string("DISPLAY=") + (display ? display : ""), "HOME=" + (dir / "home").string(),
-         "PATH=" + (dir / "bin").string(), "http_proxy=http://student.proxy:3128",
-         "https_proxy=http://student.proxy:3128", "LANG=C.UTF-8", "TMPDIR=" + (dir / "home").string(),
-         "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0", program.path});
+    std::optional<pid_t> pid =
+        process::Spawn("/usr/bin/setpriv",
+                       {"--reuid=65534", "--regid=65534", "--clear-groups", "env", "-i",
+                        std::string("DISPLAY=") + (display ? display : ""), "HOME=" + (dir / "home").string(),
+                        "PATH=" + (dir / "bin").string(), "http_proxy=http://student.proxy:3128",
+                        "https_proxy=http://student.proxy:3128", "LANG=C.UTF-8", "TMPDIR=" + (dir / "home").string(),
+                        "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0", program.path});
     EXPECT_TRUE(pid.has_value());
     return pid.value_or(-1);
   }
@@ -73,10 +73,16 @@ class RootNeededTest : public testing::Test {
   // A pkexec that writes down what it was asked to run, and with which
   // environment, and ends with `exitCode`.
   void PlantPkexec(int exitCode) {
-    WriteBytes(dir / "bin/pkexec", "#!/bin/sh\n"
-                                   "printf '%s\\n' \"$@\" > " + (dir / "home/argv").string() + "\n"
-                                   "/usr/bin/env > " + (dir / "home/environment").string() + "\n"
-                                   "exit " + std::to_string(exitCode) + "\n");
+    WriteBytes(dir / "bin/pkexec",
+               "#!/bin/sh\n"
+               "printf '%s\\n' \"$@\" > " +
+                   (dir / "home/argv").string() +
+                   "\n"
+                   "/usr/bin/env > " +
+                   (dir / "home/environment").string() +
+                   "\n"
+                   "exit " +
+                   std::to_string(exitCode) + "\n");
     chmod((dir / "bin/pkexec").c_str(), 0755);
   }
 
@@ -129,7 +135,7 @@ TEST_F(RootNeededTest, RightsThatPkexecCouldNotGiveAreToldAsWell) {
     int exitCode;
   };
   const Case cases[] = {
-      {127, true, 1},    // not authorised, or no authentication agent
+      {127, true, 1},     // not authorised, or no authentication agent
       {126, false, 126},  // the student dismissed the question
       {3, false, 3},      // the program's own exit code
   };

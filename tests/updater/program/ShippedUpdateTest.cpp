@@ -25,8 +25,10 @@ namespace {
 std::string RunListingLibraries(const fs::path& program, const std::string& arguments, const TempDir& dir) {
   const std::string asRoot = geteuid() == 0 ? "" : "--map-root-user ";
   // Bounded: a run that went on into a window would wait for a click.
-  return RunShell("timeout 120 unshare " + asRoot + "--mount sh -c 'mount -t tmpfs lumova-test /var/lib && "
-                  "LUMOVA_REGISTRY_ROOT=\"" + (dir / "registry").string() + "\" TMPDIR=\"" + dir.Path().string() +
+  return RunShell("timeout 120 unshare " + asRoot +
+                  "--mount sh -c 'mount -t tmpfs lumova-test /var/lib && "
+                  "LUMOVA_REGISTRY_ROOT=\"" +
+                  (dir / "registry").string() + "\" TMPDIR=\"" + dir.Path().string() +
                   "\" http_proxy=http://127.0.0.1:9 LD_DEBUG=libs \"" + program.string() + "\" " + arguments +
                   "; echo exit=$?' 2>&1");
 }

@@ -29,11 +29,11 @@ namespace fs = std::filesystem;
 using process::NamedMutex;
 using testing_support::FindWindow;
 using testing_support::ProcessRunning;
-using testing_support::SaveWindowShot;
 using testing_support::RunShell;
+using testing_support::SaveWindowShot;
+using testing_support::TempDir;
 using testing_support::WaitUntilGone;
 using testing_support::WaitUntilRunning;
-using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 const std::string kId = std::to_string(getpid());
@@ -70,7 +70,7 @@ class UpdateProgramTest : public testing::Test {
   // Another user's exam client, running from the installation.
   void StartInstalledClientOfAnotherUser() {
     installedClient = *process::Spawn("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                            (dir / "lumo" / kClient).string(), "60"});
+                                                           (dir / "lumo" / kClient).string(), "60"});
     ASSERT_NE(WaitUntilRunning(dir / "lumo" / kClient, 10000), 0);
   }
   void EndInstalledClient() {

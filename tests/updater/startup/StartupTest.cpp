@@ -62,8 +62,8 @@ class CommandAnswerTest : public testing::Test {
   CommandAnswerTest() : server(dir.Path().string()) {
     fs::create_directories(dir / "lumo");
     fs::copy_file(CLIENT_STAND_IN, dir / "lumo" / "Lumova");
-    std::string config = "{\"projectname\":\"student\",\"appname\":\"Lumova\",\"updatedescurl\":\"" +
-                         server.Url("/update.xml") + "\"}";
+    std::string config =
+        "{\"projectname\":\"student\",\"appname\":\"Lumova\",\"updatedescurl\":\"" + server.Url("/update.xml") + "\"}";
     CSetupProjectController::GetInstance()->ParseConfig(config.c_str());
     TheUpdateObj().SetCommandLine(u"Update Cmd_IsHasNewVersion AppPath=" + PathText(dir / "lumo"));
   }
@@ -104,12 +104,13 @@ TEST(RelocateToTemp, CopiesItselfAndProtJsonAndStartsTheCopy) {
   fs::path work = dir / "tmp" / "student";
   EXPECT_TRUE(fs::exists(work / "Update"));
   EXPECT_EQ(ReadBytes(work / "Prot.json"), "{\"AgentUrl\":\"http://a\"}");
-  for (int i = 0; i < 250 && !fs::exists(work / "args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 250 && !fs::exists(work / "args"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(ReadBytes(work / "args"), "AppPath=" + (dir / "install dir").string());
 
   // Started from the work folder itself, it stays.
-  std::string again = "TMPDIR='" + (dir / "tmp").string() + "' '" + (work / "Update").string() +
-                      "' '{\"projectname\":\"student\"}'";
+  std::string again =
+      "TMPDIR='" + (dir / "tmp").string() + "' '" + (work / "Update").string() + "' '{\"projectname\":\"student\"}'";
   EXPECT_EQ(RunShell(again, &status), "continue");
 }
 
@@ -191,8 +192,8 @@ TEST(RelocateToTemp, OurOwnWorkFolderIsNarrowedAndLinksInItAreReplacedNotFollowe
   SharedTempFixture f;
   fs::path work = f.dir / "tmp" / "student";
   fs::create_directory(work);
-  fs::permissions(work, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(work, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   fs::create_symlink(f.dir / "victim", work / "Update");
   fs::create_symlink(f.dir / "victim", work / "Prot.json");
 

@@ -34,8 +34,7 @@ FakeCompositor::~FakeCompositor() {
 }
 
 bool FakeCompositor::IsOwner() const {
-  return m_state->display != nullptr &&
-         XGetSelectionOwner(m_state->display, m_state->selection) == m_state->window;
+  return m_state->display != nullptr && XGetSelectionOwner(m_state->display, m_state->selection) == m_state->window;
 }
 
 }  // namespace testing_support

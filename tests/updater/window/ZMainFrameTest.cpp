@@ -123,9 +123,10 @@ class ZMainFrameTest : public testing::Test {
     fs::create_directories(install);
     fs::copy_file(CLIENT_STAND_IN, install / "Lumova");  // version 1.3.55.0
     WriteBytes(install / "a.txt", "old a");
-    std::string config = "{\"projectname\":\"student\",\"appname\":\"Lumova\",\"brandname\":\"Lumova\","
-                         "\"updatedescurl\":\"" + server.Url("/update.xml") + "\",\"updatefilelisturl\":\"" +
-                         server.Url("/list.xml") + "\"}";
+    std::string config =
+        "{\"projectname\":\"student\",\"appname\":\"Lumova\",\"brandname\":\"Lumova\","
+        "\"updatedescurl\":\"" +
+        server.Url("/update.xml") + "\",\"updatefilelisturl\":\"" + server.Url("/list.xml") + "\"}";
     CSetupProjectController::GetInstance()->ParseConfig(config.c_str());
     WriteBytes(dir / "prot" / "Prot.json", "{\"AgentUrl\":\"" + server.Url("/gateway/v1") + "\"}");
     ProtConfig::GetInstance().LoadFrom(PathText(dir / "prot"));
@@ -133,9 +134,9 @@ class ZMainFrameTest : public testing::Test {
                "{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"brandid\":\"1\",\"mirror\":\"" +
                    server.Url("") + "\",\"key\":\"k\"}}");
     WriteBytes(dir / "www" / "update" / "files" / "a.txt", "new a");
-    WriteBytes(dir / "www" / "list.xml",
-               "<FileList><File FullPathName=\"lumo\\a.txt\" MD5=\"" + Md5HexOfBuffer("new a", 5) +
-                   "\" DownUrl=\"" + kPrefix + "/files/a.txt\" Size=\"5\"/></FileList>");
+    WriteBytes(dir / "www" / "list.xml", "<FileList><File FullPathName=\"lumo\\a.txt\" MD5=\"" +
+                                             Md5HexOfBuffer("new a", 5) + "\" DownUrl=\"" + kPrefix +
+                                             "/files/a.txt\" Size=\"5\"/></FileList>");
     engine.SetCommandLine(u"/tmp/student/Update AppPath=" + PathText(install));
   }
 
@@ -251,20 +252,23 @@ TEST_F(ZMainFrameTest, UpdateNowListsEightLinesRunsTheEngineAndClosesAtItsEnd) {
   ProbedFrame frame(engine);
   std::vector<CString> lines;
   QSize grown;
-  UINT result = RunModal(frame, [&] {
-    frame.Click(u"CButtonUI_立即更新");
-    // The engine's end message may follow soon: read the page as soon as it
-    // shows.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return frame.Widget() == nullptr || frame.Page() == 2; }, 5000));
-    ASSERT_NE(frame.Widget(), nullptr);
-    grown = frame.Widget()->size();
-    for (int i = 0; i < 8; ++i) {
-      CString name;
-      name.Format(u"CLabelUI_更新项:%d", i);
-      lines.push_back(frame.Find(name.GetString())->GetText());
-    }
-    SaveArtifact(GrabScreenOf(frame.Widget()), "update_window_updating");
-  }, 60000);
+  UINT result = RunModal(
+      frame,
+      [&] {
+        frame.Click(u"CButtonUI_立即更新");
+        // The engine's end message may follow soon: read the page as soon as it
+        // shows.
+        ASSERT_TRUE(ProcessEventsUntil([&] { return frame.Widget() == nullptr || frame.Page() == 2; }, 5000));
+        ASSERT_NE(frame.Widget(), nullptr);
+        grown = frame.Widget()->size();
+        for (int i = 0; i < 8; ++i) {
+          CString name;
+          name.Format(u"CLabelUI_更新项:%d", i);
+          lines.push_back(frame.Find(name.GetString())->GetText());
+        }
+        SaveArtifact(GrabScreenOf(frame.Widget()), "update_window_updating");
+      },
+      60000);
   EXPECT_EQ(result, 1u);
   EXPECT_EQ(grown, QSize(560, 460));
   ASSERT_EQ(lines.size(), 8u);
@@ -287,8 +291,8 @@ TEST_F(ZMainFrameTest, ProgressMessagesMoveTheBarAndThePercentage) {
     int width;
     const char16_t* text;
   };
-  const Case cases[] = {{1, 3, 173, u"33%"}, {2, 3, 346, u"67%"}, {3, 3, 515, u"100%"}, {1, 0, 515, u"100%"},
-                        {1, -1, 515, u"100%"}};
+  const Case cases[] = {
+      {1, 3, 173, u"33%"}, {2, 3, 346, u"67%"}, {3, 3, 515, u"100%"}, {1, 0, 515, u"100%"}, {1, -1, 515, u"100%"}};
   for (const Case& c : cases) {
     ::PostMessage(frame.GetHWND(), WM_UPDATE_PROGRESS, c.done, c.total);
     ProcessEventsFor(50);

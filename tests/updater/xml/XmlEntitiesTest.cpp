@@ -19,7 +19,7 @@ TEST(XmlEntities, DecodesNamedAndCharacterReferencesOnly) {
       {u"&#0;", u"&#0;"},
       {u"&#;", u"&#;"},
       {u"a & b", u"a & b"},
-      {u"&am", u"&am"},            // the reference must lie wholly inside the value
+      {u"&am", u"&am"},                  // the reference must lie wholly inside the value
       {u"&#12345678;", u"&#12345678;"},  // more than seven characters
       {u"&#x4E2D;", u"中"},
       {u"&#x1F600;", std::u16string(1, char16_t(0xF600))},  // cut to 16 bits

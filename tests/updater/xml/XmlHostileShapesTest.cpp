@@ -74,8 +74,7 @@ std::vector<Shape> Shapes() {
   shapes.push_back({"deep nesting, well formed", Repeat(u"<a>", kMany) + Repeat(u"</a>", kMany), true, u"", 1, 1});
   shapes.push_back({"deep nesting, never closed", Repeat(u"<a>", kMany), false, u"Root element has sibling",
                     static_cast<int>(kMany), 0});
-  shapes.push_back({"deep nesting, closed only at the top",
-                    u"<r>" + Repeat(u"<a><b>", kMany / 2) + u"</r>", false,
+  shapes.push_back({"deep nesting, closed only at the top", u"<r>" + Repeat(u"<a><b>", kMany / 2) + u"</r>", false,
                     Offset(u"End tag 'r' at offset %d does not match start tag 'b'", 3 + 6 * (kMany / 2) + 1) +
                         Offset(u" at offset %d", 3 + 6 * (kMany / 2) - 3),
                     1, static_cast<int>(kMany)});
@@ -94,8 +93,8 @@ std::vector<Shape> Shapes() {
                     false, u"", 1, static_cast<int>(kMany / 4 - 1)});
   shapes.push_back({"mismatched pairs", u"<r>" + Repeat(u"<a></b>", kMany / 2) + u"</r>", false,
                     u"No start tag for end tag 'b' at offset 6", 1, static_cast<int>(kMany / 2)});
-  shapes.push_back({"a start tag that never ends", u"<a " + Repeat(u"x='1' ", kMany), false,
-                    u"No root element", 0, -1});
+  shapes.push_back(
+      {"a start tag that never ends", u"<a " + Repeat(u"x='1' ", kMany), false, u"No root element", 0, -1});
   shapes.push_back({"a quoted value that never ends", u"<r><a x='" + Repeat(u"y", 4 * kMany), false,
                     u"Element tag at offset 3 unterminated", 1, 0});
   shapes.push_back({"a comment that never ends", u"<r><!--" + Repeat(u"-", 4 * kMany), false,
@@ -120,7 +119,8 @@ TEST(XmlHostileShapes, EveryShapeParsesOrIsRefusedWithItsFirstError) {
       doc.SetDoc(CString(shape.text));
       EXPECT_EQ(doc.Parse(), shape.wellFormed);
       if (shape.result.IsEmpty()) {
-        EXPECT_TRUE(doc.GetResultText().IsEmpty() || !shape.wellFormed) << text::Utf8FromUtf16(doc.GetResultText().Str());
+        EXPECT_TRUE(doc.GetResultText().IsEmpty() || !shape.wellFormed)
+            << text::Utf8FromUtf16(doc.GetResultText().Str());
       } else {
         EXPECT_EQ(doc.GetResultText(), shape.result);
       }
