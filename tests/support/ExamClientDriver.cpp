@@ -13,6 +13,7 @@
 
 #include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
+#include "platform/window/NativeWindow.h"
 #include "platform/window/WindowEnum.h"
 #include "platform/window/WindowPlacement.h"
 #include "tests/support/AudioFixtures.h"
@@ -61,6 +62,20 @@ int CountVisibleWindows(pid_t pid) {
     return true;
   });
   return count;
+}
+
+bool HasKeyboard(pid_t pid) {
+  std::string focus = RunShell("xdotool getwindowfocus -f 2>/dev/null");
+  while (!focus.empty() && (focus.back() == '\n' || focus.back() == ' ')) focus.pop_back();
+  bool found = false;
+  EnumWindows([&](HWND hwnd) {
+    if (GetWindowProcessId(hwnd) == static_cast<DWORD>(pid) && IsWindowVisible(hwnd) &&
+        std::to_string(NativeWindowId(hwnd, false)) == focus) {
+      found = true;
+    }
+    return !found;
+  });
+  return found;
 }
 
 QImage TakeScreen(const std::string& name) {
@@ -228,11 +243,9 @@ QRect WaitForPagePrimaryButton(int timeoutMs) {
   ProcessEventsUntil(
       [&] {
         ParkMouse();
-        const QRect first = PagePrimaryButtonNow();
-        if (first.isEmpty()) return false;
-        ProcessEventsFor(300);
+        const QRect last = found;
         found = PagePrimaryButtonNow();
-        return found == first;
+        return !found.isEmpty() && found == last;
       },
       timeoutMs);
   return found;
@@ -266,7 +279,6 @@ bool DrivePagesUntil(const std::function<bool()>& done, std::chrono::seconds lim
   while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     ClickPagePrimaryButton(1500);
-    ProcessEventsFor(300);
   }
   return done();
 }
@@ -303,13 +315,17 @@ bool OpenExitDialog(pid_t pid) {
 }
 
 bool LeaveWithExitPassword(pid_t pid, const std::string& password, const std::string& artifact) {
+  const QImage before = TakeScreen();
   if (!OpenExitDialog(pid)) return false;
-  // The dialog takes the keyboard once it is painted.
-  ProcessEventsFor(500);
+  // The dialog (350 x 250, centred) takes the keyboard once it is painted:
+  // its place on the screen no longer shows what it covers.
+  const QRect dialog((kScreenWidth - 350) / 2, (kScreenHeight - 250) / 2, 350, 250);
+  if (!ProcessEventsUntil([&] { return ChangedPixels(before, TakeScreen(), dialog) > 20000; }, 30000)) return false;
   TakeScreen(artifact);
   ClickScreen(client_places::ExitPasswordEdit().x(), client_places::ExitPasswordEdit().y());
+  // The X server hands the keys to the window with the focus in the order
+  // they are made: Return comes after the whole password.
   TypeText(password);
-  ProcessEventsFor(300);
   PressKey("Return");
   return true;
 }

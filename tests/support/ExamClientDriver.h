@@ -38,6 +38,9 @@ void PrepareClientProgramFolder(int port);
 bool HasVisibleWindow(pid_t pid);
 int CountVisibleWindows(pid_t pid);
 
+// Whether the X input focus (the keyboard) is on a window the process shows.
+bool HasKeyboard(pid_t pid);
+
 // The whole screen, kept as the test artifact `name` when it is not empty.
 QImage TakeScreen(const std::string& name = "");
 // Moves the real mouse to a point of the screen and clicks.
@@ -118,7 +121,9 @@ std::string ClientLogEnd(std::size_t chars = 3000);
 inline const QColor kPagePrimaryButton(0x17, 0x69, 0xE0);
 
 // The box of the primary button that the exam pages show now, or an empty
-// box; looks for `timeoutMs`.
+// box; looks for `timeoutMs`. A button counts once two screens taken one
+// after the other show it in the same place (a page that is still being laid
+// out may move it).
 QRect WaitForPagePrimaryButton(int timeoutMs);
 // Clicks the primary button of the exam pages once it shows.
 bool ClickPagePrimaryButton(int timeoutMs = 30000);
@@ -132,8 +137,9 @@ bool DrivePagesUntil(const std::function<bool()>& done, std::chrono::seconds lim
 bool OpenExitDialog(pid_t pid);
 
 // The student leaves: the main window's close button, then, once the
-// exit-password dialog has opened (kept as the artifact `artifact`),
-// `password` typed into it and Return. False when no dialog opened.
+// exit-password dialog shows on the screen (kept as the artifact
+// `artifact`), `password` typed into it and Return. False when no dialog
+// opened or it never showed.
 bool LeaveWithExitPassword(pid_t pid, const std::string& password, const std::string& artifact);
 
 // Speech of `text` fed into the test microphone ($LUMOVA_TEST_MIC_FIFO when

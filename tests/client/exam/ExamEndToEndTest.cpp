@@ -62,6 +62,11 @@ bool WaitForRequests(const InvigilatorSim& sim, const std::string& path, std::si
   return ProcessEventsUntil([&] { return CountTo(sim, path) >= count; }, timeoutMs);
 }
 
+// The background of the exam page's row that counts a recording down.
+const QColor kRecordingRow(0xFD, 0xEC, 0xEC);
+// The completion page's mark.
+const QColor kCompletionMark(0x3D, 0xBB, 0x7A);
+
 // Seconds of audio in an MP3 file, as the real decoder counts them.
 double Mp3Seconds(const fs::path& file) {
   const std::string out = RunShell("mpg123 -q -s '" + file.string() + "' | wc -c");
@@ -81,15 +86,21 @@ class ExamEndToEndTest : public ::testing::Test {
   // shows, as on a PC without a window manager.
   void LogIn(const InvigilatorSim& sim) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(m_client.Pid()); }, 30000)) << "no login window";
-    ProcessEventsFor(1500);
-    TakeScreen("e2e_01_login");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return HasKeyboard(m_client.Pid()); }, 30000))
+        << "the login window never had the keyboard";
+    const QImage step1 = TakeScreen("e2e_01_login");
+    // The X server hands the keys to the window with the focus in the order
+    // they are made: Return comes after the whole number.
     TypeText("20230101");
     PressKey("Return");
     ASSERT_TRUE(WaitForRequests(sim, "/proxy/user/status", 1, 15000)) << "the student was not looked up";
-    ProcessEventsFor(1000);
+    // Step 2 takes the place of step 1 in the same window, its edit with
+    // the keyboard.
+    const QRect login((1920 - 1024) / 2, (1080 - 768) / 2, 1024, 768);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ChangedPixels(step1, TakeScreen(), login) > 5000; }, 30000))
+        << "the login window did not turn to its second step";
     TakeScreen("e2e_02_login_confirm");
     TypeText("20230101");
-    ProcessEventsFor(300);
     PressKey("Return");
     ASSERT_TRUE(WaitForRequests(sim, "/proxy/user/getUserWorks", 1, 20000)) << "no main window";
   }
@@ -119,7 +130,14 @@ class ExamEndToEndTest : public ::testing::Test {
     buttons = WaitForDeviceTestButtons(1, 1, "e2e_04_device_microphone");
     ASSERT_EQ(buttons.size(), 1u) << "\"开始录音\", and \"测试完成，继续>>\" not yet usable";
     ClickScreen(buttons[0].center().x(), buttons[0].center().y());
-    ProcessEventsFor(4000);
+    // While the test recording runs and plays back, neither button is usable.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+          const QImage screen = TakeScreen();
+          return DeviceTestButtons(screen).empty() && DeviceTestButtons(screen, true).size() == 2;
+        },
+        30000))
+        << "the test recording did not start";
     TakeScreen("e2e_05_device_recording");
     EXPECT_EQ(sim.RequestsJson().find("statusCode=701"), std::string::npos);
     buttons = WaitForDeviceTestButtons(2, 0, "e2e_06_device_played_back", 40000);
@@ -166,16 +184,19 @@ TEST_F(ExamEndToEndTest, AStudentTakesTheWholeSampleExam) {
   ASSERT_TRUE(ClickPagePrimaryButton());  // 下一题
   // The second sentence: the student starts before its preparation ends.
   ASSERT_TRUE(ClickPagePrimaryButton(30000));  // 开始录音
-  ProcessEventsFor(2000);
-  TakeScreen("e2e_10_item2_recording");
-  EXPECT_TRUE(FindColourBoxes(TakeScreen(), kPagePrimaryButton, client_places::PageArea(), 2000).empty())
+  // The recording row (its own pink) shows once the recording runs.
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return CountColour(TakeScreen(), kRecordingRow, client_places::PageArea(), 2) > 20000; }, 30000))
+      << "the page never showed the recording";
+  EXPECT_TRUE(FindColourBoxes(TakeScreen("e2e_10_item2_recording"), kPagePrimaryButton, client_places::PageArea(), 2000)
+                  .empty())
       << "no primary action while recording";
   ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 2, 30000));
   ASSERT_TRUE(ClickPagePrimaryButton());  // 进入下一部分
 
   // Part two: reading aloud, started early, left with the keyboard.
   ASSERT_TRUE(ClickPagePrimaryButton());  // 开始本部分
-  ProcessEventsFor(1500);
+  ASSERT_FALSE(WaitForPagePrimaryButton(30000).isEmpty()) << "the passage did not offer \"开始录音\"";
   TakeScreen("e2e_11_read_aloud");
   ASSERT_TRUE(ClickPagePrimaryButton());  // 开始录音
   ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 3, 40000));
@@ -184,10 +205,12 @@ TEST_F(ExamEndToEndTest, AStudentTakesTheWholeSampleExam) {
 
   // Part three: a picture and a passage, then two questions.
   ASSERT_TRUE(ClickPagePrimaryButton());  // 开始本部分
-  ProcessEventsFor(3000);
-  QImage picture = TakeScreen("e2e_12_listen_answer");
-  EXPECT_GT(CountColour(picture, QColor(0xE8, 0x41, 0x3C), client_places::PageArea(), 8), 400)
+  QImage picture;
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] { return CountColour(picture = TakeScreen(), QColor(0xE8, 0x41, 0x3C), client_places::PageArea(), 8) > 400; },
+      30000))
       << "the kite of the picture is visible";
+  SaveArtifact(picture, "e2e_12_listen_answer");
   ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 4, 90000));
   ASSERT_TRUE(ClickPagePrimaryButton());  // 下一题
   ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 5, 60000));
@@ -196,14 +219,24 @@ TEST_F(ExamEndToEndTest, AStudentTakesTheWholeSampleExam) {
 
   // Submission, confirmed with the keyboard.
   ASSERT_TRUE(ClickPagePrimaryButton());  // 提交试卷
-  ProcessEventsFor(1000);
+  // The confirmation comes with its own primary button, which has the
+  // keyboard.
+  ASSERT_FALSE(WaitForPagePrimaryButton(30000).isEmpty()) << "no \"确定提交\"";
   TakeScreen("e2e_14_confirm_submission");
   PressKey("Return");  // 确定提交
   ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenspeak/submit", 1, 60000)) << "no submission";
-  ProcessEventsFor(3000);
-  QImage completion = TakeScreen("e2e_15_completion_page");
-  EXPECT_TRUE(FindColourBoxes(completion, kPagePrimaryButton, client_places::PageArea(), 2000).empty())
+  // The completion page shows its mark (the program's icon in its green)
+  // and no action.
+  QImage completion;
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] {
+        completion = TakeScreen();
+        return !FindColourBoxes(completion, kCompletionMark, client_places::PageArea(), 5000).empty() &&
+               FindColourBoxes(completion, kPagePrimaryButton, client_places::PageArea(), 2000).empty();
+      },
+      30000))
       << "the exam pages gave way to the completion page";
+  SaveArtifact(completion, "e2e_15_completion_page");
 
   // The student leaves with his own password.
   ASSERT_TRUE(LeaveWithExitPassword(m_client.Pid(), "zx0101", "e2e_16_exit_dialog")) << "no exit-password dialog";
