@@ -10,7 +10,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstdlib>
@@ -169,6 +171,30 @@ bool WaitUntilInputHandled(int timeoutMs) {
     TurnEventLoop();
   }
   return true;
+}
+
+void RunXdotool(const std::string& args) {
+  // Nothing can follow "type" (it types all that follows): there xdotool's
+  // own end stands for the question, as it closes its connection, which
+  // waits until the server has taken all it sent.
+  const bool types = args.rfind("type", 0) == 0;
+  RunShell("xdotool " + args + (types ? "" : kAfterXdotoolInput));
+  WaitUntilInputHandled();
+}
+
+bool IsOnScreen(QWidget* widget) {
+  return widget != nullptr && widget->isVisible() && widget->window()->windowHandle() != nullptr &&
+         widget->window()->windowHandle()->isExposed();
+}
+
+void WhenReady(QObject* scope, std::function<bool()> ready, std::function<void()> act) {
+  auto* timer = new QTimer(scope);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, ready = std::move(ready), act = std::move(act)] {
+    if (!ready()) return;
+    timer->stop();
+    act();
+  });
+  timer->start(20);
 }
 
 void ClickAt(QWidget* widget, int x, int y) {

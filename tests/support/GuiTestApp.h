@@ -12,6 +12,7 @@
 #include <string>
 
 class QApplication;
+class QObject;
 class QWidget;
 
 namespace testing_support {
@@ -53,6 +54,19 @@ std::string SaveArtifact(const QImage& image, const std::string& name);
 // server (a window moved, mapped or destroyed). Fails the test, and returns
 // false, when the server gives no answer within `timeoutMs`.
 bool WaitUntilInputHandled(int timeoutMs = 30000);
+
+// Runs xdotool with `args` and returns once the input it made has been
+// handled (WaitUntilInputHandled).
+void RunXdotool(const std::string& args);
+
+// Whether the widget's window is on the screen: mapped and exposed by the X
+// server, so that a click or a key can reach it. False for null.
+bool IsOnScreen(QWidget* widget);
+
+// Runs `act` once, as soon as `ready` holds: looks every 20 ms, also while a
+// modal loop runs, until `scope` goes. For a window that the call under test
+// shows and runs modally.
+void WhenReady(QObject* scope, std::function<bool()> ready, std::function<void()> act);
 
 // Clicks with the real mouse (xdotool) at a point of a widget, after raising
 // and activating its window (tests running beside this one show windows

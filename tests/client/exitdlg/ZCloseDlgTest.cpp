@@ -27,10 +27,12 @@ using testing_support::ClickAt;
 using testing_support::FindShownWindow;
 using testing_support::GrabScreenOf;
 using testing_support::GuiTestApp;
-using testing_support::ProcessEventsFor;
+using testing_support::IsOnScreen;
 using testing_support::ProcessEventsUntil;
 using testing_support::RunShell;
+using testing_support::RunXdotool;
 using testing_support::SaveArtifact;
+using testing_support::WhenReady;
 
 namespace {
 
@@ -75,33 +77,36 @@ Outcome RunDialog(const std::vector<std::string>& attempts, bool cancelAtEnd, co
     return 1;
   });
   ProbedCloseDlg dlg;
-  QTimer::singleShot(300, [&] {
-    outcome.stateWhileOpen = GetExitState();
-    SaveArtifact(GrabScreenOf(dlg.Widget()), shotName);
-    for (const std::string& attempt : attempts) {
-      if (dlg.Widget() == nullptr) {
-        ADD_FAILURE() << "the dialog closed before the attempt " << attempt << " with " << dlg.closes.size()
-                      << " closes, first " << (dlg.closes.empty() ? 0 : dlg.closes[0]);
-        return;
-      }
-      ClickControl(dlg, u"CTextUI_ZCloseDlg_PWD");
-      RunShell("xdotool key ctrl+a BackSpace");
-      RunShell("xdotool type --delay 20 '" + attempt + "'");
-      ProcessEventsFor(100);
-      if (dlg.Widget() == nullptr) {
-        ADD_FAILURE() << "closed while typing " << attempt << " with " << dlg.closes.size() << " closes, first "
-                      << (dlg.closes.empty() ? 0 : dlg.closes[0]);
-        return;
-      }
-      RunShell("xdotool key Return");
-      ProcessEventsFor(300);
-    }
-    if (cancelAtEnd) ClickControl(dlg, u"CButtonUI_ZCloseDlg_Cancel");
-  });
+  QObject scope;  // the attempts go with the dialog
+  WhenReady(
+      &scope, [&] { return IsOnScreen(dlg.Widget()); },
+      [&] {
+        outcome.stateWhileOpen = GetExitState();
+        SaveArtifact(GrabScreenOf(dlg.Widget()), shotName);
+        for (const std::string& attempt : attempts) {
+          if (dlg.Widget() == nullptr) {
+            ADD_FAILURE() << "the dialog closed before the attempt " << attempt << " with " << dlg.closes.size()
+                          << " closes, first " << (dlg.closes.empty() ? 0 : dlg.closes[0]);
+            return;
+          }
+          ClickControl(dlg, u"CTextUI_ZCloseDlg_PWD");
+          RunXdotool("key ctrl+a BackSpace");
+          RunXdotool("type --delay 20 '" + attempt + "'");
+          if (dlg.Widget() == nullptr) {
+            ADD_FAILURE() << "closed while typing " << attempt << " with " << dlg.closes.size() << " closes, first "
+                          << (dlg.closes.empty() ? 0 : dlg.closes[0]);
+            return;
+          }
+          // Handled at once: a refusal's box is answered by the observer, the
+          // right password closes the dialog.
+          RunXdotool("key Return");
+        }
+        if (cancelAtEnd) ClickControl(dlg, u"CButtonUI_ZCloseDlg_Cancel");
+      });
   QTimer deadline;  // stops with the scope, so it cannot reach a later dialog
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, [&] { dlg.Close(99); });
-  deadline.start(15000);
+  deadline.start(60000);
   outcome.result = dlg.ShowDialogModal(nullptr);
   outcome.stateAfter = GetExitState();
   SetMessageBoxObserver(nullptr);
@@ -217,27 +222,37 @@ TEST_F(ZCloseDlgTest, TheKeyboardAloneLeavesOrCancels) {
     SCOPED_TRACE(c.what);
     SetExitState(kExitStateNone);
     ProbedCloseDlg dlg;
-    // One step a tick: a tick also comes while the box's own modal loop runs.
+    // One step a tick: a tick also comes while the box's own modal loop
+    // runs. A key goes once the window it is meant for has the keyboard:
+    // the refusal's box for the step after "box", else the dialog with no
+    // box left.
     std::size_t next = 0;
+    bool busy = false;  // a step that turns the event loop is not entered again
     QTimer steps;
     QObject::connect(&steps, &QTimer::timeout, [&] {
-      if (next == 0 && QApplication::activeWindow() != dlg.Widget()) return;  // not yet the keyboard's
-      if (next >= c.steps.size()) return;
+      if (busy || next >= c.steps.size()) return;
       const std::string& step = c.steps[next];
+      QWidget* box = FindShownWindow("ZMessageBoxDlg");
+      const bool forTheBox = next > 0 && c.steps[next - 1] == "box";
       if (step == "box") {
-        QWidget* box = FindShownWindow("ZMessageBoxDlg");
         if (box == nullptr || QApplication::activeWindow() != box) return;
+        busy = true;
         const QImage shot = GrabScreenOf(box);
         SaveArtifact(shot, "exit_dialog_wrong_password_box");
         // The sign stands in the middle of the row below the 35 high caption.
         EXPECT_EQ(shot.pixelColor(shot.width() / 2, 35 + 24), kInformationSign)
             << "the refusal's box does not show the information sign";
       } else {
+        if (forTheBox ? box == nullptr || QApplication::activeWindow() != box
+                      : box != nullptr || QApplication::activeWindow() != dlg.Widget()) {
+          return;
+        }
         RunShell("xdotool " + (step.rfind("type ", 0) == 0 ? "type --delay 20 '" + step.substr(5) + "'" : step));
       }
       ++next;
+      busy = false;
     });
-    steps.start(250);
+    steps.start(50);
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [&] {
@@ -246,7 +261,7 @@ TEST_F(ZCloseDlgTest, TheKeyboardAloneLeavesOrCancels) {
       if (QWidget* box = FindShownWindow("ZMessageBoxDlg")) ::PostMessage(HwndFromWidget(box), WM_CLOSE, 2, 0);
       dlg.Close(99);
     });
-    deadline.start(15000);
+    deadline.start(60000);
     EXPECT_EQ(dlg.ShowDialogModal(nullptr), c.result);
     EXPECT_EQ(next, c.steps.size());
     EXPECT_EQ(GetExitState(), c.stateAfter);

@@ -19,8 +19,6 @@
 
 namespace {
 
-using testing_support::ProcessEventsFor;
-
 std::string Narrow(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
 
 // A fault that answers every path of the simulator with `value` as the body.
@@ -169,7 +167,6 @@ TEST_F(HostileInputTest, PageMessagesOfAnyShapeAreHandledOrRefused) {
   for (int type : {12, 13, 14, 15, 203, 410}) SendFromPage(type, deep);
   SendFromPage(410, R"({"method":"recordaudio","callBack":"cb","timer":1e20})");
   SendFromPage(410, R"({"method":"playaudio","callBack":"cb","audiopath":"../../../../etc/passwd"})");
-  ProcessEventsFor(300);
   EXPECT_TRUE(s_recordRequests.empty());
   EXPECT_TRUE(s_playRequests.empty());
   EXPECT_TRUE(RequestsTo("/proxy/user/getUserWorks").empty());

@@ -58,7 +58,8 @@ class PageHostFixture : public ::testing::Test {
   static void PostFromPage(int type, const std::string& param);
   // Runs `script` in the test page; its value parsed as JSON.
   static Json::Value RunScript(const std::string& script);
-  // The page function calls so far; waits until there are at least `count`.
+  // The page function calls so far, every call the host has made until now
+  // among them; waits until there are at least `count`.
   static std::vector<PageCall> Calls(std::size_t count = 0, int timeoutMs = 15000);
 
   static ZWebPage& Page() { return *s_page; }

@@ -117,7 +117,6 @@ TEST_F(ProxyMethodsTest, RequestsWithoutMethodOrCallbackDoNothingAtAll) {
                               R"({"method":"getexam","callBack":["cb"]})", "[1,2]", "getexam"}) {
     SendFromPage(400, request);
   }
-  ProcessEventsFor(300);
   EXPECT_TRUE(Calls().empty());
   EXPECT_TRUE(RequestsTo("/proxy/user/getUserWorks").empty());
   EXPECT_FALSE(std::filesystem::exists(ExamDataDir()));

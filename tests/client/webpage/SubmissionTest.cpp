@@ -13,8 +13,6 @@
 
 namespace {
 
-using testing_support::ProcessEventsFor;
-
 class SubmissionTest : public PageHostFixture {
  protected:
   void SetUp() override {
@@ -88,7 +86,6 @@ TEST_F(SubmissionTest, ListenSpeakAndOtherWorksGoToTheirOwnSubmission) {
     EXPECT_TRUE(IsSubmissionAccepted(u"W1001", u"1001")) << c.body;
     std::filesystem::remove(CacheFile("S-1"));
   }
-  ProcessEventsFor(300);
   EXPECT_TRUE(Calls().empty()) << "a successful submission calls no page function";
 }
 
@@ -98,7 +95,6 @@ TEST_F(SubmissionTest, RefusedSubmissionTellsThePageOnceAndKeepsTheCache) {
   Sim().SetFault(R"({"path":"/proxy/v1/evora/submitWork","mode":"error","ret":1,"errcode":500,"msg":"提交失败"})");
   SendFromPage(13, SubmitRequest(R"({"moduleId":3,"sessionId":"S-2"})"));
   const std::vector<PageCall> calls = Calls(1);
-  ProcessEventsFor(300);
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_EQ(calls[0].function, "fail");
   EXPECT_EQ(calls[0].n, 0);
@@ -128,7 +124,6 @@ TEST_F(SubmissionTest, SubmissionWhileAnAnswerUploadIsPendingIsRefusedWithoutARe
 
   SendFromPage(13, SubmitRequest(R"({"moduleId":15,"sessionId":"S-3"})"));
   const std::vector<PageCall> calls = Calls(1);
-  ProcessEventsFor(300);
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_EQ(calls[0].function, "fail");
   EXPECT_EQ(calls[0].value.asString(), " 仍然有在提交的音频，不能提交作业 ");
@@ -144,7 +139,6 @@ TEST_F(SubmissionTest, MalformedSubmissionsAreDroppedWithoutAnAnswer) {
                                      std::string(R"({"callback":"fail"})"), SubmitRequest("not json either")}) {
     SendFromPage(13, request);
   }
-  ProcessEventsFor(300);
   EXPECT_TRUE(Calls().empty());
   EXPECT_TRUE(IsFinishStates().empty());
 }

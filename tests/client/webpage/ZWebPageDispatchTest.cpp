@@ -19,7 +19,6 @@
 
 namespace {
 
-using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 
 std::string Narrow(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
@@ -29,7 +28,6 @@ using ZWebPageDispatchTest = PageHostFixture;
 TEST_F(ZWebPageDispatchTest, AnUnknownTypeIsOnlyLogged) {
   SendFromPage(999, "x");
   EXPECT_TRUE(LogContains("检查服务,nType 未处理的类型！Type=999"));
-  ProcessEventsFor(200);
   EXPECT_TRUE(Calls().empty());
   EXPECT_TRUE(s_mediaTags.empty());
 }
@@ -138,7 +136,9 @@ TEST_F(ZWebPageDispatchTest, OnlyAnActivationGivesThePageTheFocus) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return Window()->focusWidget() == other; }));
   const auto pageHasFocus = [] { return testing_support::PageHasFocus(Window()); };
   SendMessage(Hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
-  ProcessEventsFor(200);
+  // The browser's focus is given through the GUI thread's queue: work
+  // posted now runs after whatever the deactivation asked of it.
+  testing_support::GuiThreadDelayMs();
   EXPECT_EQ(Window()->focusWidget(), other);
   SendMessage(Hwnd(), WM_ACTIVATE, WA_CLICKACTIVE, 0);
   EXPECT_TRUE(ProcessEventsUntil(pageHasFocus));

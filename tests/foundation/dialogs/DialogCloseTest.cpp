@@ -7,9 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "dui/UIlib.h"
 #include "foundation/dialogs/ZMessageBoxDlg.h"
@@ -20,41 +18,22 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowEnum.h"
 #include "platform/window/WindowPlacement.h"
+#include "tests/foundation/dialogs/HeldTask.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/WindowManagerClose.h"
 
 using testing_support::GuiTestApp;
-using testing_support::ProcessEventsFor;
+using testing_support::IsOnScreen;
 using testing_support::ProcessEventsUntil;
 using testing_support::SendWindowManagerClose;
+using testing_support::WaitUntilInputHandled;
+using testing_support::WhenReady;
 
 namespace {
 
 class DialogCloseTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { GuiTestApp(); }
-};
-
-// A task that runs until the test lets it end (or a minute has passed, so
-// that a failed test does not hang).
-class HeldTask : public ZWaitableObj {
- public:
-  ~HeldTask() {
-    Release();
-    JoinThread();
-  }
-  void Start() {
-    StartThread([this] {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-      while (!m_released && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    });
-  }
-  void Release() { m_released = true; }
-
- private:
-  std::atomic<bool> m_released{false};
 };
 
 // While its task runs the wait window stays, whoever asks it to close; then
@@ -64,20 +43,20 @@ TEST_F(DialogCloseTest, AWaitWindowCannotBeClosedWhileItsTaskRuns) {
   task.Start();
   ZWaitDlg dialog(u"正在载入，请稍等");
   bool stayed = false;
-  QTimer asker;  // asks once the window shows
-  QObject::connect(&asker, &QTimer::timeout, [&] {
-    HWND hwnd = dialog.GetHWND();
-    if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return;
-    asker.stop();
-    EXPECT_TRUE(SendWindowManagerClose(hwnd));
-    ::PostMessage(hwnd, WM_CLOSE, 7, 0);
-    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
-    // A short look that the window does not go: the task still runs.
-    ProcessEventsFor(400);
-    stayed = IsWindow(hwnd) && IsWindowVisible(hwnd);
-    task.Release();
-  });
-  asker.start(20);
+  QObject scope;  // asks once the window shows
+  WhenReady(
+      &scope, [&] { return IsOnScreen(WidgetFromHwnd(dialog.GetHWND())); },
+      [&] {
+        HWND hwnd = dialog.GetHWND();
+        EXPECT_TRUE(SendWindowManagerClose(hwnd));
+        ::PostMessage(hwnd, WM_CLOSE, 7, 0);
+        ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+        // Every ask has been handled (the X server's close request and the
+        // posted close with it): the window is still there, as the task runs.
+        WaitUntilInputHandled();
+        stayed = IsWindow(hwnd) && IsWindowVisible(hwnd);
+        task.Release();
+      });
   EXPECT_EQ(dialog.Show(nullptr, &task), 0u) << "the value of no refused close";
   EXPECT_TRUE(stayed);
 }
@@ -97,7 +76,8 @@ TEST_F(DialogCloseTest, AModalLoopAfterARefusedPostedCloseRunsUntilItsOwnClose) 
   StubbornDialog dialog;
   dialog.Create(nullptr, u"", 0x90CF0000, 0);
   dialog.Close(5);
-  ProcessEventsFor(200);
+  // Work posted after the close runs once the close has been handled.
+  testing_support::GuiThreadDelayMs();
   ASSERT_TRUE(IsWindow(dialog.GetHWND())) << "the close was refused";
   QTimer::singleShot(400, [&] { dialog.Close(3); });
   const auto start = std::chrono::steady_clock::now();
@@ -112,21 +92,18 @@ TEST_F(DialogCloseTest, AnOwnedMessageBoxIsCentredOnItsOwner) {
   owner->setGeometry(100, 120, 700, 500);
   HWND ownerHwnd = HwndFromWidget(owner);
   ShowWindow(ownerHwnd, SW_SHOW);
-  ProcessEventsFor(100);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return IsOnScreen(owner); }));
   ZMessageBoxDlg box;
   QPoint boxCentre, ownerCentre;
-  QTimer::singleShot(300, [&] {
-    QWidget* widget = nullptr;
-    EnumWindows([&](HWND hwnd) {
-      QWidget* candidate = WidgetFromHwnd(hwnd);
-      if (candidate != nullptr && candidate->objectName() == QStringLiteral("ZMessageBoxDlg")) widget = candidate;
-      return widget == nullptr;
-    });
-    ASSERT_NE(widget, nullptr);
-    boxCentre = widget->frameGeometry().center();
-    ownerCentre = owner->frameGeometry().center();
-    ::PostMessage(HwndFromWidget(widget), WM_CLOSE, 1, 0);
-  });
+  QObject scope;
+  WhenReady(
+      &scope, [&] { return IsOnScreen(testing_support::FindShownWindow("ZMessageBoxDlg")); },
+      [&] {
+        QWidget* widget = testing_support::FindShownWindow("ZMessageBoxDlg");
+        boxCentre = widget->frameGeometry().center();
+        ownerCentre = owner->frameGeometry().center();
+        ::PostMessage(HwndFromWidget(widget), WM_CLOSE, 1, 0);
+      });
   EXPECT_EQ(box.Show(ownerHwnd, u"提示", u"请输入正确的退出密码！", 0), 1u);
   EXPECT_LE((boxCentre - ownerCentre).manhattanLength(), 4) << boxCentre.x() << "," << boxCentre.y();
   ::DestroyWindow(ownerHwnd);
@@ -161,19 +138,22 @@ TEST_F(DialogCloseTest, TheWindowManagerCannotCloseAWindowPastItsQuestion) {
   window.Create(nullptr, u"", 0x90CF0000, 0);
   HWND hwnd = window.GetHWND();
   ShowWindow(hwnd, SW_SHOW);
-  ProcessEventsFor(200);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return IsOnScreen(WidgetFromHwnd(hwnd)); }));
   bool stayed = false;
   bool stillOnScreen = false;
-  // Runs inside the question's modal loop.
-  QTimer::singleShot(1000, [&] {
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_TRUE(SendWindowManagerClose(hwnd));
-      ProcessEventsFor(300);
-    }
-    stayed = IsWindow(hwnd) && IsWindowVisible(hwnd);
-    stillOnScreen = NativeWindowId(hwnd, false) != 0 && WidgetFromHwnd(hwnd)->windowHandle() != nullptr;
-    if (window.question != nullptr) window.question->Close(2);
-  });
+  // Runs inside the question's modal loop, once the question shows.
+  QObject scope;
+  WhenReady(
+      &scope, [&] { return window.question != nullptr && IsOnScreen(WidgetFromHwnd(window.question->GetHWND())); },
+      [&] {
+        for (int i = 0; i < 3; ++i) {
+          EXPECT_TRUE(SendWindowManagerClose(hwnd));
+          WaitUntilInputHandled();
+        }
+        stayed = IsWindow(hwnd) && IsWindowVisible(hwnd);
+        stillOnScreen = NativeWindowId(hwnd, false) != 0 && WidgetFromHwnd(hwnd)->windowHandle() != nullptr;
+        if (window.question != nullptr) window.question->Close(2);
+      });
   ASSERT_TRUE(SendWindowManagerClose(hwnd));
   EXPECT_TRUE(ProcessEventsUntil([&] { return window.asked == 1 && window.question == nullptr; }, 15000));
   EXPECT_EQ(window.asked, 1);

@@ -12,7 +12,6 @@
 #include <map>
 #include <string>
 #include <vector>
-#include <thread>
 
 #include "dui/UIlib.h"
 #include "foundation/dialogs/ZMessageBoxDlg.h"
@@ -21,16 +20,18 @@
 #include "platform/window/Messages.h"
 #include "platform/window/QtWindow.h"
 #include "platform/window/WindowPlacement.h"
+#include "tests/foundation/dialogs/HeldTask.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::ClickAt;
 using testing_support::GrabScreenOf;
 using testing_support::GuiTestApp;
-using testing_support::ProcessEventsFor;
+using testing_support::IsOnScreen;
 using testing_support::ProcessEventsUntil;
 using testing_support::RunShell;
 using testing_support::SaveArtifact;
+using testing_support::WhenReady;
 
 namespace {
 
@@ -162,18 +163,21 @@ TEST_F(DialogsTest, EachFlagShowsItsIconAndEachAnswerItsResult) {
     std::snprintf(flags, sizeof flags, "0x%02x", c.flags);
     SCOPED_TRACE(std::string("flags ") + flags + ", answered with " + NameOf(c.answer));
     ProbedMessageBox box;
-    QTimer::singleShot(300, [&] {
-      QImage shot = GrabScreenOf(box.Widget());
-      SaveArtifact(shot, std::string("message_box_flags_") + flags);
-      CControlUI* iconRow = box.Find(u"ui_ctrl_hlayout_messagebox_icon");
-      EXPECT_EQ(iconRow->IsVisible(), c.icon.isValid());
-      if (c.icon.isValid()) {
-        RECT icon = iconRow->GetPos();
-        EXPECT_EQ(shot.pixelColor((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2), c.icon);
-      }
-      EXPECT_EQ(IsVisibleControl(box, u"ui_ctrl_hlayout_messagebox_cancelhbox"), c.cancel);
-      Give(box, c.answer);
-    });
+    QObject scope;  // the checks go with the box: left waiting, they would reach a later box
+    WhenReady(
+        &scope, [&] { return IsOnScreen(box.Widget()); },
+        [&] {
+          QImage shot = GrabScreenOf(box.Widget());
+          SaveArtifact(shot, std::string("message_box_flags_") + flags);
+          CControlUI* iconRow = box.Find(u"ui_ctrl_hlayout_messagebox_icon");
+          EXPECT_EQ(iconRow->IsVisible(), c.icon.isValid());
+          if (c.icon.isValid()) {
+            RECT icon = iconRow->GetPos();
+            EXPECT_EQ(shot.pixelColor((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2), c.icon);
+          }
+          EXPECT_EQ(IsVisibleControl(box, u"ui_ctrl_hlayout_messagebox_cancelhbox"), c.cancel);
+          Give(box, c.answer);
+        });
     QTimer deadline;  // stops with the scope, so it cannot reach a later box
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [&] { box.Close(99); });
@@ -185,15 +189,17 @@ TEST_F(DialogsTest, EachFlagShowsItsIconAndEachAnswerItsResult) {
 TEST_F(DialogsTest, WithoutCancelTheOkButtonStandsInTheMiddle) {
   ProbedMessageBox box;
   QObject scope;  // the timers go with the test: left running, one would reach a later test's window
-  QTimer::singleShot(300, &scope, [&] {
-    QImage shot = GrabScreenOf(box.Widget());
-    CControlUI* ok = box.Find(u"CButtonUI_ZMessageBoxDlg_OK");
-    RECT rc = ok->GetPos();
-    // Without Cancel the row is filler, OK, a space of 20, filler.
-    EXPECT_NEAR((rc.left + rc.right) / 2, (300 - 70 - 20) / 2 + 35, 1);
-    EXPECT_EQ(shot.pixelColor(rc.left + 10, rc.top + 3), kButtonNormal);
-    box.Close(1);
-  });
+  WhenReady(
+      &scope, [&] { return IsOnScreen(box.Widget()); },
+      [&] {
+        QImage shot = GrabScreenOf(box.Widget());
+        CControlUI* ok = box.Find(u"CButtonUI_ZMessageBoxDlg_OK");
+        RECT rc = ok->GetPos();
+        // Without Cancel the row is filler, OK, a space of 20, filler.
+        EXPECT_NEAR((rc.left + rc.right) / 2, (300 - 70 - 20) / 2 + 35, 1);
+        EXPECT_EQ(shot.pixelColor(rc.left + 10, rc.top + 3), kButtonNormal);
+        box.Close(1);
+      });
   QTimer::singleShot(8000, &scope, [&] { box.Close(99); });  // deadline
   EXPECT_EQ(box.Show(nullptr, u"提示", u"考试已经结束", 0), 1u);
 }
@@ -231,12 +237,14 @@ TEST_F(DialogsTest, ABoxOverAnOwnerDisablesItAndGivesTheKeyboardBackToItsField) 
   ProbedMessageBox box;
   bool ownerEnabled = true;
   QObject scope;  // the timers go with the test: left running, one would reach a later test's window
-  QTimer::singleShot(300, &scope, [&] {
-    ownerEnabled = IsWindowEnabled(ownerHwnd);
-    QImage shot = GrabScreenOf(box.Widget());
-    SaveArtifact(shot, "message_box_over_owner");
-    Give(box, Answer::EscapeKey);
-  });
+  WhenReady(
+      &scope, [&] { return IsOnScreen(box.Widget()); },
+      [&] {
+        ownerEnabled = IsWindowEnabled(ownerHwnd);
+        QImage shot = GrabScreenOf(box.Widget());
+        SaveArtifact(shot, "message_box_over_owner");
+        Give(box, Answer::EscapeKey);
+      });
   QTimer::singleShot(8000, &scope, [&] { box.Close(99); });
   EXPECT_EQ(box.Show(ownerHwnd, u"提示", u"答案上传成功，请等待监考老师收卷。", kMsgBoxCancel | kMsgBoxSuccess), 2u);
   EXPECT_FALSE(ownerEnabled);
@@ -323,23 +331,10 @@ TEST_F(DialogsTest, FiltersSeeEachMessageOnceThoughTheDialogAndWindowBasesBothPa
   ::DestroyWindow(dialog.GetHWND());
 }
 
-// A task whose polls are counted.
-class CountedTask : public ZWaitableObj {
- public:
-  ~CountedTask() { JoinThread(); }
-  void Start(int milliseconds) {
-    StartThread([milliseconds] { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
-  }
-  bool IsDone() override {
-    ++polls;
-    return ZWaitableObj::IsDone();
-  }
-  int polls = 0;
-};
-
 TEST_F(DialogsTest, AWaitWindowWhoseTaskHasEndedClosesWithZeroOnItsFirstTick) {
-  CountedTask task;
-  task.Start(0);
+  HeldTask task;
+  task.Start();
+  task.Release();
   task.Wait();
   task.polls = 0;
   ZWaitDlg dialog(u"正在载入，请稍等");
@@ -350,22 +345,24 @@ TEST_F(DialogsTest, AWaitWindowWhoseTaskHasEndedClosesWithZeroOnItsFirstTick) {
 }
 
 TEST_F(DialogsTest, AWaitWindowStaysUpDisabledUntilItsTaskEnds) {
-  CountedTask task;
-  task.Start(700);
+  HeldTask task;
+  task.Start();
   ZWaitDlg dialog(u"正在载入，请稍等");
-  HWND hwnd = nullptr;
   bool enabled = true;
   QObject scope;  // the timers go with the test: left running, one would reach a later test's window
-  QTimer::singleShot(300, &scope, [&] {
-    hwnd = dialog.GetHWND();
-    enabled = IsWindowEnabled(hwnd);
-    SaveArtifact(GrabScreenOf(WidgetFromHwnd(hwnd)), "wait_dialog");
-  });
-  QTimer::singleShot(8000, &scope, [&] { dialog.Close(99); });
+  // The task ends once the window is on the screen and has asked it again
+  // and again.
+  WhenReady(
+      &scope, [&] { return IsOnScreen(WidgetFromHwnd(dialog.GetHWND())) && task.polls > 10; },
+      [&] {
+        enabled = IsWindowEnabled(dialog.GetHWND());
+        SaveArtifact(GrabScreenOf(WidgetFromHwnd(dialog.GetHWND())), "wait_dialog");
+        task.Release();
+      });
+  QTimer::singleShot(30000, &scope, [&] { dialog.Close(99); });
   EXPECT_EQ(dialog.Show(nullptr, &task), 0u);
   EXPECT_TRUE(task.ZWaitableObj::IsDone());
   EXPECT_FALSE(enabled);
-  EXPECT_GT(task.polls, 10);
 }
 
 }  // namespace
