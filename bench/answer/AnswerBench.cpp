@@ -8,14 +8,23 @@
 // window does when the answer's time is up); its worker encodes the WAV to
 // MP3, posts it with the answer's fields to the simulator and, once the
 // simulator has acknowledged it, tells the registered windows: the clock
-// stops when the bench's window hears that.
+// stops when the bench's window hears that. Its three steps are printed
+// too: the stop, the encoding (until the WAV is gone) and the upload.
 // Floor: `lame -b 64 -m m` of the same WAV (kept through a second link to
 // it), then `curl -F` of the MP3 with the same fields to the same simulator,
 // one after the other; the clock runs from the start of lame to the end of
 // curl.
 //
-// Three recordings; the floor runs three times on each. Prints every time
-// and the ratio of the best times last.
+// The machine is shared and its load changes from one minute to the next, so
+// each answer is compared with the floor run on its own recording right
+// after it (the median of three runs), never with a floor of another minute,
+// and the ratio is the median of the answers' ratios: one answer against the
+// luckiest of nine floor runs would tell the load of the moment more than
+// the work. A student's first answer pays the encoder's start as well, and
+// so does the first answer here.
+//
+// Three recordings, the floor three times on each. Prints every time, each
+// answer's steps and ratio, and the median of the ratios last.
 //
 //   answer_bench
 // with LUMOVA_SOURCE_DIR and LUMOVA_BINARY_DIR naming the trees and the test
@@ -113,10 +122,20 @@ fs::path RecordingInProgress() {
   return {};
 }
 
+// The times of one answer from the end of its recording: the session's stop
+// (the recorder closed and the upload queued), the encoding (until the WAV
+// is gone, replaced by the MP3) and the upload (until the acknowledgement).
+struct AnswerTimes {
+  double stop = 0;
+  double encode = 0;
+  double upload = 0;
+  double Total() const { return stop + encode + upload; }
+};
+
 // Records one answer for 60 s and times the rest of its way; `kept`
 // receives a second link to the recording, which outlives the session's
 // deletion of the WAV.
-double TimeOurAnswer(UploadWindow& window, const std::string& uuid, const fs::path& kept) {
+AnswerTimes TimeOurAnswer(UploadWindow& window, const std::string& uuid, const fs::path& kept) {
   CString failure;
   if (!TheUser().StartAnswerRecording(RecordingRequest(uuid), failure)) Fail("the session records nothing");
   const fs::path wav = RecordingInProgress();
@@ -125,10 +144,22 @@ double TimeOurAnswer(UploadWindow& window, const std::string& uuid, const fs::pa
   fs::create_hard_link(wav, kept);
   ProcessEventsFor(kRecordingMs);
   const int before = window.uploads;
+  AnswerTimes times;
   const Clock::time_point start = Clock::now();
   if (!TheUser().QueueAnswerUpload().IsEmpty()) Fail("the session kept no whole answer");
+  times.stop = SecondsSince(start);
+  if (!ProcessEventsUntil([&] { return !fs::exists(wav) || window.uploads > before; }, 60000)) {
+    Fail("the answer was not encoded");
+  }
+  times.encode = SecondsSince(start) - times.stop;
   if (!ProcessEventsUntil([&] { return window.uploads > before; }, 60000)) Fail("the answer was not uploaded");
-  return SecondsSince(start);
+  times.upload = SecondsSince(start) - times.stop - times.encode;
+  return times;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 double TimeFloor(const fs::path& wav, const fs::path& mp3, const std::string& port, const std::string& uuid) {
@@ -170,21 +201,30 @@ int main() {
       "Last Sunday my friends and I went to the park. The weather was sunny and warm. We played football and had a "
       "picnic under a big tree.");
 
-  std::vector<double> ours, floor;
+  std::vector<double> ours, floor, ratios;
   for (int round = 0; round < kRounds; ++round) {
     const std::string uuid = "b3c2a1d0-0000-4000-8000-00000000000" + std::to_string(round);
     const fs::path kept = work / ("answer" + std::to_string(round) + ".wav");
-    ours.push_back(TimeOurAnswer(window, uuid, kept));
-    std::printf("recording %d: %ju bytes of WAV\n", round + 1, static_cast<std::uintmax_t>(fs::file_size(kept)));
+    const AnswerTimes answer = TimeOurAnswer(window, uuid, kept);
+    ours.push_back(answer.Total());
+    std::vector<double> floorOfThis;
     for (int i = 0; i < kFloorRunsPerRecording; ++i) {
-      floor.push_back(TimeFloor(kept, work / "floor.mp3", simulator.PortText(), uuid));
+      floorOfThis.push_back(TimeFloor(kept, work / "floor.mp3", simulator.PortText(), uuid));
     }
+    floor.insert(floor.end(), floorOfThis.begin(), floorOfThis.end());
+    ratios.push_back(answer.Total() / Median(floorOfThis));
+    std::printf(
+        "recording %d: %ju bytes of WAV; ours %.3f s (stop %.3f, encode %.3f, upload %.3f); floor %s s; "
+        "ratio %.3f\n",
+        round + 1, static_cast<std::uintmax_t>(fs::file_size(kept)), answer.Total(), answer.stop, answer.encode,
+        answer.upload, bench::Joined(floorOfThis).c_str(), ratios.back());
   }
   std::printf("ours, end of recording to acknowledged upload (s): %s\n", bench::Joined(ours).c_str());
   std::printf("floor, lame then curl -F (s):                      %s\n", bench::Joined(floor).c_str());
-  const double best = *std::min_element(ours.begin(), ours.end());
-  const double bestFloor = *std::min_element(floor.begin(), floor.end());
-  std::printf("best: ours %.3f s, floor %.3f s; ratio (ours / floor): %.3f  (goal <= 1.1)\n", best, bestFloor,
-              best / bestFloor);
+  std::printf("best: ours %.3f s, floor %.3f s (best against best of another minute: %.3f)\n",
+              *std::min_element(ours.begin(), ours.end()), *std::min_element(floor.begin(), floor.end()),
+              *std::min_element(ours.begin(), ours.end()) / *std::min_element(floor.begin(), floor.end()));
+  std::printf("each answer against the median of its own floor runs: %s; ratio (median): %.3f  (goal <= 1.1)\n",
+              bench::Joined(ratios, 1, "%.3f").c_str(), Median(ratios));
   End(0);
 }
