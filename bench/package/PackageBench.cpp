@@ -27,17 +27,20 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/Joined.h"
-#include "bench/support/ScreenProbe.h"
 #include "client/common/ClientMessages.h"
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/session/ZUser.h"
@@ -52,6 +55,7 @@
 #include "platform/window/Window.h"
 #include "tests/browser/page/PageHost.h"
 #include "tests/client/SimulatorStudent.h"
+#include "tests/support/DesktopSession.h"
 #include "tests/support/ExamClientDriver.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
@@ -205,12 +209,48 @@ struct TimedPageHost {
   }
 };
 
-// Whether the window on the screen shows the exam page's start button.
-bool ShowsExamPage(const QWidget& window) {
-  const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
-  const QImage image = bench::GrabRegion(area);
-  return testing_support::CountColour(image, testing_support::kPagePrimaryButton, image.rect()) >= 2000;
-}
+// Watches the window's area on the screen until it shows the exam page's
+// start button, from a thread of its own through a connection of its own to
+// the X server: on a busy machine one look waits for the X server for up to
+// a few hundred milliseconds, and the window's thread, on which the browser
+// engine works too and the exam page is painted, must not wait for it
+// meanwhile (a student's PC has no such looks).
+class ExamPageWatch {
+ public:
+  explicit ExamPageWatch(const QRect& area) : m_area(area), m_thread([this] { Run(); }) {}
+  ~ExamPageWatch() {
+    m_stop = true;
+    m_thread.join();
+  }
+  ExamPageWatch(const ExamPageWatch&) = delete;
+  ExamPageWatch& operator=(const ExamPageWatch&) = delete;
+
+  // When a look that saw the button began; nothing before.
+  std::optional<Clock::time_point> Shown() const {
+    std::lock_guard lock(m_lock);
+    return m_shown;
+  }
+
+ private:
+  void Run() {
+    while (!m_stop) {
+      const Clock::time_point looked = Clock::now();
+      const QImage image = testing_support::GrabRootArea(m_area);
+      if (testing_support::CountColour(image, testing_support::kPagePrimaryButton, image.rect()) >= 2000) {
+        std::lock_guard lock(m_lock);
+        m_shown = looked;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  }
+
+  const QRect m_area;
+  std::atomic<bool> m_stop{false};
+  mutable std::mutex m_lock;
+  std::optional<Clock::time_point> m_shown;
+  std::thread m_thread;  // last: starts once the rest is made
+};
 
 // The floor's three steps, one after the other; their times in `steps`.
 double TimeFloor(const std::string& url, const fs::path& folder, std::vector<double>& steps) {
@@ -254,14 +294,18 @@ int main() {
     floor.push_back(TimeFloor(url, work / "floor", steps));
     std::printf("round %d: floor: wget %.3f s, md5sum %.3f s, unzip %.3f s\n", round + 1, steps[0], steps[1], steps[2]);
     host.StartRound();
+    std::unique_ptr<ExamPageWatch> watch;
     const bool painted = ProcessEventsUntil(
         [&] {
           if (!host.examPageAsked) return false;
-          const Clock::time_point looked = Clock::now();
-          if (ShowsExamPage(*host.window)) host.examPagePainted = looked;
+          if (!watch) {
+            watch = std::make_unique<ExamPageWatch>(QRect(host.window->mapToGlobal(QPoint(0, 0)), host.window->size()));
+          }
+          host.examPagePainted = watch->Shown();
           return host.examPagePainted.has_value();
         },
         120000);
+    watch.reset();
     if (!painted) Fail("the exam page did not show its start button");
     ours.push_back(Seconds(*host.examPagePainted - *host.firstGetExam));
     Clock::duration longestRequest{};

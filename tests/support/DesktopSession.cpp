@@ -121,19 +121,25 @@ QSize SizeAfterMaximiseRequest(HWND hwnd) {
 }
 
 QImage GrabRootWindow() {
+  x11::OwnDisplay connection = x11::OpenDisplay(x11::XErrors::kEndTheProcess);
+  if (connection == nullptr) return QImage();
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(connection.get(), DefaultRootWindow(connection.get()), &attributes);
+  return GrabRootArea(QRect(0, 0, attributes.width, attributes.height));
+}
+
+QImage GrabRootArea(const QRect& area) {
   QImage shot;
   x11::OwnDisplay connection = x11::OpenDisplay(x11::XErrors::kEndTheProcess);
   Display* display = connection.get();
-  if (display == nullptr) return shot;
-  Window root = DefaultRootWindow(display);
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, root, &attributes);
-  if (XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)) {
-    shot = QImage(attributes.width, attributes.height, QImage::Format_RGB32);
-    for (int y = 0; y < attributes.height; ++y) {
+  if (display == nullptr || area.isEmpty()) return shot;
+  if (XImage* image =
+          XGetImage(display, DefaultRootWindow(display), area.x(), area.y(), static_cast<unsigned>(area.width()),
+                    static_cast<unsigned>(area.height()), AllPlanes, ZPixmap)) {
+    shot = QImage(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(shot.scanLine(y));
-      for (int x = 0; x < attributes.width; ++x) line[x] = static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u;
+      for (int x = 0; x < area.width(); ++x) line[x] = static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u;
     }
     XDestroyImage(image);
   }

@@ -50,6 +50,10 @@ QSize SizeAfterMaximiseRequest(HWND hwnd);
 // The screen as the X server shows it, compositing included (the root
 // window's contents).
 QImage GrabRootWindow();
+// Its part inside `area`. Read through a connection of its own to the X
+// server, so any thread may call it, and the Qt application's thread does
+// not wait for the X server meanwhile.
+QImage GrabRootArea(const QRect& area);
 
 // Reads a drop shadow on the screen around a window (its rectangle on the
 // screen): along each of its four edges, from the middle of the edge
