@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include <cstdlib>
-#include <thread>
 
 namespace process {
 
@@ -25,10 +24,6 @@ void UseCompactHeap() {
 void CompactHeapFromNowOn() {
   mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
   mallopt(M_TRIM_THRESHOLD, kOwnMappingFrom);
-  // Giving back what the heap holds walks all of it (about 0.1 s after the
-  // client's start), which the window's thread that calls this must not
-  // wait for; the C library locks each arena while it trims it.
-  std::thread([] { malloc_trim(0); }).detach();
 }
 
 }  // namespace process

@@ -24,8 +24,11 @@ namespace process {
 void UseCompactHeap();
 
 // From now on this process, too, gives large buffers back when they are
-// freed; the free memory its heap holds now goes back on a thread of its
-// own, so that the caller goes on at once.
+// freed, and the top of its heap once enough lies free there. The free
+// memory inside the heap is not walked and given back at once: the C
+// library holds an arena while it walks it (a tenth of a second and more on
+// a busy machine), and the window's thread, which calls this at the page's
+// first message and allocates from that arena, waited for it there.
 void CompactHeapFromNowOn();
 
 }  // namespace process
