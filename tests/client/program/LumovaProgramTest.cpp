@@ -35,7 +35,6 @@ using testing_support::ClickScreen;
 using testing_support::GuiTestApp;
 using testing_support::HasVisibleWindow;
 using testing_support::InvigilatorSim;
-using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 using testing_support::RunShell;
 using testing_support::SaveArtifact;
@@ -73,11 +72,21 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnl
   std::string requests = sim->RequestsJson();
   EXPECT_NE(requests.find("userId=20230101"), std::string::npos) << "looked up by number";
   EXPECT_NE(requests.find("/proxy/user/getUserWorks"), std::string::npos);
-  ProcessEventsFor(1500);
-  std::string streams = RunShell("pactl list sink-inputs");
-  EXPECT_EQ(streams.find("application.process.id = \"" + std::to_string(pid) + "\""), std::string::npos)
-      << "the test sentence must not play on into the exam:\n"
-      << streams;
+  // From the start to the exam pages, the client plays nothing: the test
+  // sentence must not play on into the exam.
+  const std::string ownStream = "application.process.id = \"" + std::to_string(pid) + "\"";
+  std::string streams;
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] {
+        streams = RunShell("pactl list sink-inputs");
+        return streams.find(ownStream) != std::string::npos ||
+               !testing_support::FindColourBoxes(TakeScreen(), testing_support::kPagePrimaryButton,
+                                                 testing_support::client_places::PageArea(), 2000)
+                    .empty();
+      },
+      240000))
+      << "the exam pages did not show";
+  EXPECT_EQ(streams.find(ownStream), std::string::npos) << "the test sentence plays on into the exam:\n" << streams;
   QImage screen = TakeScreen("program_main_window");
   ASSERT_FALSE(screen.isNull());
   EXPECT_EQ(screen.pixelColor(screen.width() / 3, 10), QColor(0x51, 0xCC, 0x8C)) << "the title bar";
@@ -86,10 +95,8 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnl
   ASSERT_TRUE(testing_support::LeaveWithExitPassword(pid, "zx0101", "program_exit_dialog"))
       << "no exit-password dialog";
   EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the right exit password ends the client";
-  ProcessEventsFor(3000);
-  std::vector<HWND> windows;
-  FindWindowWithProperty(CProjectModuleController::GetInstance()->GetWindowPropName(), windows);
-  EXPECT_TRUE(windows.empty()) << "no restart after the exit password";
+  // A restart is started before the client ends: it would run now.
+  EXPECT_TRUE(testing_support::RunningClients().empty()) << "no restart after the exit password";
 }
 
 TEST_F(LumovaProgramTest, ASecondStartEndsTheFirstAndTakesItsPlace) {
@@ -155,7 +162,9 @@ TEST_F(LumovaProgramTest, AnInstanceItCannotReachIsToldInABoxAndTheStartEnds) {
   ASSERT_TRUE(holder.Ready());
   const pid_t pid = Start({});
   ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(pid); }, 30000)) << "no box";
-  ProcessEventsFor(1000);
+  // The box takes the keyboard once it is up.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::HasKeyboard(pid); }, 30000))
+      << "the box never had the keyboard";
   TakeScreen("program_instance_unreachable");
   EXPECT_EQ(testing_support::CountVisibleWindows(pid), 1) << "the box alone";
   // Its button: in the middle, near the bottom edge.
@@ -188,7 +197,10 @@ TEST_F(LumovaProgramTest, OfTwoClientsStartedTogetherExactlyOneRemains) {
         },
         60000))
         << "statuses " << statusA << " " << statusB;
-    ProcessEventsFor(3000);  // and it stays
+    // It stays: once it is the only client left, nobody remains to end it.
+    const pid_t remaining = statusA == -1 ? a : b;
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return testing_support::RunningClients() == std::vector<pid_t>{remaining}; }, 60000));
     if (statusA == -1) statusA = ExitStatusOf(a, 0);
     if (statusB == -1) statusB = ExitStatusOf(b, 0);
     EXPECT_EQ((statusA == -1) + (statusB == -1), 1);
@@ -217,17 +229,24 @@ TEST_F(LumovaProgramTest, TheWindowManagerCannotCloseTheMainWindowPastTheExitDia
   ASSERT_TRUE(testing_support::SendWindowManagerClose(main));
   ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::CountVisibleWindows(pid) == 2; }, 60000))
       << "the exit dialog did not open";
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(testing_support::SendWindowManagerClose(main));
-    ProcessEventsFor(700);
-  }
-  EXPECT_EQ(ExitStatusOf(pid, 0), -1) << "the client still runs";
-  EXPECT_EQ(MainWindowOf(pid), main) << "its main window is still there";
-  TakeScreen("program_exit_dialog_after_closes");
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(testing_support::SendWindowManagerClose(main));
+  // The client handles what the X server sends it in order: once the
+  // password typed after the closes shows in the edit, it has handled them.
+  const QImage before = TakeScreen();
   ClickScreen(testing_support::client_places::ExitPasswordEdit().x(),
               testing_support::client_places::ExitPasswordEdit().y());
   RunShell("xdotool type --delay 30 zx0101");
-  ProcessEventsFor(300);
+  // The edit right of where its caret stands while it is empty: what
+  // changes there is the typed password.
+  const QPoint edit = testing_support::client_places::ExitPasswordEdit();
+  const QRect typed(edit.x() - 60, edit.y() - 14, 120, 28);
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return MainWindowOf(pid) == nullptr || testing_support::ChangedPixels(before, TakeScreen(), typed) > 60; },
+      60000))
+      << "the password never showed in the edit";
+  EXPECT_EQ(ExitStatusOf(pid, 0), -1) << "the client still runs";
+  EXPECT_EQ(MainWindowOf(pid), main) << "its main window is still there";
+  TakeScreen("program_exit_dialog_after_closes");
   RunShell("xdotool key Return");
   EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the right exit password ends the client";
 }
@@ -303,8 +322,9 @@ TEST_F(LumovaProgramTest, WithoutAStudentNumberTheLoginWindowOpens) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"12"}}) {
     sim->Reset();
     pid_t pid = Start(args);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(pid); }, 30000)) << args.size();
-    ProcessEventsFor(1500);
+    // The login window is up once it has the keyboard: a student from the
+    // command line would have been looked up before.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::HasKeyboard(pid); }, 30000)) << args.size();
     TakeScreen(args.empty() ? "program_login_no_argument" : "program_login_short_number");
     EXPECT_EQ(MainWindowOf(pid), nullptr) << "the login window, not the main window";
     EXPECT_EQ(sim->RequestsJson().find("/proxy/"), std::string::npos) << "nobody is looked up";
@@ -315,8 +335,8 @@ TEST_F(LumovaProgramTest, WithoutAStudentNumberTheLoginWindowOpens) {
 
 TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
   pid_t pid = Start({});
-  ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(pid); }, 30000));
-  ProcessEventsFor(1500);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::HasKeyboard(pid); }, 30000))
+      << "the login window never had the keyboard";
   QImage screen = TakeScreen("program_login_before");
   // The login window's places, from its layout on this screen.
   int left = (screen.width() - 1024) / 2;
@@ -326,19 +346,29 @@ TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
   ClickScreen(left + 516, top + 537);  // the confirm button of step 1
   ASSERT_TRUE(
       ProcessEventsUntil([&] { return sim->RequestsJson().find("/proxy/user/status") != std::string::npos; }, 15000));
-  ProcessEventsFor(1000);
+  // Step 2 takes the place of step 1 in the same window.
+  const QRect login(left, top, 1024, 768);
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return testing_support::ChangedPixels(screen, TakeScreen(), login) > 5000; }, 30000))
+      << "the login window did not turn to its second step";
   TakeScreen("program_login_step2");
   ClickScreen(left + 452, top + 501);  // the number edit of step 2
+  // The keys reach the edit in the order they are made: Return comes after
+  // the whole number.
   RunShell("xdotool type --delay 30 20230101");
-  ProcessEventsFor(300);
   RunShell("xdotool key Return");
   ASSERT_TRUE(WaitForMainWindow(pid)) << "the confirmation opens the main window";
   ASSERT_TRUE(ProcessEventsUntil(
       [&] { return sim->RequestsJson().find("/proxy/user/getUserWorks") != std::string::npos; }, 15000));
-  ProcessEventsFor(1500);
-  QImage main = TakeScreen("program_device_test");
-  EXPECT_EQ(main.pixelColor(main.width() / 2, top + 344), QColor(0xEF, 0xF4, 0xF2)) << "the device test's picture row";
-  EXPECT_EQ(main.pixelColor(main.width() / 2, top + 240), QColor(Qt::white)) << "its middle picture";
+  QImage main;
+  const auto deviceTestShows = [&] {
+    main = TakeScreen();
+    return main.pixelColor(main.width() / 2, top + 344) == QColor(0xEF, 0xF4, 0xF2) &&
+           main.pixelColor(main.width() / 2, top + 240) == QColor(Qt::white);
+  };
+  EXPECT_TRUE(ProcessEventsUntil(deviceTestShows, 60000))
+      << "the device test's picture row and its middle picture do not show";
+  SaveArtifact(main, "program_device_test");
   EXPECT_EQ(sim->RequestsJson().find("statusCode=701"), std::string::npos) << "the device test is not over yet";
   kill(pid, SIGTERM);
   EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
