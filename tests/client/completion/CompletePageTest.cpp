@@ -15,6 +15,7 @@
 #include "foundation/util/ModulePath.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/QtWindow.h"
+#include "platform/window/Window.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
 
@@ -83,9 +84,10 @@ TEST(CompletePageTest, PollsEveryThreeSecondsUntilTheExamIsOverThenAllowsTheExit
   PageHost host;
   host.Create(nullptr, u"", 0x90CF0000, 0);
   ASSERT_NE(host.page, nullptr);
-  ProcessEventsFor(300);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::IsOnScreen(host.Widget()); }));
   SaveArtifact(GrabScreenOf(host.Widget()), "completion_page");
 
+  // Longer than a poll's period.
   ProcessEventsFor(3500);
   EXPECT_EQ(CountOf(sim.RequestsJson(), "/proxy/user/examStatus"), 0) << "nothing is asked before Start";
 
@@ -99,22 +101,29 @@ TEST(CompletePageTest, PollsEveryThreeSecondsUntilTheExamIsOverThenAllowsTheExit
   EXPECT_EQ(host.exitStateAtClose, kExitStateAllowed) << "the exit is allowed before the window hears of it";
   EXPECT_FALSE(host.page->IsPolling());
   int asked = CountOf(sim.RequestsJson(), "/proxy/user/examStatus");
+  // Longer than a poll's period.
   ProcessEventsFor(4000);
   EXPECT_EQ(host.examCloses, 1);
   EXPECT_EQ(CountOf(sim.RequestsJson(), "/proxy/user/examStatus"), asked) << "no poll after the end";
+  const HWND hwnd = host.GetHWND();
   host.Close(0);
-  ProcessEventsFor(100);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !IsWindow(hwnd); }));
 }
 
 // The invigilator machine takes its time (a stalled status request): the
 // window's thread never waits for it, so whatever the window has to do (a
-// click on its close button, a posted message) happens at once; the poll's
+// click on its close button, a posted message) happens meanwhile; the poll's
 // answer comes when the machine gives it, and the next poll 3000 ms later.
 TEST(CompletePageTest, TheWindowNeverWaitsForTheStatusPoll) {
   GuiTestApp();
   InvigilatorSim sim;
   LogInAgainst(sim);
-  sim.SetFault(R"({"path":"/proxy/user/examStatus","mode":"stall","seconds":8,"count":1})");
+  // A window that waited for the poll would answer only once the stall has
+  // ended, three times later than the bound on its answer below: room for a
+  // busy machine. (A longer stall would outlast the request's own time-out.)
+  constexpr int kStallSeconds = 8;
+  sim.SetFault(R"({"path":"/proxy/user/examStatus","mode":"stall","seconds":)" + std::to_string(kStallSeconds) +
+               R"(,"count":1})");
   sim.SetExamStatus(203);
 
   PageHost host;
@@ -124,18 +133,17 @@ TEST(CompletePageTest, TheWindowNeverWaitsForTheStatusPoll) {
   const char* asked = R"("path": "/proxy/user/examStatus")";
   ASSERT_TRUE(ProcessEventsUntil([&] { return CountOf(sim.RequestsJson(), asked) == 1; }, 9000));
   // The stalled request runs now: the window's thread is free.
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_LT(testing_support::GuiThreadDelayMs(), 1000) << "the window answers while the poll waits";
-    ProcessEventsFor(500);
-  }
+  EXPECT_LT(testing_support::GuiThreadDelayMs(kStallSeconds * 1000), kStallSeconds * 1000 / 3)
+      << "the window answers while the poll waits";
   EXPECT_EQ(host.examCloses, 0) << "the stalled answer has not come yet";
   EXPECT_TRUE(host.page->IsPolling());
   // The machine answers after its stall: the exam is over.
-  ASSERT_TRUE(ProcessEventsUntil([&] { return host.examCloses > 0; }, 15000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return host.examCloses > 0; }, kStallSeconds * 2000));
   EXPECT_EQ(host.exitStateAtClose, kExitStateAllowed);
   EXPECT_EQ(CountOf(sim.RequestsJson(), asked), 1) << "one request, its own answer";
+  const HWND hwnd = host.GetHWND();
   host.Close(0);
-  ProcessEventsFor(100);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !IsWindow(hwnd); }));
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ using namespace setup_testing;
 using testing_support::DesktopSession;
 using testing_support::DragBy;
 using testing_support::GrabScreenOf;
+using testing_support::IsOnScreen;
 using testing_support::PathText;
-using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 using testing_support::SaveArtifact;
 
@@ -131,7 +131,7 @@ class InstallerWindowTest : public SetupTestFixture {
 TEST_F(InstallerWindowTest, SettingsPageAgreementEnablesInstallAndTheOptionsPanelToggles) {
   ProbedInstaller frame(m_engine);
   frame.Open();
-  ProcessEventsFor(200);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return IsOnScreen(frame.Widget()); }));
   EXPECT_EQ(frame.Page(), 1);
   EXPECT_EQ(frame.Height(), 400);
   SaveArtifact(GrabScreenOf(frame.Widget()), "installer_settings");
@@ -139,22 +139,18 @@ TEST_F(InstallerWindowTest, SettingsPageAgreementEnablesInstallAndTheOptionsPane
   auto* agree = static_cast<COptionUI*>(frame.Find(u"COptionUI_阅读并同意"));
   EXPECT_FALSE(install->IsEnabled());
   agree->Selected(true);
-  ProcessEventsFor(50);
-  EXPECT_TRUE(install->IsEnabled());
+  EXPECT_TRUE(ProcessEventsUntil([&] { return install->IsEnabled(); }));
   agree->Selected(false);
-  ProcessEventsFor(50);
-  EXPECT_FALSE(install->IsEnabled());
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !install->IsEnabled(); }));
 
   auto* settings = static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"));
   settings->ToggleOptionsPanel();
-  ProcessEventsFor(100);
-  EXPECT_EQ(frame.Height(), 540);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return frame.Height() == 540; })) << frame.Height();
   EXPECT_TRUE(frame.Find(u"CContainerUI_自定义选项面板")->IsVisible());
   EXPECT_EQ(frame.Find(u"CEditUI_安装路径")->GetText(), u"/opt/lumo");
   SaveArtifact(GrabScreenOf(frame.Widget()), "installer_options");
   settings->ToggleOptionsPanel();
-  ProcessEventsFor(100);
-  EXPECT_EQ(frame.Height(), 400);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return frame.Height() == 400; })) << frame.Height();
   EXPECT_FALSE(frame.Find(u"CContainerUI_自定义选项面板")->IsVisible());
   EXPECT_EQ(static_cast<CButtonUI*>(frame.Find(u"CButtonUI_自定义选项"))->GetNormalImage(),
             u"file='down.png' dest='2,4,18,20' source='0,0,16,16'");
@@ -356,28 +352,33 @@ TEST_F(InstallerWindowTest, TheLicenceScrollBarShowsTheSkinsThumbInEachState) {
     longText += CString(u"第") + testing_support::PathText(std::to_string(line)) + u"条\r\n";
   licence.Find(u"ui_ctrl_richedit_licenseagreementwnd_content")->SetText(longText);
   QWidget* window = WidgetFromHwnd(licence.GetHWND());
-  ProcessEventsFor(300);
   const QPoint thumb(560 - 8, 30 + 12);
-  QImage normal = GrabScreenOf(window);
+  // The text is laid out and the scroll bar shown: the thumb in its normal
+  // frame.
+  QImage normal;
+  EXPECT_TRUE(ProcessEventsUntil([&] {
+    normal = GrabScreenOf(window);
+    return IsOnScreen(window) && normal.pixelColor(thumb) == QColor(200, 200, 200);
+  })) << normal.pixelColor(thumb).name().toStdString();
   SaveArtifact(normal, "installer_licence_scrolled");
-  EXPECT_EQ(normal.pixelColor(thumb), QColor(200, 200, 200));
   EXPECT_EQ(normal.pixelColor(560 - 8, 540 - 25), QColor(240, 240, 240)) << "the track below the thumb";
 
   window->raise();
   window->activateWindow();
-  ProcessEventsFor(50);
+  testing_support::WaitUntilInputHandled();
   const QPoint global = window->mapToGlobal(thumb);
   const std::string at = std::to_string(global.x()) + " " + std::to_string(global.y());
-  testing_support::RunShell("xdotool mousemove --sync " + at);
-  ProcessEventsFor(300);
-  EXPECT_EQ(GrabScreenOf(window).pixelColor(thumb), QColor(168, 168, 168)) << "hot";
-  testing_support::RunShell("xdotool mousedown 1");
-  ProcessEventsFor(300);
-  EXPECT_EQ(GrabScreenOf(window).pixelColor(thumb), QColor(136, 136, 136)) << "pushed";
-  testing_support::RunShell("xdotool mouseup 1");
-  ProcessEventsFor(100);
+  const auto thumbShows = [&](QColor colour) {
+    return ProcessEventsUntil([&] { return GrabScreenOf(window).pixelColor(thumb) == colour; });
+  };
+  testing_support::RunXdotool("mousemove --sync " + at);
+  EXPECT_TRUE(thumbShows(QColor(168, 168, 168))) << "hot";
+  testing_support::RunXdotool("mousedown 1");
+  EXPECT_TRUE(thumbShows(QColor(136, 136, 136))) << "pushed";
+  testing_support::RunXdotool("mouseup 1");
+  const HWND hwnd = licence.GetHWND();
   licence.Close(1);
-  ProcessEventsFor(100);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !::IsWindow(hwnd); }));
 }
 
 TEST_F(InstallerWindowTest, LicenceTextKeepsItsByteOrderMark) {
@@ -456,7 +457,8 @@ TEST_F(InstallerWindowTest, TheWindowDragsExceptOnControlsAndNeverWhileItInstall
   };
   for (const Row& row : rows) {
     row.reach();
-    ProcessEventsFor(50);
+    // The page's size is the window's on the screen.
+    testing_support::WaitUntilInputHandled();
     const QPoint before = frame.Widget()->pos();
     DragBy(frame.Widget(), row.from(), 40, 30);
     const QPoint moved = before + QPoint(40, 30);
@@ -487,8 +489,9 @@ TEST_F(InstallerWindowTest, UnderAWindowManagerEveryPageKeepsItsSizeAgainstAMaxi
     EXPECT_TRUE(
         ProcessEventsUntil([&] { return testing_support::ScreenSizeOf(licence.GetHWND()) == QSize(560, 540); }));
     EXPECT_EQ(testing_support::SizeAfterMaximiseRequest(licence.GetHWND()), QSize(560, 540)) << "licence";
+    const HWND hwnd = licence.GetHWND();
     licence.Close(1);
-    ProcessEventsFor(100);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !::IsWindow(hwnd); }));
   });
 }
 
@@ -498,7 +501,7 @@ TEST_F(InstallerWindowTest, ThePathEditsFrameRunsAlongItsWholeWidth) {
   ProbedInstaller frame(m_engine);
   frame.Open();
   static_cast<installer::ZPage2*>(frame.Find(u"ZPage2_安装设置页"))->ToggleOptionsPanel();
-  ProcessEventsFor(100);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return frame.Height() == 540; })) << frame.Height();
   const QImage shot = GrabScreenOf(frame.Widget());
   SaveArtifact(shot, "installer_path_edit");
   const RECT rc = frame.Find(u"CEditUI_安装路径")->GetPos();
