@@ -70,16 +70,10 @@ PageHost::PageHost() {
   m_window = new QWidget;
   m_window->setWindowTitle(QStringLiteral("Webvane test host"));
   m_window->resize(kWidth, kHeight);
-  m_hwnd = RegisterWindow(m_window, [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-    if (message != WM_COPYDATA) return DefWindowProc(hwnd, message, wParam, lParam);
-    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    CopyData copy;
-    copy.tag = wParam;
-    copy.byteCount = data->cbData;
-    copy.bytes.assign(static_cast<const char*>(data->lpData), data->cbData);
-    m_received.push_back(copy);
-    if (m_onCopyData) m_onCopyData(copy);
-    return 0;
+  m_hwnd = RegisterWindow(m_window, [this, alive = m_alive](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_COPYDATA || !*alive) return DefWindowProc(hwnd, message, wParam, lParam);
+    Receive(wParam, *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    return LRESULT{0};
   });
   m_window->show();
   m_browser = new ICefBrower;
@@ -88,9 +82,21 @@ PageHost::PageHost() {
 
 PageHost::~PageHost() {
   // The browser stays (destroying the last one ends the process); the
-  // window goes, and with it the page's host.
+  // window goes, and with it the page's host; the page is left for a blank
+  // one so that a script still running sends nothing more.
+  *m_alive = false;
+  m_browser->OpenURL(u"about:blank");
   m_window->hide();
   std::filesystem::remove_all(m_ownFolder);
+}
+
+void PageHost::Receive(WPARAM tag, const COPYDATASTRUCT& data) {
+  CopyData copy;
+  copy.tag = tag;
+  copy.byteCount = data.cbData;
+  copy.bytes.assign(static_cast<const char*>(data.lpData), data.cbData);
+  m_received.push_back(copy);
+  if (m_onCopyData) m_onCopyData(copy);
 }
 
 QWebEngineView* BrowserViewIn(const QWidget* host) {

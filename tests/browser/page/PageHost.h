@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class ICefBrower;
 class QWidget;
 class QWebEnginePage;
 class QWebEngineView;
+
+struct COPYDATASTRUCT;
 
 namespace testing_support {
 
@@ -66,24 +69,32 @@ class PageHost {
   QUrl WriteOwnPage(const std::string& name, const std::string& html);
   std::filesystem::path OwnFolder() const { return m_ownFolder; }
 
-  // Loads `url` and waits until it has loaded.
-  bool Load(const QUrl& url, int timeoutMs = 15000);
+  // Loads `url` and waits until it has loaded. The limits only end a wait
+  // for a page that never comes: a sanitized engine on a busy machine takes
+  // tens of seconds for its first page.
+  bool Load(const QUrl& url, int timeoutMs = 60000);
 
   const std::vector<CopyData>& Received() const { return m_received; }
   // Called for every WM_COPYDATA as it arrives.
   void OnCopyData(std::function<void(const CopyData&)> callback) { m_onCopyData = std::move(callback); }
   // Waits until a message whose text contains `fragment` arrived.
-  bool WaitForText(const std::string& fragment, int timeoutMs = 15000);
+  bool WaitForText(const std::string& fragment, int timeoutMs = 60000);
   // The message types received so far, in order.
   std::vector<int> ReceivedTypes() const;
 
  private:
+  void Receive(WPARAM tag, const COPYDATASTRUCT& data);
+
   QWidget* m_window = nullptr;
   HWND m_hwnd = nullptr;
   ICefBrower* m_browser = nullptr;
   std::filesystem::path m_ownFolder;
   std::vector<CopyData> m_received;
   std::function<void(const CopyData&)> m_onCopyData;
+  // Cleared when the host goes: its browser and window stay, and a page still
+  // running in them must not reach the next host (which may live at the same
+  // address).
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace testing_support

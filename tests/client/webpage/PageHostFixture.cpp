@@ -171,12 +171,12 @@ void PageHostFixture::SetUp() {
 
   const std::filesystem::path page = ProgramDir() / "Html/webpage-test/host.html";
   testing_support::WriteBytes(page, kTestPage);
-  ASSERT_TRUE(ProcessEventsUntil([] { return WebPage() != nullptr; }, 15000));
+  ASSERT_TRUE(ProcessEventsUntil([] { return WebPage() != nullptr; }, 60000));
   bool loaded = false;
   const auto connection =
       QObject::connect(WebPage(), &QWebEnginePage::loadFinished, [&loaded](bool) { loaded = true; });
   s_page->GetBrowser()->OpenURL(CString(text::Utf16FromUtf8(page.string())));
-  const bool done = ProcessEventsUntil([&] { return loaded; }, 15000);
+  const bool done = ProcessEventsUntil([&] { return loaded; }, 60000);
   QObject::disconnect(connection);
   ASSERT_TRUE(done) << "the test page did not load";
 }
@@ -208,8 +208,10 @@ void PageHostFixture::SendFromPage(int type, const std::string& param) {
             std::to_string(kMarkerType) + ", " + JsString(marker) + "); JSON.stringify(1)");
   // The marker reaches the window at once; the host handles the messages in
   // order, the ones that ask the invigilator machine when it has answered.
+  // A request may meet the client's own limits (30 s, then the second way's
+  // tries) before it is answered, so only a host that never finishes fails.
   ASSERT_TRUE(
-      ProcessEventsUntil([&] { return g_lastMarker.find(marker) != std::string::npos && !Page().IsBusy(); }, 30000))
+      ProcessEventsUntil([&] { return g_lastMarker.find(marker) != std::string::npos && !Page().IsBusy(); }, 180000))
       << "the host did not handle the page message " << param;
 }
 
