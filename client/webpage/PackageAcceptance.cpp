@@ -4,6 +4,7 @@
 #include "client/session/ZUser.h"
 #include "client/webpage/PackageDigest.h"
 #include "client/webpage/PackageFiles.h"
+#include "client/webpage/PackageRetry.h"
 #include "client/webpage/PageJson.h"
 #include "foundation/disk/CDiskObject.h"
 #include "foundation/log/CLogFile.h"
@@ -20,6 +21,8 @@ void Refuse(const CString& packageFile, const CString& why) {
   TheLogFile().WriteLine(why + packageFile);
   ZProxyProtocol::GetInstance()->UpdateIsDownload(kPackageMissing);
   TheUser().SetPackageReadyFlag(0);
+  // Deleted, it is refused only once: one failure of the package.
+  ThePackageRetry().Failed(PackageFault::Refused, PackageRetry::Clock::now());
 }
 
 }  // namespace

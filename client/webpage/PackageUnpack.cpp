@@ -7,7 +7,10 @@
 #include "foundation/zip/ZipExtract.h"
 #include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
+#include "platform/zip/ZipReader.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -80,4 +83,22 @@ bool UnpackVerifiedPackage(const CString& packageFile, const std::string& md5Hex
     return false;
   }
   return true;
+}
+
+bool PackageFitsOnDisk(const CString& packageFile, const CString& baseFolder) {
+  ZipReader archive;
+  if (!archive.OpenFile(packageFile)) return true;
+  std::uint64_t needed = 0;
+  ZipEntryInfo info;
+  for (long long i = 0; i < archive.EntryCount(); ++i) {
+    if (!archive.ReadEntry(i, info)) return true;
+    needed += info.uncompressedSize;
+  }
+  // The folder itself may not be made yet: the disk is its parent's.
+  std::filesystem::path folder(text::Utf8FromUtf16(baseFolder.Str()));
+  std::error_code error;
+  while (!folder.empty() && !std::filesystem::exists(folder, error)) folder = folder.parent_path();
+  const std::filesystem::space_info space = std::filesystem::space(folder.empty() ? "." : folder, error);
+  // A disk that cannot be asked is not taken for a full one.
+  return error || needed <= space.available;
 }

@@ -29,3 +29,8 @@ bool IsUnpackedFrom(const CString& baseFolder, const CString& root, const std::s
 // was there go first, the digest is written once the folder is whole. True
 // when the unpacking ran to its end.
 bool UnpackVerifiedPackage(const CString& packageFile, const std::string& md5Hex, const CString& baseFolder);
+
+// Whether the archive's entries, as their sizes say, fit into the space left
+// on the disk that holds `baseFolder` (or its nearest existing parent).
+// True when the archive cannot be read: the package's acceptance refuses it.
+bool PackageFitsOnDisk(const CString& packageFile, const CString& baseFolder);

@@ -6,6 +6,7 @@
 #include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,21 +23,43 @@ std::vector<std::string> WgetArguments(const CString& url, const CString& target
   return {text::Utf8FromUtf16(url.Str()), "-O", text::Utf8FromUtf16(target.Str()), "-b", "-q", "-x"};
 }
 
-WgetDownload WgetDownloadFor(const CString& target) {
+namespace {
+
+// This user's Wgets whose output document is `target`.
+std::vector<pid_t> WgetsWriting(const CString& target) {
   const std::string wanted = text::Utf8FromUtf16(target.Str());
-  const std::optional<std::uint64_t> ourStart = process::StartTimeOf(getpid());
-  WgetDownload found = WgetDownload::None;
+  std::vector<pid_t> found;
   for (const process::ProcessEntry& entry : process::EnumerateProcesses()) {
     if (entry.exeName != "wget" || process::OwnerOf(entry.pid) != std::optional<uid_t>(geteuid())) continue;
     const std::vector<std::string> args = process::CommandLineOf(entry.pid);
     for (std::size_t i = 1; i + 1 < args.size(); ++i) {
-      if (args[i] != "-O" || args[i + 1] != wanted) continue;
-      const std::optional<std::uint64_t> started = process::StartTimeOf(entry.pid);
-      if (started && ourStart && *started >= *ourStart) return WgetDownload::ThisRun;
-      found = WgetDownload::EarlierRun;
+      if (args[i] == "-O" && args[i + 1] == wanted) {
+        found.push_back(entry.pid);
+        break;
+      }
     }
   }
   return found;
+}
+
+}  // namespace
+
+WgetDownload WgetDownloadFor(const CString& target) {
+  const std::optional<std::uint64_t> ourStart = process::StartTimeOf(getpid());
+  WgetDownload found = WgetDownload::None;
+  for (pid_t pid : WgetsWriting(target)) {
+    const std::optional<std::uint64_t> started = process::StartTimeOf(pid);
+    if (started && ourStart && *started >= *ourStart) return WgetDownload::ThisRun;
+    found = WgetDownload::EarlierRun;
+  }
+  return found;
+}
+
+void EndWgetsFor(const CString& target) {
+  for (pid_t pid : WgetsWriting(target)) {
+    TheLogFile().WriteLine(u"wget 结束:" + target);
+    ::kill(pid, SIGKILL);
+  }
 }
 
 int RunWget(CString url, CString target, unsigned long& result, int) {

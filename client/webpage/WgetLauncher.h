@@ -21,6 +21,10 @@ std::vector<std::string> WgetArguments(const CString& url, const CString& target
 enum class WgetDownload { None, ThisRun, EarlierRun };
 WgetDownload WgetDownloadFor(const CString& target);
 
+// Ends every Wget that writes `target` (a stalled download), so that the
+// download can start again.
+void EndWgetsFor(const CString& target);
+
 // Creates the target's folder when missing, starts Wget (no shell sees the
 // arguments) and returns at once, while Wget goes to the background; `result`
 // becomes 0. Runs on a one-shot task: ZExecutor<CString, CString,

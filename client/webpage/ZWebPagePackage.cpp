@@ -12,6 +12,7 @@
 #include "client/webpage/PackageAcceptance.h"
 #include "client/webpage/PackageDigest.h"
 #include "client/webpage/PackageFiles.h"
+#include "client/webpage/PackageRetry.h"
 #include "client/webpage/PackageUnpack.h"
 #include "client/webpage/PageJson.h"
 #include "client/webpage/WorkProgress.h"
@@ -25,6 +26,8 @@
 #include "foundation/zip/ZipExtract.h"
 #include "platform/text/TextCodec.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -36,16 +39,38 @@ constexpr int kPackageMissing = 302;
 // Finds the package content in the folder named like the archive's top
 // folder under `baseFolder`. The package must be accepted (PackageAcceptance.h)
 // and the content unpacked from this very archive (PackageUnpack.h);
-// otherwise the archive is unpacked there afresh first.
+// otherwise the archive is unpacked there afresh first, once its pause after
+// a failure is over (PackageRetry.h) and once the disk has room for it.
 bool LocateOrUnpack(sWorkPackage& package, const CString& packageFile, const CString& md5, const CString& baseFolder,
                     CString& contentFolder) {
+  PackageRetry& retry = ThePackageRetry();
   const CString root = GetZipRootFolderName(packageFile);
   contentFolder = JoinPath(baseFolder, root);
   if (contentFolder.IsEmpty() || !AcceptPackage(packageFile, md5)) return false;
   const std::string digest = PackageMd5Hex(packageFile);
-  if (IsUnpackedFrom(baseFolder, root, digest) && package.Locate(contentFolder)) return true;
-  if (!UnpackVerifiedPackage(packageFile, digest, baseFolder)) return false;
-  return package.Locate(contentFolder);
+  if (IsUnpackedFrom(baseFolder, root, digest) && package.Locate(contentFolder)) {
+    retry.Succeeded();
+    return true;
+  }
+  const PackageRetry::Clock::time_point now = PackageRetry::Clock::now();
+  if (!retry.MayTry(now)) return false;
+  if (!PackageFitsOnDisk(packageFile, baseFolder)) {
+    TheLogFile().WriteLine(u"磁盘空间不足，资源包不解压:" + packageFile);
+    retry.Failed(PackageFault::NoRoom, now);
+    return false;
+  }
+  if (!UnpackVerifiedPackage(packageFile, digest, baseFolder) || !package.Locate(contentFolder)) {
+    retry.Failed(PackageFault::UnpackFailed, now);
+    return false;
+  }
+  retry.Succeeded();
+  return true;
+}
+
+std::uint64_t FileSizeOf(const CString& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(text::Utf8FromUtf16(path.Str()), error);
+  return error ? 0 : size;
 }
 
 }  // namespace
@@ -67,8 +92,11 @@ void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const 
   const CString packageFile = PackageFileIn(folder, name);
   CString downloadFile = DownloadFileOf(packageFile);
 
+  PackageRetry& retry = ThePackageRetry();
+  retry.Name(url, md5);
+  const PackageRetry::Clock::time_point now = PackageRetry::Clock::now();
   // A present package counts only once it is accepted; a refused one is
-  // gone now and is downloaded again.
+  // gone now and is downloaded again after its pause.
   if (FileHasContent(packageFile) && AcceptPackage(packageFile, md5)) {
     if (TheUser().GetPackageReadyFlag() == 0) {
       ZProxyProtocol::GetInstance()->UpdateIsDownload(kPackageReady);
@@ -76,22 +104,40 @@ void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const 
     }
     return;
   }
-  // One Wget per package: a download that stalls is not joined by another
-  // one writing the same file. A download that an earlier run left running
-  // is not waited for: this run downloads under a fresh name.
+  // One Wget per package: a download that runs is not joined by another
+  // one writing the same file; one that stalls is ended and its part thrown
+  // away. A download that an earlier run left running is not waited for:
+  // this run downloads under a fresh name.
   switch (WgetDownloadFor(downloadFile)) {
-    case WgetDownload::ThisRun: TheLogFile().WriteLine(u"ZExecutor-GetExam资源包仍在下载中:" + downloadFile); return;
+    case WgetDownload::ThisRun:
+      if (retry.Stalled(FileSizeOf(downloadFile), now)) {
+        TheLogFile().WriteLine(u"资源包下载停滞，结束下载:" + downloadFile);
+        EndWgetsFor(downloadFile);
+        RemoveOrLeaveBehind(downloadFile);
+        retry.Failed(PackageFault::DownloadFailed, now);
+        return;
+      }
+      TheLogFile().WriteLine(u"ZExecutor-GetExam资源包仍在下载中:" + downloadFile);
+      return;
     case WgetDownload::EarlierRun:
       TheLogFile().WriteLine(u"ZExecutor-GetExam上次运行的下载仍在进行，另行下载:" + downloadFile);
       downloadFile = UseFreshNameFor(downloadFile);
       break;
     case WgetDownload::None:
       if (FileHasContent(downloadFile)) {
+        retry.DownloadGone();
         RenameFinishedDownload(downloadFile, packageFile);
         TheLogFile().WriteLine(u"ZExecutor-GetExam调用资源包改名:");
         return;
       }
       break;
+  }
+  // A download this run started that ended without a file failed (a folder
+  // that cannot be written, a server that refused it).
+  if (retry.DownloadGone()) retry.Failed(PackageFault::DownloadFailed, now);
+  if (!retry.MayTry(now)) {
+    TheLogFile().WriteLine(u"资源包暂不重新下载:" + retry.Notice());
+    return;
   }
   downloadFile = ClearForNewFile(downloadFile);
   TheLogFile().WriteLine(u"ZExecutor-GetExam调用获取资源包开始下载:" + packageUrl);
@@ -99,6 +145,7 @@ void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const 
   ZExecutor<CString, CString, unsigned long&, int> task;
   task.Run(&RunWget, packageUrl, downloadFile, result, 0);
   task.Wait();
+  retry.DownloadStarted(now);
   TheLogFile().WriteLine(u"ZExecutor-GetExam调用获取资源包下载结束。");
 }
 

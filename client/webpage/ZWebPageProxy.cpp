@@ -12,6 +12,7 @@
 #include "client/session/ZUser.h"
 #include "client/webpage/PackageAcceptance.h"
 #include "client/webpage/PackageFiles.h"
+#include "client/webpage/PackageRetry.h"
 #include "client/webpage/PageJson.h"
 #include "client/webpage/ZWebPage.h"
 #include "foundation/disk/CDiskObject.h"
@@ -127,6 +128,7 @@ CString ZWebPage::CheckResource() {
     // A package on disk whose MD5 differs is deleted here, so that the next
     // "getexam" downloads it again.
     const CString md5 = TextMemberOrEmpty(*examData, "md5");
+    ThePackageRetry().Name(url, md5);
     const CString packageFile = PackageFileIn(ZUser::GetExamDataFolder(), PackageNameOfUrl(url));
     if (!PackageNameOfUrl(url).IsEmpty() && !md5.IsEmpty() && FileHasContent(packageFile)) {
       AcceptPackage(packageFile, md5);
@@ -137,6 +139,12 @@ CString ZWebPage::CheckResource() {
                      TextMemberOrEmpty(*examData, "versionId"), TextMemberOrEmpty(*examData, "parentVersionId"), md5)) {
       answer["isComplete"] = 1;
     }
+  }
+  // A package that failed: why, and when the page should look again.
+  const CString notice = ThePackageRetry().Notice();
+  if (answer["isComplete"].asInt() == 0 && !notice.IsEmpty()) {
+    answer["notice"] = text::Utf8FromUtf16(notice.Str());
+    answer["retryMs"] = static_cast<Json::Int64>(ThePackageRetry().NextLook(PackageRetry::Clock::now()).count());
   }
   return StyledText(answer);
 }

@@ -14,13 +14,16 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/webpage/PackageRetry.h"
 #include "foundation/audio/ZWaveRecorder.h"
 #include "foundation/json/Json.h"
 #include "platform/text/TextCodec.h"
@@ -64,6 +67,35 @@ std::vector<Json::Value> RequestsTo(const InvigilatorSim& sim, const std::string
   return found;
 }
 
+// When the simulator received each of `requests` (seconds, its clock).
+std::vector<double> TimesOf(const std::vector<Json::Value>& requests) {
+  std::vector<double> times;
+  for (const Json::Value& request : requests) times.push_back(request["time"].asDouble());
+  return times;
+}
+
+// How many of `times` (ascending) lie strictly between `from` and `to`.
+std::size_t CountBetween(const std::vector<double>& times, double from, double to) {
+  std::size_t count = 0;
+  for (double t : times) count += t > from && t < to;
+  return count;
+}
+
+// The most of `times` (ascending) that any span of `seconds` holds.
+std::size_t MostWithin(const std::vector<double>& times, double seconds) {
+  std::size_t most = 0;
+  for (std::size_t first = 0, last = 0; last < times.size(); ++last) {
+    while (times[last] - times[first] >= seconds) ++first;
+    most = std::max(most, last - first + 1);
+  }
+  return most;
+}
+
+// A pause after a failed package: the page looks when told the pause is
+// over, and while a download runs, every half second: a few works requests
+// per pause, however long the pause.
+constexpr std::size_t kWorksAskedPerPause = 10;
+
 std::size_t RequestCount(const InvigilatorSim& sim) {
   Json::Value all;
   JsonParse(sim.RequestsJson(), all);
@@ -85,27 +117,29 @@ std::vector<std::string> AnswerFilesKept() {
   return kept;
 }
 
-// The Audio folder on a tmpfs of `kilobytes`, in a mount namespace of this
-// thread's own (the client, started from it, shares it; nothing outside the
-// test sees it). Root only.
-class SmallAudioDisk {
+// A folder beside the program on a tmpfs of `kilobytes` (read-only with
+// `readOnly`), in a mount namespace of this thread's own (the client, started
+// from it, shares it; nothing outside the test sees it). Root only.
+class SmallDisk {
  public:
-  explicit SmallAudioDisk(int kilobytes) {
-    fs::create_directories(AudioFolder());
-    m_mounted = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                mount("lumova-audio", AudioFolder().c_str(), "tmpfs", 0, Options(kilobytes).c_str()) == 0;
+  SmallDisk(const fs::path& folder, int kilobytes, bool readOnly = false) : m_folder(folder) {
+    fs::create_directories(m_folder);
+    m_mounted =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mount("lumova-small", m_folder.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, Options(kilobytes).c_str()) == 0;
   }
-  ~SmallAudioDisk() {
-    if (m_mounted) umount2(AudioFolder().c_str(), MNT_DETACH);
+  ~SmallDisk() {
+    if (m_mounted) umount2(m_folder.c_str(), MNT_DETACH);
   }
   bool Mounted() const { return m_mounted; }
   // Space is freed: the disk grows (the client keeps its open folders).
   bool Grow(int kilobytes) {
-    return mount("lumova-audio", AudioFolder().c_str(), "tmpfs", MS_REMOUNT, Options(kilobytes).c_str()) == 0;
+    return mount("lumova-small", m_folder.c_str(), "tmpfs", MS_REMOUNT, Options(kilobytes).c_str()) == 0;
   }
 
  private:
   static std::string Options(int kilobytes) { return "size=" + std::to_string(kilobytes) + "k,mode=1733"; }
+  fs::path m_folder;
   bool m_mounted = false;
 };
 
@@ -206,28 +240,27 @@ TEST_F(FaultTableTest, AnAnswerThatIsNotRecordedWholeIsToldAndRecordedAgain) {
     int diskKilobytes;  // the Audio folder's disk, 0: the build's own
     // What happens while the answer records; `undo` puts it right.
     std::function<void(PrivateSoundServer&)> fault;
-    std::function<void(PrivateSoundServer&, SmallAudioDisk*)> undo;
+    std::function<void(PrivateSoundServer&, SmallDisk*)> undo;
     const char16_t* told;
   };
   std::unique_ptr<testing_support::MicrophoneSpeech> voice;
   const Row rows[] = {
       {"no_microphone", Microphone::None, false, 0, nullptr,
-       [&](PrivateSoundServer& sound, SmallAudioDisk*) {
+       [&](PrivateSoundServer& sound, SmallDisk*) {
          EXPECT_TRUE(sound.PlugInMicrophone(Microphone::Pipe));
          voice = std::make_unique<testing_support::MicrophoneSpeech>("Good morning. My name is Tom.");
        },
        u"没有检测到录音设备！请检查麦克风后重新录音。"},
       {"silent_microphone", Microphone::Pipe, false, 0, nullptr,
-       [&](PrivateSoundServer&, SmallAudioDisk*) {
+       [&](PrivateSoundServer&, SmallDisk*) {
          voice = std::make_unique<testing_support::MicrophoneSpeech>("Good morning. My name is Tom.");
        },
        kRecordingNoSound},
       {"microphone_pulled_out", Microphone::Pipe, true, 0,
        [](PrivateSoundServer& sound) { EXPECT_TRUE(sound.RemoveMicrophone()); },
-       [](PrivateSoundServer& sound, SmallAudioDisk*) { EXPECT_TRUE(sound.RestoreMicrophone()); },
-       kRecordingDeviceLost},
+       [](PrivateSoundServer& sound, SmallDisk*) { EXPECT_TRUE(sound.RestoreMicrophone()); }, kRecordingDeviceLost},
       {"disk_full", Microphone::Pipe, true, 100, nullptr,
-       [](PrivateSoundServer&, SmallAudioDisk* disk) { EXPECT_TRUE(disk->Grow(20000)); }, kRecordingDiskFull},
+       [](PrivateSoundServer&, SmallDisk* disk) { EXPECT_TRUE(disk->Grow(20000)); }, kRecordingDiskFull},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -236,9 +269,9 @@ TEST_F(FaultTableTest, AnAnswerThatIsNotRecordedWholeIsToldAndRecordedAgain) {
     PrivateSoundServer sound(row.microphone);
     ASSERT_TRUE(sound.Up());
     if (row.speech) voice = std::make_unique<testing_support::MicrophoneSpeech>("Good morning. My name is Tom.");
-    std::unique_ptr<SmallAudioDisk> disk;
+    std::unique_ptr<SmallDisk> disk;
     if (row.diskKilobytes > 0) {
-      disk = std::make_unique<SmallAudioDisk>(row.diskKilobytes);
+      disk = std::make_unique<SmallDisk>(AudioFolder(), row.diskKilobytes);
       ASSERT_TRUE(disk->Mounted()) << "a small disk needs root";
     }
     ExamClientProcess client;
@@ -312,6 +345,146 @@ TEST_F(FaultTableTest, ATricklingHeartbeatHoldsNeitherTheWindowNorTheAnswer) {
   const std::string samples = testing_support::RunShell("mpg123 -q -s '" + saved.string() + "' | wc -c");
   EXPECT_NEAR(std::stod(samples) / (16000.0 * 2), 5.5, 1.2) << "the five-second answer ended on time";
   client.Kill();
+}
+
+// A work package that fails, met at the start page with the student on the
+// command line: the student is told why; the package is fetched again after
+// pauses that grow and, when it cannot work, no more than six times; a
+// download that stalls is ended and fetched again; a disk without room for
+// the unpacked package is waited on, not filled again and again. Only a
+// package that opens is reported as downloaded.
+TEST_F(FaultTableTest, AFailingPackageIsFetchedAgainSparinglyAndTheStudentIsTold) {
+  const fs::path program = testing_support::ClientProgramFolder();
+  struct Row {
+    const char* name;
+    std::function<void()> fault;  // on the simulator, before the start
+    fs::path smallDisk;           // a folder beside the program on a small disk
+    int diskKilobytes;
+    bool readOnly;
+    const char16_t* told;   // what the start page says meanwhile
+    std::size_t downloads;  // the package requests until it opens or is given up
+    bool opens;             // the package opens in the end
+    std::function<void(SmallDisk*)> undo;
+  };
+  // The works answer with an MD5 that no package has.
+  const std::string works = testing_support::RunShell("curl -s 'http://127.0.0.1:" + s_sim->PortText() +
+                                                      "/proxy/user/getUserWorks?userId=1001'");
+  Json::Value wrongMd5;
+  ASSERT_TRUE(JsonParse(works, wrongMd5) && wrongMd5["data"]["examData"].isObject()) << works;
+  wrongMd5["data"]["examData"]["md5"] = "0123456789abcdef0123456789abcdef";
+  Json::Value md5Fault(Json::objectValue);
+  md5Fault["path"] = "/proxy/user/getUserWorks";
+  md5Fault["mode"] = "json";
+  md5Fault["value"] = wrongMd5;
+  const Row rows[] = {
+      {"md5_mismatch",
+       [&] { s_sim->SetFault(JsonWriteCompact(md5Fault)); },
+       {},
+       0,
+       false,
+       u"试卷校验失败，请联系监考老师。",
+       6,
+       false,
+       nullptr},
+      {"read_only_folder", nullptr, program / "examdata", 1024, true, u"试卷下载失败，请联系监考老师。", 0, false,
+       nullptr},
+      {"silent_download",
+       [] { s_sim->SetFault(R"({"path":"/proxy/package/downloadFile","mode":"stall","seconds":600,"count":1})"); },
+       {},
+       0,
+       false,
+       u"试卷下载失败，稍后自动重试……",
+       2,
+       true,
+       nullptr},
+      {"trickling_download",
+       [] {
+         s_sim->SetFault(
+             R"({"path":"/proxy/package/downloadFile","mode":"slowbody","chunk":64,"pause":0.5,"count":1})");
+       },
+       {},
+       0,
+       false,
+       u"试卷下载失败，稍后自动重试……",
+       2,
+       true,
+       nullptr},
+      {"no_room_to_unpack", nullptr, program / "Html" / "student" / "data", 64, false,
+       u"磁盘空间不足，无法解开试卷，请联系监考老师。", 1, true,
+       [](SmallDisk* disk) { EXPECT_TRUE(disk->Grow(20000)); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    s_sim->Reset();
+    testing_support::PrepareClientProgramFolder(s_sim->Port());
+    if (row.fault) row.fault();
+    std::unique_ptr<SmallDisk> disk;
+    if (row.diskKilobytes > 0) {
+      disk = std::make_unique<SmallDisk>(row.smallDisk, row.diskKilobytes, row.readOnly);
+      ASSERT_TRUE(disk->Mounted()) << "a small disk needs root";
+    }
+    ExamClientProcess client;
+    ASSERT_TRUE(client.Start({kStudent}));
+    const std::string told = Utf8(row.told);
+    const std::string opened = Utf8(u"ParamType=1   strParam=成功啦");
+    auto downloads = [] { return RequestsTo(*s_sim, "/proxy/package/downloadFile").size(); };
+    auto reportedReady = [] {
+      for (const Json::Value& request : RequestsTo(*s_sim, "/proxy/user/update/isDownload")) {
+        if (request["query"].asString().find("301") != std::string::npos) return true;
+      }
+      return false;
+    };
+    // Given up after six failures: 2 + 4 + 8 + 16 + 32 s of pauses.
+    ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return LogCount(told) >= 1; }, 240000))
+        << "the student is told; the client's log ends:\n"
+        << testing_support::ClientLogEnd();
+    testing_support::ProcessEventsFor(1000);
+    testing_support::TakeScreen(std::string("fault_package_") + row.name);
+    if (row.undo) {
+      // Waited on, not tried: the page looks twice more (each look asks for
+      // the works twice) and nothing is unpacked onto the full disk.
+      const std::size_t worksAsked = RequestsTo(*s_sim, "/proxy/user/getUserWorks").size();
+      EXPECT_TRUE(testing_support::ProcessEventsUntil(
+          [&] { return RequestsTo(*s_sim, "/proxy/user/getUserWorks").size() >= worksAsked + 4; }, 60000));
+      EXPECT_EQ(LogCount(Utf8(u"资源包解压失败:")), 0) << "no unpacking while the disk is full";
+      row.undo(disk.get());
+    }
+    if (row.opens) {
+      EXPECT_TRUE(testing_support::ProcessEventsUntil([&] { return LogCount(opened) >= 1; }, 120000))
+          << "the package opens; the client's log ends:\n"
+          << testing_support::ClientLogEnd();
+      EXPECT_TRUE(reportedReady());
+      EXPECT_EQ(downloads(), row.downloads);
+    } else {
+      // Given up: the page looks again now and then (two looks here; each
+      // asks for the works twice, for the exam and for the package check),
+      // and no look fetches the package again.
+      const std::size_t worksAsked = RequestsTo(*s_sim, "/proxy/user/getUserWorks").size();
+      EXPECT_TRUE(testing_support::ProcessEventsUntil(
+          [&] { return RequestsTo(*s_sim, "/proxy/user/getUserWorks").size() >= worksAsked + 4; }, 180000))
+          << "the page looks again";
+      EXPECT_EQ(downloads(), row.downloads) << "fetched six times at most";
+      // What the invigilator machine saw, on its own clock: no fetch came
+      // before the pause after the failure before it was over (2, 4, 8, 16,
+      // 32 s), the page looked only a few times within a pause, and once
+      // given up it looked once in each kGaveUpLook.
+      const std::vector<double> fetched = TimesOf(RequestsTo(*s_sim, "/proxy/package/downloadFile"));
+      const std::vector<double> works = TimesOf(RequestsTo(*s_sim, "/proxy/user/getUserWorks"));
+      double pause = PackageRetry::kFirstPause.count() / 1000.0;
+      for (std::size_t i = 1; i < fetched.size(); ++i, pause *= 2) {
+        EXPECT_GE(fetched[i] - fetched[i - 1], pause - 0.2) << "the pause before fetch " << i + 1;
+        EXPECT_LE(CountBetween(works, fetched[i - 1], fetched[i]), kWorksAskedPerPause)
+            << "the looks within the pause before fetch " << i + 1;
+      }
+      const std::vector<double> lookedWhenGivenUp(works.begin() + static_cast<std::ptrdiff_t>(worksAsked), works.end());
+      const double gaveUpLook = PackageRetry::kGaveUpLook.count() / 1000.0;
+      EXPECT_LE(MostWithin(lookedWhenGivenUp, gaveUpLook - 1.0), 2u) << "one look in each pause when given up";
+      EXPECT_EQ(LogCount(opened), 0);
+      EXPECT_FALSE(reportedReady()) << "the package is not reported as downloaded";
+    }
+    EXPECT_LT(RequestsTo(*s_sim, "/proxy/user/getUserWorks").size(), 150u) << "the invigilator machine is not flooded";
+    client.Kill();
+  }
 }
 
 }  // namespace

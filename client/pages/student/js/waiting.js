@@ -9,6 +9,9 @@
   // opens soon after the download ends: the client checks the package
   // without holding up its window and digests each package file once.
   var DOWNLOAD_POLL_MS = 500;
+  // Why the package failed, as the client last said; shown instead of the
+  // download step until the package opens.
+  var packageNotice = '';
 
   function show(step, name) {
     document.getElementById('step').textContent = step;
@@ -38,7 +41,7 @@
         return later(poll);
       }
       document.getElementById('back').hidden = true;
-      show('正在下载试卷……', data.resourceName || '听说考试');
+      show(packageNotice || '正在下载试卷……', data.resourceName || '听说考试');
       return checkPackage();
     });
   }
@@ -46,7 +49,15 @@
   function checkPackage() {
     LumovaHost.proxy('isresource', 120000).then(function (reply) {
       var answer = reply && typeof reply.text === 'object' ? reply.text : null;
-      if (!answer || answer.isComplete !== 1) return later(poll, DOWNLOAD_POLL_MS);
+      if (!answer || answer.isComplete !== 1) {
+        // A package that failed: the client says why and when to look
+        // again (it waits longer after each failure).
+        packageNotice = answer && typeof answer.notice === 'string' ? answer.notice : '';
+        if (packageNotice) show(packageNotice);
+        var wait = answer && typeof answer.retryMs === 'number' ? answer.retryMs : 0;
+        return later(poll, Math.max(DOWNLOAD_POLL_MS, wait));
+      }
+      packageNotice = '';
       show('试卷已下载，正在打开……');
       return LumovaHost.loadCatalogue(120000).then(function (loaded) {
         if (!loaded) {
