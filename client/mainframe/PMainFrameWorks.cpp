@@ -5,6 +5,7 @@
 
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/record/JsonValueText.h"
+#include "client/session/SessionLogin.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/PackageAcceptance.h"
 #include "client/webpage/PackageFiles.h"
@@ -31,6 +32,7 @@ struct WorksAtStart {
 // package they name.
 WorksAtStart LoadWorksAndPackage(ZWebPage* page) {
   WorksAtStart found;
+  CompletePendingLogin();
   Json::Value works;
   ZProxyProtocol::GetInstance()->GetUserWorks(works);
   if (!works.isObject()) return found;

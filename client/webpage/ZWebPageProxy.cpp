@@ -9,6 +9,7 @@
 #include "client/proxy/ProxyReply.h"
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/record/JsonValueText.h"
+#include "client/session/SessionLogin.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/PackageAcceptance.h"
 #include "client/webpage/PackageFiles.h"
@@ -77,6 +78,9 @@ BackgroundWork::Job ZWebPage::OnProxyRequest(const CString& param) {
 }
 
 ZWebPage::ProxyAnswer ZWebPage::DoProxyMethod(ZWebPage* page, const CString& method) {
+  // A student named on the command line while the invigilator machine was
+  // down is logged in as soon as it answers again.
+  CompletePendingLogin();
   ProxyAnswer answer;
   if (method == u"heartbeat") {
     answer.n = 1;

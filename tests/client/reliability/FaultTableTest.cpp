@@ -487,4 +487,38 @@ TEST_F(FaultTableTest, AFailingPackageIsFetchedAgainSparinglyAndTheStudentIsTold
   }
 }
 
+// The student on the command line while the invigilator machine is down
+// (every connection closed unanswered): the start page says it retries, the
+// client asks no more often than the page polls, and once the machine is
+// back the student is logged in and the exam opens.
+TEST_F(FaultTableTest, ACommandLineStartWaitsForTheInvigilatorMachineAndGoesOnWhenItIsBack) {
+  s_sim->SetFault(R"({"path":"*","mode":"close"})");
+  ExamClientProcess client;
+  ASSERT_TRUE(client.Start({kStudent}));
+  // The start page polls for the exam and hears no answer.
+  ASSERT_TRUE(testing_support::ProcessEventsUntil(
+      [] { return RequestsTo(*s_sim, "/proxy/user/getUserWorks").size() >= 3; }, 120000))
+      << "the client's log ends:\n"
+      << testing_support::ClientLogEnd();
+  testing_support::TakeScreen("fault_invigilator_down_at_start");
+  EXPECT_GE(LogCount(Utf8(u"无法连接监考机，稍后重新登录:") + kStudent), 1);
+  EXPECT_TRUE(RequestsTo(*s_sim, "/proxy/package/downloadFile").empty());
+  const std::size_t asked = RequestCount(*s_sim);
+  testing_support::ProcessEventsFor(15000);
+  EXPECT_LT(RequestCount(*s_sim) - asked, 40u) << "the invigilator machine is not flooded";
+
+  s_sim->SetFault(R"({"path":"*","mode":"none"})");
+  EXPECT_TRUE(
+      testing_support::ProcessEventsUntil([] { return LogCount(Utf8(u"ParamType=1   strParam=成功啦")) >= 1; }, 120000))
+      << "the exam opens; the client's log ends:\n"
+      << testing_support::ClientLogEnd();
+  EXPECT_EQ(LogCount(Utf8(u"监考机已连接，重新登录:") + kStudent), 1);
+  EXPECT_NE(RequestsTo(*s_sim, "/proxy/user/getUserWorks").back()["query"].asString().find("userId=1001"),
+            std::string::npos)
+      << "the student's own works are asked for";
+  EXPECT_FALSE(testing_support::WaitForPagePrimaryButton(60000).isEmpty()) << "the exam shows";
+  testing_support::TakeScreen("fault_invigilator_back_exam_opens");
+  client.Kill();
+}
+
 }  // namespace

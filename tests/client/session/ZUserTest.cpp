@@ -163,6 +163,48 @@ TEST_F(ZUserTest, AnUnknownNumberLeavesNoUserAndTheSettingsPasswordApplies) {
   EXPECT_EQ(TheUser().GetUserId(), u"1001");
 }
 
+// A command-line login that the invigilator machine did not answer is tried
+// again (and then succeeds) once the machine is back; one it answered, even
+// with a refusal, is settled and not asked again.
+TEST_F(ZUserTest, ACommandLineLoginIsTriedAgainOnlyWhenTheMachineDidNotAnswer) {
+  struct Row {
+    const char* fault;  // on getUserInfo during the first attempt
+    const char* number;
+    bool triedAgain;
+  };
+  const Row rows[] = {
+      {R"("mode":"close")", "20230101", true},
+      {R"("mode":"fail")", "20230101", true},
+      {R"("mode":"raw","body":"<html>502 Bad Gateway</html>")", "20230101", true},
+      {R"("mode":"wrongtypes")", "20230101", true},
+      {R"("mode":"error","ret":1,"errcode":404,"msg":"获取用户信息失败")", "20230101", false},
+      {R"("mode":"none")", "99999999", false},
+  };
+  auto userInfoRequests = [] {
+    Json::Value all;
+    EXPECT_TRUE(JsonParse(s_sim->RequestsJson(), all));
+    int count = 0;
+    for (const Json::Value& r : all) count += r["path"].asString() == "/proxy/user/getUserInfo";
+    return count;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    s_sim->Reset();
+    s_sim->SetFault(std::string(R"({"path":"/proxy/user/getUserInfo",)") + row.fault + "}");
+    LoginByUserId(CString(text::Utf16FromUtf8(row.number)));
+    EXPECT_TRUE(TheUser().GetUserId().IsEmpty());
+    s_sim->SetFault(R"({"path":"/proxy/user/getUserInfo","mode":"none"})");
+    const int asked = userInfoRequests();
+    CompletePendingLogin();
+    EXPECT_EQ(userInfoRequests() > asked, row.triedAgain);
+    EXPECT_EQ(TheUser().GetUserId(), row.triedAgain ? u"1001" : u"");
+    CompletePendingLogin();
+    EXPECT_EQ(userInfoRequests(), asked + (row.triedAgain ? 1 : 0)) << "settled after one answer";
+  }
+  LoginByUserId(u"20230101");
+  EXPECT_EQ(TheUser().GetUserId(), u"1001");
+}
+
 TEST_F(ZUserTest, AQueuedRecordingIsEncodedPostedAndCleanedUp) {
   UploadWindow window;
   TheUser().RegisterWindow(window.hwnd);
