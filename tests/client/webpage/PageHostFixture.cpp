@@ -171,14 +171,18 @@ void PageHostFixture::SetUp() {
 
   const std::filesystem::path page = ProgramDir() / "Html/webpage-test/host.html";
   testing_support::WriteBytes(page, kTestPage);
-  ASSERT_TRUE(ProcessEventsUntil([] { return WebPage() != nullptr; }, 60000));
+  ASSERT_TRUE(LoadPage(page)) << "the test page did not load";
+}
+
+bool PageHostFixture::LoadPage(const std::filesystem::path& page) {
+  if (!ProcessEventsUntil([] { return WebPage() != nullptr; }, 60000)) return false;
   bool loaded = false;
   const auto connection =
       QObject::connect(WebPage(), &QWebEnginePage::loadFinished, [&loaded](bool) { loaded = true; });
   s_page->GetBrowser()->OpenURL(CString(text::Utf16FromUtf8(page.string())));
   const bool done = ProcessEventsUntil([&] { return loaded; }, 60000);
   QObject::disconnect(connection);
-  ASSERT_TRUE(done) << "the test page did not load";
+  return done;
 }
 
 QWebEnginePage* PageHostFixture::WebPage() {

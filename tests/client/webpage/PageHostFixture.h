@@ -56,6 +56,9 @@ class PageHostFixture : public ::testing::Test {
   // Sends `param` with page message `type` from the page and returns once
   // the page has sent it, whatever the host does with it.
   static void PostFromPage(int type, const std::string& param);
+  // Loads `page` (a file under the program's Html folder) in place of the
+  // test page; false when it did not load.
+  static bool LoadPage(const std::filesystem::path& page);
   // Runs `script` in the test page; its value parsed as JSON.
   static Json::Value RunScript(const std::string& script);
   // The page function calls so far, every call the host has made until now
