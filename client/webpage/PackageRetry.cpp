@@ -24,6 +24,9 @@ void PackageRetry::Name(const CString& url, const CString& md5) {
   m_failures = 0;
   m_noRoom = false;
   m_nextTry = {};
+  // A download watched so far was the old package's.
+  m_downloading = false;
+  m_fetched = false;
 }
 
 bool PackageRetry::MayTry(Clock::time_point now) const {

@@ -45,7 +45,7 @@ class PackageRetry {
   static constexpr std::uint64_t kStallBytes = 16 * 1024;
 
   // The package the invigilator machine names now; another one than before
-  // forgets the failures of the old one.
+  // forgets the failures and the download of the old one.
   void Name(const CString& url, const CString& md5);
 
   // Whether a download or an unpacking may start at `now`.

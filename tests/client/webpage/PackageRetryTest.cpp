@@ -84,6 +84,10 @@ TEST(PackageRetryTest, AnotherPackageOrASuccessStartsAfresh) {
   retry.Succeeded();
   EXPECT_TRUE(retry.MayTry(now));
   EXPECT_EQ(Narrow(retry.Notice()), "");
+
+  retry.DownloadStarted(now);
+  retry.Name(u"http://invigilator/exam_1002.zip", u"89ab");
+  EXPECT_FALSE(retry.DownloadGone()) << "the old package's download is not the new one's failure";
 }
 
 // A package left by an earlier run or an earlier exam that the checks

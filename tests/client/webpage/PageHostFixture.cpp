@@ -13,6 +13,7 @@
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/session/SessionIdentity.h"
 #include "client/session/ZUser.h"
+#include "client/webpage/PackageRetry.h"
 #include "client/webpage/ZWebPage.h"
 #include "dui/window/CPaintManagerUI.h"
 #include "foundation/browserhost/ZCefBrowerUI.h"
@@ -168,6 +169,9 @@ void PageHostFixture::SetUp() {
   s_submittedPosts = 0;
   s_page->m_workRecord = WorkRecord();
   TheUser().SetPackageReadyFlag(0);
+  // Each test starts like a fresh client: no package named yet, so no
+  // failure or download of an earlier test's package holds this one back.
+  ThePackageRetry().Name(CString(), CString());
 
   const std::filesystem::path page = ProgramDir() / "Html/webpage-test/host.html";
   testing_support::WriteBytes(page, kTestPage);
