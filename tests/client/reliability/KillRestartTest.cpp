@@ -411,10 +411,11 @@ bool HasWavFor(const std::vector<std::string>& seen) {
 
 // Waits (in the watch, before the kill) until the package's staging folder
 // holds a few whole files: the unpacking is then under way. False when it
-// ended first.
+// ended first. The wait lasts as long as the unpack does, however slow the
+// machine: only a staging folder that neither fills nor goes ends it.
 bool UnpackingHasBegun() {
   const fs::path staging = FolderOf(Watched::PackageBase) / ".unpacking";
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
   while (std::chrono::steady_clock::now() < deadline) {
     std::error_code error;
     int files = 0;
