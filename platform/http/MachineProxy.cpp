@@ -68,7 +68,7 @@ std::string TextValue(const registry::RegistryKey& key, const char16_t* name) {
   if (!key.QueryValue(name, value) || (value.type != REG_SZ && value.type != REG_EXPAND_SZ)) {
     return std::string();
   }
-  return text::Utf8FromUtf16(registry::TextOfValueBytes(value.data).Str());
+  return text::Utf8FromCString(registry::TextOfValueBytes(value.data));
 }
 
 }  // namespace

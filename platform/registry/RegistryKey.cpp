@@ -152,7 +152,7 @@ file::Status RegistryKey::ListSubKeys(std::vector<CString>& names) const {
   file::Status status = file::ListDirectory(m_folder, entries);
   if (!status) return status;
   for (const file::DirEntry& entry : entries) {
-    if (entry.kind == file::EntryKind::Directory) names.push_back(CString(text::Utf16FromUtf8(entry.name)));
+    if (entry.kind == file::EntryKind::Directory) names.push_back(text::CStringFromUtf8(entry.name));
   }
   return {};
 }

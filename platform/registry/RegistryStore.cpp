@@ -14,7 +14,7 @@ namespace {
 constexpr char kDefaultRoot[] = "/var/lib/lumova/registry";
 
 bool SameName(const std::string& a, const std::string& b) {
-  return CString(text::Utf16FromUtf8(a)).CompareNoCase(CString(text::Utf16FromUtf8(b))) == 0;
+  return text::CStringFromUtf8(a).CompareNoCase(text::CStringFromUtf8(b)) == 0;
 }
 
 // The sub-folder of `folder` whose name matches `name` ignoring case.
@@ -55,7 +55,7 @@ std::string HiveFolder(Hive hive) {
 
 bool SplitKeyPath(const CString& path, std::vector<std::string>& parts) {
   parts.clear();
-  std::string utf8 = text::Utf8FromUtf16(path.Str());
+  std::string utf8 = text::Utf8FromCString(path);
   size_t start = 0;
   while (start <= utf8.size()) {
     size_t end = utf8.find_first_of("\\/", start);

@@ -141,7 +141,7 @@ bool ParseTypedData(const std::string& line, size_t pos, RegistryValue& value) {
     value.type = line[pos] == 's' ? REG_SZ : REG_EXPAND_SZ;
     pos = line.find(':', pos) + 1;
     if (!ReadQuoted(line, pos, text) || pos != line.size()) return false;
-    value.data = StringValueBytes(CString(text::Utf16FromUtf8(text)));
+    value.data = StringValueBytes(text::CStringFromUtf8(text));
     return true;
   }
   if (StartsWith(line, pos, "dword:")) {
@@ -166,7 +166,7 @@ bool ParseLine(const std::string& line, RegistryValue& value) {
   size_t pos = 0;
   std::string name;
   if (!ReadQuoted(line, pos, name) || pos >= line.size() || line[pos] != '=') return false;
-  value.name = CString(text::Utf16FromUtf8(name));
+  value.name = text::CStringFromUtf8(name);
   return ParseTypedData(line, pos + 1, value);
 }
 
@@ -175,7 +175,7 @@ bool ParseLine(const std::string& line, RegistryValue& value) {
 std::string FormatValuesFile(const std::vector<RegistryValue>& values) {
   std::string out = "; Lumova registry key values\n";
   for (const RegistryValue& value : values) {
-    out += Quote(text::Utf8FromUtf16(value.name.Str())) + "=" + TypedData(value) + "\n";
+    out += Quote(text::Utf8FromCString(value.name)) + "=" + TypedData(value) + "\n";
   }
   return out;
 }

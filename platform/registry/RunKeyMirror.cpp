@@ -35,7 +35,7 @@ void RemoveStaleEntries(const std::string& folder, const std::set<std::string>& 
 std::string AutostartFileName(const CString& valueName) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string name = kPrefix;
-  for (unsigned char c : text::Utf8FromUtf16(valueName.Str())) {
+  for (unsigned char c : text::Utf8FromCString(valueName)) {
     bool plain =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
     if (plain) {
@@ -50,7 +50,7 @@ std::string AutostartFileName(const CString& valueName) {
 }
 
 void SplitRunCommand(const CString& command, std::string& program, std::vector<std::string>& args) {
-  std::string line = text::Utf8FromUtf16(command.Str());
+  std::string line = text::Utf8FromCString(command);
   program.clear();
   args.clear();
   size_t start = line.find_first_not_of(" \t");
@@ -84,7 +84,7 @@ void SyncRunKeyMirror() {
     shell::DesktopEntry entry;
     SplitRunCommand(TextOfValueBytes(value.data), entry.program, entry.args);
     if (entry.program.empty() || value.name.IsEmpty()) continue;
-    entry.name = text::Utf8FromUtf16(value.name.Str());
+    entry.name = text::Utf8FromCString(value.name);
     std::string name = AutostartFileName(value.name);
     // The desktop session of every user reads the folder.
     if (file::CreateDirectoryTree(folder, kSystemFolderMode) && shell::WriteDesktopEntry(folder + "/" + name, entry)) {

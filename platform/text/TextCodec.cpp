@@ -11,24 +11,6 @@
 namespace text {
 namespace {
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 void AppendUtf16(std::u16string& out, char32_t cp) {
   if (cp < 0x10000) {
     out += static_cast<char16_t>(cp);
@@ -133,6 +115,24 @@ AnsiConverter& Ansi() {
 
 }  // namespace
 
+void AppendUtf8(std::string& out, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (codePoint >> 18));
+    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
 std::string Utf8FromUtf16(std::u16string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
@@ -189,6 +189,14 @@ std::u16string Utf16FromUtf8(std::string_view text) {
 std::string AnsiFromUtf16(std::u16string_view text) { return Ansi().Encode(text); }
 
 std::u16string Utf16FromAnsi(std::string_view text) { return Ansi().Decode(text); }
+
+std::string Utf8FromCString(const CString& text) { return Utf8FromUtf16(text.Str()); }
+
+CString CStringFromUtf8(std::string_view text) { return CString(Utf16FromUtf8(text)); }
+
+std::string AnsiFromCString(const CString& text) { return AnsiFromUtf16(text.Str()); }
+
+CString CStringFromAnsi(std::string_view text) { return CString(Utf16FromAnsi(text)); }
 
 const std::string& AnsiCodePageName() { return Ansi().Name(); }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string PropertyName(const CString& name) { return text::Utf8FromUtf16(name.Str()); }
+std::string PropertyName(const CString& name) { return text::Utf8FromCString(name); }
 
 // The properties set on one of our top-level windows. Qt makes a window's
 // native window again when a view drawn with OpenGL (the browser's) joins

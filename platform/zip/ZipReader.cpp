@@ -80,7 +80,7 @@ static long long CountEntries(unzFile file) {
 
 bool ZipReader::OpenFile(const CString& path) {
   Close();
-  std::string utf8 = text::Utf8FromUtf16(path.Str());
+  std::string utf8 = text::Utf8FromCString(path);
   if (utf8.empty()) return false;
   m_state->file = unzOpen64(utf8.c_str());
   if (m_state->file) {

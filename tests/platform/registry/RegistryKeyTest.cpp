@@ -48,7 +48,7 @@ TEST_F(RegistryKeyTest, EveryValueTypeSurvivesAReopenWithItsBytesAndOrder) {
   ASSERT_TRUE(reopened.ReadValues(values));
   ASSERT_EQ(values.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(testing_support::Utf8(cases[i].name));
+    SCOPED_TRACE(text::Utf8FromCString(cases[i].name));
     EXPECT_EQ(values[i].name, cases[i].name);
     EXPECT_EQ(values[i].type, cases[i].type);
     EXPECT_EQ(values[i].data, cases[i].data);
@@ -89,7 +89,7 @@ TEST_F(RegistryKeyTest, KeyAndValueNamesCompareIgnoringCaseAndKeepTheirFirstSpel
 TEST_F(RegistryKeyTest, KeyNamesThatWouldLeaveTheStoreAreRefused) {
   for (const char16_t* path : {u"..", u"Software\\..\\..\\etc", u"a/./b", u"Software\\.VALUES"}) {
     RegistryKey key;
-    EXPECT_EQ(key.Create(Hive::LocalMachine, path).error, EINVAL) << testing_support::Utf8(path);
+    EXPECT_EQ(key.Create(Hive::LocalMachine, path).error, EINVAL) << text::Utf8FromCString(path);
     EXPECT_EQ(DeleteKey(Hive::LocalMachine, path).error, EINVAL);
   }
   RegistryKey zero;

@@ -31,6 +31,37 @@ TEST(TextCodec, MalformedUtf8BecomesReplacementCharacter) {
   EXPECT_EQ(text::Utf16FromUtf8("\xC0\x80"), u"\uFFFD");  // overlong
 }
 
+// A CString crosses the boundary whole: zero units inside survive both ways,
+// and what the plain UTF-16 conversions replace, the CString ones replace too.
+TEST(TextCodec, CStringCrossesTheBoundaryWhole) {
+  struct Case {
+    std::u16string units;
+    std::string utf8;
+    std::string ansi;
+  } const cases[] = {
+      {u"", "", ""},
+      {std::u16string(u"a\0b", 3), std::string("a\0b", 3), std::string("a\0b", 3)},
+      {u"\u4e2d", "\xE4\xB8\xAD", "\xD6\xD0"},
+      {u"\U0001F600", "\xF0\x9F\x98\x80", "?"},
+      {std::u16string(1, char16_t(0xD800)) + u"x", "\xEF\xBF\xBDx", "?x"},  // lone high surrogate
+      {std::u16string(1, char16_t(0xDC00)), "\xEF\xBF\xBD", "?"},           // lone low surrogate
+  };
+  for (const Case& c : cases) {
+    const CString text(c.units);
+    EXPECT_EQ(text::Utf8FromCString(text), c.utf8);
+    EXPECT_EQ(text::Utf8FromCString(text), text::Utf8FromUtf16(c.units));
+    EXPECT_EQ(text::AnsiFromCString(text), c.ansi);
+    if (c.utf8.find("\xEF\xBF\xBD") == std::string::npos) {
+      EXPECT_EQ(text::CStringFromUtf8(c.utf8), text);
+    }
+    if (c.ansi.find('?') == std::string::npos) {
+      EXPECT_EQ(text::CStringFromAnsi(c.ansi), text);
+    }
+  }
+  EXPECT_EQ(text::CStringFromUtf8("a\xFF"), CString(u"a\uFFFD"));
+  EXPECT_EQ(text::CStringFromAnsi("a\x81"), CString(u"a?"));
+}
+
 TEST(TextCodec, AnsiIsGbkAndMatchesPython) {
   ASSERT_EQ(text::AnsiCodePageName(), "GBK");
   struct Case {

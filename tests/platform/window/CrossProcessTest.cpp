@@ -58,7 +58,7 @@ TEST_F(CrossProcessTest, APropertySetByAnotherProcessIsFoundHiddenOrShown) {
     LinePeer peer({WINDOW_PEER_PATH, "property", PropertyName(), "20180823", visibility, "1065"});
     unsigned long id = WaitReady(peer);
     ASSERT_NE(id, 0u);
-    CString name(text::Utf16FromUtf8(PropertyName()));
+    CString name = text::CStringFromUtf8(PropertyName());
     std::vector<HWND> found = WindowsWithProperty(name);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(NativeWindowId(found[0], false), id);
@@ -73,7 +73,7 @@ TEST_F(CrossProcessTest, APropertySetByAnotherProcessIsFoundHiddenOrShown) {
 TEST_F(CrossProcessTest, OnlyTheNumbersMeantToCrossProcessesArrive) {
   LinePeer peer({WINDOW_PEER_PATH, "property", PropertyName(), "5", "hidden", "1065"});
   ASSERT_NE(WaitReady(peer), 0u);
-  std::vector<HWND> found = WindowsWithProperty(CString(text::Utf16FromUtf8(PropertyName())));
+  std::vector<HWND> found = WindowsWithProperty(text::CStringFromUtf8(PropertyName()));
   ASSERT_EQ(found.size(), 1u);
   AllowCrossProcessMessage(1065);
   // A sender refuses numbers it has not been told may cross.
@@ -89,7 +89,7 @@ TEST_F(CrossProcessTest, OnlyTheNumbersMeantToCrossProcessesArrive) {
 TEST_F(CrossProcessTest, OurOwnHiddenWindowCarriesItsPropertyOnTheDisplay) {
   auto* widget = new QWidget;
   HWND hwnd = HwndFromWidget(widget);
-  CString name(text::Utf16FromUtf8(PropertyName() + "_own"));
+  CString name = text::CStringFromUtf8(PropertyName() + "_own");
   ASSERT_TRUE(SetProp(hwnd, name, 42));
   std::vector<HWND> found = WindowsWithProperty(name);
   ASSERT_EQ(found.size(), 1u);
@@ -111,7 +111,7 @@ TEST_F(CrossProcessTest, APropertyStaysWhenAnOpenGLViewMakesTheWindowNew) {
   widget->show();
   HWND hwnd = HwndFromWidget(widget);
   ASSERT_TRUE(ProcessEventsUntil([&] { return IsWindowVisible(hwnd); }));
-  CString name(text::Utf16FromUtf8(PropertyName() + "_gl"));
+  CString name = text::CStringFromUtf8(PropertyName() + "_gl");
   ASSERT_TRUE(SetProp(hwnd, name, 1065));
   const std::uint32_t before = NativeWindowId(hwnd, false);
   auto* layout = new QVBoxLayout(widget);

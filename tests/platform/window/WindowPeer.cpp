@@ -42,7 +42,7 @@ int RunPropertyWindow(int argc, char** argv) {
   });
   AllowCrossProcessMessage(static_cast<UINT>(std::atoi(argv[5])));
   if (std::strcmp(argv[4], "shown") == 0) widget.show();
-  SetProp(hwnd, CString(text::Utf16FromUtf8(argv[2])), std::atoi(argv[3]));
+  SetProp(hwnd, text::CStringFromUtf8(argv[2]), std::atoi(argv[3]));
   std::printf("ready %lu\n", static_cast<unsigned long>(widget.winId()));
   std::fflush(stdout);
   QTimer::singleShot(60000, &app, &QApplication::quit);
