@@ -45,10 +45,10 @@ std::optional<std::string> SkinResources::Read(const CString& name) const {
   if (!m_zip.empty()) {
     CString entry = normalised;
     while (entry.GetLength() > 0 && entry[0] == u'/') entry = entry.Mid(1);
-    return ZipArchive(m_zip).ReadEntry(text::Utf8FromUtf16(entry.Str()));
+    return ZipArchive(m_zip).ReadEntry(text::Utf8FromCString(entry));
   }
-  std::string path = text::Utf8FromUtf16(normalised.Str());
-  if (normalised[0] != u'/') path = text::Utf8FromUtf16(m_resourcePath.Str()) + path;
+  std::string path = text::Utf8FromCString(normalised);
+  if (normalised[0] != u'/') path = text::Utf8FromCString(m_resourcePath) + path;
   return ReadFileBytes(path);
 }
 

@@ -24,7 +24,7 @@ std::optional<std::string> ZipArchive::ReadEntry(const std::string& name) {
   for (long long i = 0; i < count; ++i) {
     ZipEntryInfo info;
     if (!m_reader.ReadEntry(i, info)) return std::nullopt;
-    if (info.isFolder || FoldName(text::Utf8FromUtf16(info.name.Str())) != wanted) continue;
+    if (info.isFolder || FoldName(text::Utf8FromCString(info.name)) != wanted) continue;
     std::string content;
     bool intact = m_reader.ExtractCurrent([&content](const char* data, std::size_t size) {
       content.append(data, size);

@@ -51,7 +51,7 @@ CString CPaintManagerUI::GetInstancePath() {
   std::error_code error;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return CString();
-  return CString(text::Utf16FromUtf8(exe.parent_path().string() + "/"));
+  return text::CStringFromUtf8(exe.parent_path().string() + "/");
 }
 
 void CPaintManagerUI::SetResourcePath(const CString& path) { SkinResources::Instance().SetResourcePath(path); }

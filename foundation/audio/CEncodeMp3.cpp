@@ -61,7 +61,7 @@ bool CEncodeMp3::LoadLameDll(const char* libraryName) {
 
 bool CEncodeMp3::Fail(const CString& text) {
   m_errorText = text;
-  std::cout << text::Utf8FromUtf16(text.Str()) << std::endl;
+  std::cout << text::Utf8FromCString(text) << std::endl;
   return false;
 }
 
@@ -71,8 +71,8 @@ bool CEncodeMp3::EncodeFile(CString wavPath, CString mp3Path) {
   if (!m_lame.beInitStream || !m_lame.beEncodeChunk || !m_lame.beDeinitStream || !m_lame.beCloseStream) {
     return Fail(u"MP3 encoder library not loaded");
   }
-  std::string wavName = text::Utf8FromUtf16(wavPath.Str());
-  std::string targetName = text::Utf8FromUtf16(mp3Path.Str());
+  std::string wavName = text::Utf8FromCString(wavPath);
+  std::string targetName = text::Utf8FromCString(mp3Path);
   // The MP3 is written under a temporary name and takes its own name only
   // when complete: an MP3 file that exists is always a whole one, whatever
   // ended the process meanwhile.

@@ -13,7 +13,7 @@ bool ZAudioPlayer::Open(CString path) {
     std::printf("mciSendCommand MCI_CLOSE\n");
   }
   int error = 0;
-  std::unique_ptr<audio::AudioDecoder> decoder = audio::OpenDeviceDecoder(text::Utf8FromUtf16(path.Str()), &error);
+  std::unique_ptr<audio::AudioDecoder> decoder = audio::OpenDeviceDecoder(text::Utf8FromCString(path), &error);
   if (!decoder) {
     m_libraryMode = 1;
     CString line;
@@ -31,7 +31,7 @@ bool ZAudioPlayer::Play(bool loop) {
     return m_device.Play(loop);
   }
   // Each play makes a new stream; one that cannot be made plays nothing and has length 0.
-  m_library.SetDecoder(audio::OpenLibraryDecoder(text::Utf8FromUtf16(m_path.Str()), nullptr));
+  m_library.SetDecoder(audio::OpenLibraryDecoder(text::Utf8FromCString(m_path), nullptr));
   return m_library.Play(loop);
 }
 

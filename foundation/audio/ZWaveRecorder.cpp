@@ -46,7 +46,7 @@ ZWaveRecorder::ZWaveRecorder(FailureFn onFailed) : m_onFailed(std::move(onFailed
 ZWaveRecorder::~ZWaveRecorder() { Stop(); }
 
 bool ZWaveRecorder::RepairRecording(const CString& path) {
-  return RepairWavSizes(text::Utf8FromUtf16(path.Str()), RecordingFormat());
+  return RepairWavSizes(text::Utf8FromCString(path), RecordingFormat());
 }
 
 bool ZWaveRecorder::Start(CString path) {
@@ -81,7 +81,7 @@ bool ZWaveRecorder::Start(CString path) {
 
 bool ZWaveRecorder::OpenFile(const CString& path) {
   CloseFile();
-  std::string utf8 = text::Utf8FromUtf16(path.Str());
+  std::string utf8 = text::Utf8FromCString(path);
   std::filesystem::path target(utf8);
   if (target.has_parent_path()) {
     CDiskObject disk;
@@ -114,7 +114,7 @@ CString ZWaveRecorder::Stop() {
   m_waveIn.Close();
   if (!m_file) return CString();
   CompleteWavHeader(m_file, m_sampleBytes.load());
-  CString path(text::Utf16FromUtf8(m_filePath));
+  CString path = text::CStringFromUtf8(m_filePath);
   CloseFile();
   return path;
 }

@@ -10,7 +10,7 @@
 
 QImage LoadPictureFile(const CString& path) {
   if (path.IsEmpty()) return QImage();
-  auto bytes = ReadFileBytes(text::Utf8FromUtf16(NormaliseSeparators(path).Str()));
+  auto bytes = ReadFileBytes(text::Utf8FromCString(NormaliseSeparators(path)));
   if (!bytes) return QImage();
   return QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
 }

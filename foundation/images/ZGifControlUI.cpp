@@ -43,7 +43,7 @@ void ZGifControlUI::LoadGif() {
   auto& resources = SkinResources::Instance();
   std::optional<std::string> bytes;
   if (!resources.HasResourceZip()) bytes = resources.Read(m_sFileName);
-  if (!bytes || bytes->empty()) bytes = ReadFileBytes(text::Utf8FromUtf16(NormaliseSeparators(m_sFileName).Str()));
+  if (!bytes || bytes->empty()) bytes = ReadFileBytes(text::Utf8FromCString(NormaliseSeparators(m_sFileName)));
   if (!bytes || bytes->empty()) return;
   QByteArray data(bytes->data(), static_cast<qsizetype>(bytes->size()));
   QBuffer buffer(&data);

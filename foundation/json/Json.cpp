@@ -1,5 +1,7 @@
 #include "foundation/json/Json.h"
 
+#include "platform/text/TextCodec.h"
+
 // FastWriter, StyledWriter and Reader are the layouts and the reader the
 // system is defined by; jsoncpp marks them deprecated.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -26,20 +28,6 @@ long EscapedUnit(const std::string& text, size_t i) {
   return unit;
 }
 
-void AppendUtf8(std::string& out, unsigned long cp) {
-  if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (cp & 0x3F));
-}
-
 // Turns jsoncpp's \uXXXX escapes of non-ASCII characters back into UTF-8.
 // Escapes of control characters stay, and so do lone surrogates. Outside
 // strings jsoncpp writes no backslash, so scanning escapes is enough.
@@ -55,12 +43,12 @@ std::string RawUtf8(const std::string& escaped) {
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       long low = EscapedUnit(escaped, i + 6);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        text::AppendUtf8(out, static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
         i += 12;
         continue;
       }
     } else if (unit >= 0x80 && !(unit >= 0xDC00 && unit <= 0xDFFF)) {
-      AppendUtf8(out, static_cast<unsigned long>(unit));
+      text::AppendUtf8(out, static_cast<char32_t>(unit));
       i += 6;
       continue;
     }

@@ -4,12 +4,12 @@
 #include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
 
-CString GetModuleDir() { return CString(text::Utf16FromUtf8(process::OwnExecutableDir())); }
+CString GetModuleDir() { return text::CStringFromUtf8(process::OwnExecutableDir()); }
 
-CString GetModulePath() { return CString(text::Utf16FromUtf8(process::OwnExecutablePath())); }
+CString GetModulePath() { return text::CStringFromUtf8(process::OwnExecutablePath()); }
 
 CString GetShortPath(CString path) {
   file::FileStatus status;
-  if (path.IsEmpty() || !file::GetStatus(text::Utf8FromUtf16(path.Str()), status)) return CString();
+  if (path.IsEmpty() || !file::GetStatus(text::Utf8FromCString(path), status)) return CString();
   return path;
 }

@@ -21,8 +21,6 @@ using testing_support::TempDir;
 
 namespace {
 
-CString Wide(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
-
 // A small PNG of one colour, written by Qt.
 void WritePng(const std::filesystem::path& path, QColor color, int w = 4, int h = 4) {
   std::filesystem::create_directories(path.parent_path());
@@ -43,7 +41,7 @@ class SkinResourcesTest : public ::testing::Test {
 TEST_F(SkinResourcesTest, ReadsFromTheFolderWithWindowsSeparatorsAndCachesOnlySuccesses) {
   TempDir dir;
   auto& resources = SkinResources::Instance();
-  resources.SetResourcePath(Wide(dir.Path().string()));
+  resources.SetResourcePath(text::CStringFromUtf8(dir.Path().string()));
   EXPECT_TRUE(resources.Image(u"msgbox\\icon_error.png").isNull());
   WritePng(dir / "msgbox/icon_error.png", Qt::red);
   // The earlier failure was not remembered.
@@ -51,7 +49,7 @@ TEST_F(SkinResourcesTest, ReadsFromTheFolderWithWindowsSeparatorsAndCachesOnlySu
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red));
   // An absolute name is read as it is.
-  EXPECT_FALSE(resources.Image(Wide((dir / "msgbox/icon_error.png").string())).isNull());
+  EXPECT_FALSE(resources.Image(text::CStringFromUtf8((dir / "msgbox/icon_error.png").string())).isNull());
 }
 
 TEST_F(SkinResourcesTest, ReadsFromAnInMemoryZipMadeByTheZipTool) {

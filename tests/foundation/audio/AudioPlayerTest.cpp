@@ -4,6 +4,7 @@
 #include "foundation/audio/ZAudioPlayer.h"
 #include "foundation/log/CLogFile.h"
 #include "platform/text/TextCodec.h"
+#include "tests/support/PathText.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -20,8 +21,6 @@ using namespace testing_support;
 using namespace std::chrono_literals;
 
 namespace {
-
-CString Wide(const std::filesystem::path& path) { return CString(text::Utf16FromUtf8(path.string())); }
 
 // One second of a 440 Hz tone at 16 kHz, mono.
 std::string ToneSamples() {
@@ -73,7 +72,7 @@ TEST_F(AudioPlayer, DeviceModePlaysWavAndMp3OnceInMilliseconds) {
     SCOPED_TRACE(file.string());
     ZAudioPlayer player;
     player.SetEnabled(1);
-    EXPECT_TRUE(player.Open(Wide(file)));
+    EXPECT_TRUE(player.Open(testing_support::PathText(file)));
     EXPECT_FALSE(player.IsLibraryMode());
     EXPECT_NEAR(static_cast<double>(player.GetLength()), 1000.0, 80.0);
     ASSERT_TRUE(player.Play(false));
@@ -86,7 +85,7 @@ TEST_F(AudioPlayer, DeviceModePlaysWavAndMp3OnceInMilliseconds) {
 
 TEST_F(AudioPlayer, DeviceModeNeedsTheEnabledFlag) {
   ZAudioPlayer player;
-  player.Open(Wide(m_wav));
+  player.Open(testing_support::PathText(m_wav));
   EXPECT_FALSE(player.Play(false));
   player.SetEnabled(1);
   EXPECT_TRUE(player.Play(false));
@@ -95,7 +94,7 @@ TEST_F(AudioPlayer, DeviceModeNeedsTheEnabledFlag) {
 TEST_F(AudioPlayer, LoopedPlaybackKeepsGoingUntilClosed) {
   ZAudioPlayer player;
   player.SetEnabled(1);
-  player.Open(Wide(m_wav));
+  player.Open(testing_support::PathText(m_wav));
   ASSERT_TRUE(player.Play(true));
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(PlayingStreams(), 1);
@@ -106,11 +105,11 @@ TEST_F(AudioPlayer, LoopedPlaybackKeepsGoingUntilClosed) {
 
 TEST_F(AudioPlayer, RefusedFileSwitchesToLibraryModeForGood) {
   TheLogFile().SetRequireSwitchFile(false);
-  ASSERT_TRUE(TheLogFile().Open(Wide(m_dir / "Log" / "log.txt")));
+  ASSERT_TRUE(TheLogFile().Open(testing_support::PathText(m_dir / "Log" / "log.txt")));
 
   ZAudioPlayer player;
   player.SetEnabled(1);
-  EXPECT_TRUE(player.Open(Wide(m_junkMp3)));
+  EXPECT_TRUE(player.Open(testing_support::PathText(m_junkMp3)));
   ASSERT_TRUE(player.IsLibraryMode());
   std::string log = text::Utf8FromUtf16(text::Utf16FromAnsi(ReadBytes(m_dir / "Log" / "log.txt")));
   EXPECT_NE(log.find("启用Bass模式处理，因为MCI设备ErrCode="), std::string::npos) << log;
@@ -121,7 +120,7 @@ TEST_F(AudioPlayer, RefusedFileSwitchesToLibraryModeForGood) {
   EXPECT_TRUE(PlaysToTheEnd(player)) << player.GetPosition() << " of " << player.GetLength();
 
   // A file the device would take is played by the library too.
-  EXPECT_TRUE(player.Open(Wide(m_mp3)));
+  EXPECT_TRUE(player.Open(testing_support::PathText(m_mp3)));
   EXPECT_TRUE(player.IsLibraryMode());
   ASSERT_TRUE(player.Play(false));
   EXPECT_TRUE(PlaysToTheEnd(player));
@@ -131,10 +130,10 @@ TEST_F(AudioPlayer, RefusedFileSwitchesToLibraryModeForGood) {
 TEST_F(AudioPlayer, LibraryStreamThatCannotBeMadeHasNoLength) {
   ZAudioPlayer player;
   player.SetEnabled(1);
-  player.Open(Wide(m_junkMp3));
+  player.Open(testing_support::PathText(m_junkMp3));
   ASSERT_TRUE(player.IsLibraryMode());
   WriteBytes(m_dir / "text.mp3", "not audio at all");
-  player.Open(Wide(m_dir / "text.mp3"));
+  player.Open(testing_support::PathText(m_dir / "text.mp3"));
   EXPECT_FALSE(player.Play(false));
   EXPECT_EQ(player.GetLength(), 0);
 }
@@ -143,9 +142,9 @@ TEST_F(AudioPlayer, LibraryStreamThatCannotBeMadeHasNoLength) {
 TEST_F(AudioPlayer, TheFallBackPlaysWavToo) {
   ZAudioPlayer player;
   player.SetEnabled(1);
-  player.Open(Wide(m_junkMp3));
+  player.Open(testing_support::PathText(m_junkMp3));
   ASSERT_TRUE(player.IsLibraryMode());
-  EXPECT_TRUE(player.Open(Wide(m_wav)));
+  EXPECT_TRUE(player.Open(testing_support::PathText(m_wav)));
   ASSERT_TRUE(player.Play(false));
   EXPECT_NEAR(static_cast<double>(player.GetLength()), 32000.0, 100.0);
   EXPECT_TRUE(PlaysToTheEnd(player)) << player.GetPosition() << " of " << player.GetLength();
@@ -166,8 +165,8 @@ TEST_F(AudioPlayer, AFileShorterThanItsHeaderSaysStillEnds) {
       SCOPED_TRACE(file.string() + (library ? " library" : " device"));
       ZAudioPlayer player;
       player.SetEnabled(1);
-      if (library) player.Open(Wide(m_junkMp3));
-      player.Open(Wide(file));
+      if (library) player.Open(testing_support::PathText(m_junkMp3));
+      player.Open(testing_support::PathText(file));
       ASSERT_EQ(player.IsLibraryMode(), library);
       if (!player.Play(false)) {
         EXPECT_EQ(player.GetLength(), 0) << "what cannot play has no length";
@@ -189,7 +188,7 @@ TEST_F(AudioPlayer, ClosingWhileTheDeviceTakesNothingReturnsAtOnce) {
   auto sink = std::make_unique<SuspendedSink>();
   ZAudioPlayer player;
   player.SetEnabled(1);
-  player.Open(Wide(m_wav));
+  player.Open(testing_support::PathText(m_wav));
   ASSERT_TRUE(player.Play(true));
   ASSERT_TRUE(WaitFor([] { return PlayingStreams() > 0; }, 5s));
   std::this_thread::sleep_for(1s);  // the device's buffer is full by now

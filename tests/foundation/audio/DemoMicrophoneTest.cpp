@@ -8,6 +8,7 @@
 #include "foundation/audio/ZWaveRecorder.h"
 #include "platform/process/Process.h"
 #include "platform/text/TextCodec.h"
+#include "tests/support/PathText.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/PrivateSoundServer.h"
 #include "tests/support/TempDir.h"
@@ -29,8 +30,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kBytesPerSecond = 16000 * 2;
-
-CString Wide(const std::filesystem::path& path) { return CString(text::Utf16FromUtf8(path.string())); }
 
 // The demo microphone, speaking into `fifo` until the object goes.
 class DemoMicrophone {
@@ -78,7 +77,8 @@ TEST(DemoMicrophone, ARecordingAfterHalfAMinuteOfSilenceGetsOnlyWhatWasSaidWhile
 
   ZWaveRecorder recorder;
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_TRUE(recorder.Start(Wide(dir / "answer.wav"))) << text::Utf8FromUtf16(recorder.GetErrorText().Str());
+  ASSERT_TRUE(recorder.Start(testing_support::PathText(dir / "answer.wav")))
+      << text::Utf8FromCString(recorder.GetErrorText());
   std::this_thread::sleep_for(3s);
   ASSERT_FALSE(recorder.Stop().IsEmpty());
   const double recordedFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -4,6 +4,7 @@
 #include "foundation/audio/CEncodeMp3.h"
 #include "foundation/audio/ZWaveRecorder.h"
 #include "platform/text/TextCodec.h"
+#include "tests/support/PathText.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -18,8 +19,6 @@ using namespace testing_support;
 using namespace std::chrono_literals;
 
 namespace {
-
-CString Wide(const std::filesystem::path& path) { return CString(text::Utf16FromUtf8(path.string())); }
 
 struct Decoded {
   std::string description;  // mpg123's stream line, e.g. "MPEG 2.0 L III cbr64 16000 mono"
@@ -42,7 +41,7 @@ class EncodeMp3 : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(m_encoder.LoadLameDll()); }
 
   bool Encode(const std::filesystem::path& wav, const std::filesystem::path& mp3) {
-    return m_encoder.EncodeFile(Wide(wav), Wide(mp3));
+    return m_encoder.EncodeFile(testing_support::PathText(wav), testing_support::PathText(mp3));
   }
 
   TempDir m_dir;
@@ -59,14 +58,14 @@ TEST_F(EncodeMp3, RecordedSpeechBecomesSixtyFourKilobitMonoAtTheRecordingRate) {
 
   auto recording = m_dir / "answer.wav";
   ZWaveRecorder recorder;
-  ASSERT_TRUE(recorder.Start(Wide(recording)));
+  ASSERT_TRUE(recorder.Start(testing_support::PathText(recording)));
   ASSERT_TRUE(FeedMicrophone(samples));
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::file_size(recording) >= 44 + samples.size(); }, 20s));
   recorder.Stop();
   ASSERT_EQ(WavSamples(recording), samples);
 
   auto mp3 = m_dir / "answer.mp3";
-  ASSERT_TRUE(Encode(recording, mp3)) << text::Utf8FromUtf16(m_encoder.GetErrorText().Str());
+  ASSERT_TRUE(Encode(recording, mp3)) << text::Utf8FromCString(m_encoder.GetErrorText());
   Decoded decoded = Decode(mp3);
   EXPECT_EQ(decoded.description, "MPEG 2.0 L III cbr64 16000 mono");
   std::size_t wavSamples = samples.size() / 2;
@@ -151,7 +150,7 @@ TEST(EncodeMp3WithoutLibrary, FailsCleanly) {
   EXPECT_FALSE(encoder.LoadLameDll("libmp3lame-missing.so.0"));
   auto wav = dir / "in.wav";
   WriteBytes(wav, MakeWav(ConstantSamples(5, 4000), 16000, 1));
-  EXPECT_FALSE(encoder.EncodeFile(Wide(wav), Wide(dir / "out.mp3")));
+  EXPECT_FALSE(encoder.EncodeFile(testing_support::PathText(wav), testing_support::PathText(dir / "out.mp3")));
   EXPECT_FALSE(std::filesystem::exists(dir / "out.mp3"));
 }
 

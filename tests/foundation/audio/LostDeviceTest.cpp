@@ -5,6 +5,7 @@
 #include "foundation/audio/ZAudioPlayer.h"
 #include "foundation/audio/ZWaveRecorder.h"
 #include "platform/text/TextCodec.h"
+#include "tests/support/PathText.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/PrivateSoundServer.h"
 #include "tests/support/TempDir.h"
@@ -19,8 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-CString Wide(const std::filesystem::path& path) { return CString(text::Utf16FromUtf8(path.string())); }
-
 TEST(LostSoundServer, TheRecordingTellsItsOwnerAndThePlaybackEnds) {
   PrivateSoundServer server(PrivateSoundServer::Microphone::Null);
   ASSERT_TRUE(server.Up());
@@ -32,12 +31,13 @@ TEST(LostSoundServer, TheRecordingTellsItsOwnerAndThePlaybackEnds) {
     reason = why;
     ++lost;
   });
-  ASSERT_TRUE(recorder.Start(Wide(dir / "answer.wav"))) << text::Utf8FromUtf16(recorder.GetErrorText().Str());
+  ASSERT_TRUE(recorder.Start(testing_support::PathText(dir / "answer.wav")))
+      << text::Utf8FromCString(recorder.GetErrorText());
 
   WriteBytes(dir / "long.wav", MakeWav(ConstantSamples(1000, 16000 * 20), 16000, 1));
   ZAudioPlayer player;
   player.SetEnabled(1);
-  player.Open(Wide(dir / "long.wav"));
+  player.Open(testing_support::PathText(dir / "long.wav"));
   ASSERT_TRUE(player.Play(false));
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::file_size(dir / "answer.wav") > 44 + 4096; }, 10s));
   ASSERT_LT(player.GetPosition(), player.GetLength());
@@ -80,7 +80,7 @@ TEST(RepairRecording, SizesComeFromTheFile) {
     SCOPED_TRACE(c.name);
     const auto path = dir / "r.wav";
     WriteBytes(path, c.bytes);
-    EXPECT_EQ(ZWaveRecorder::RepairRecording(Wide(path)), c.repaired);
+    EXPECT_EQ(ZWaveRecorder::RepairRecording(testing_support::PathText(path)), c.repaired);
     if (!c.repaired) continue;
     const std::string wav = ReadBytes(path);
     ASSERT_GE(wav.size(), 44u);
@@ -89,7 +89,7 @@ TEST(RepairRecording, SizesComeFromTheFile) {
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 32), MakeWav("", 16000, 1).substr(8, 32));
   }
-  EXPECT_FALSE(ZWaveRecorder::RepairRecording(Wide(dir / "missing.wav")));
+  EXPECT_FALSE(ZWaveRecorder::RepairRecording(testing_support::PathText(dir / "missing.wav")));
 }
 
 }  // namespace

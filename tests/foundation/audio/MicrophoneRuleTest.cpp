@@ -7,6 +7,7 @@
 #include "foundation/audio/ZWaveRecorder.h"
 #include "platform/audio/CaptureStream.h"
 #include "platform/text/TextCodec.h"
+#include "tests/support/PathText.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/PrivateSoundServer.h"
 #include "tests/support/TempDir.h"
@@ -23,9 +24,6 @@ using namespace testing_support;
 using namespace std::chrono_literals;
 
 namespace {
-
-CString Wide(const std::filesystem::path& path) { return CString(text::Utf16FromUtf8(path.string())); }
-std::string Narrow(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
 
 // The first channel's percent of a source, as pactl prints it; -1 when missing.
 int SourcePercent(const PrivateSoundServer& server, const std::string& source) {
@@ -80,8 +78,8 @@ TEST(MicrophoneRule, TheRecordingAndItsVolumeUseTheSameMicrophone) {
 
     TempDir dir;
     ZWaveRecorder recorder;
-    const bool started = recorder.Start(Wide(dir / "answer.wav"));
-    EXPECT_EQ(started, c.recordable) << Narrow(recorder.GetErrorText());
+    const bool started = recorder.Start(testing_support::PathText(dir / "answer.wav"));
+    EXPECT_EQ(started, c.recordable) << text::Utf8FromCString(recorder.GetErrorText());
     if (!c.recordable) {
       EXPECT_EQ(recorder.GetErrorText(), CString(kNoCaptureDevice));
       EXPECT_EQ(RecordingStartFailureText(recorder.GetErrorText()),

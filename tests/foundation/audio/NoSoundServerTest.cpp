@@ -15,7 +15,7 @@ using namespace testing_support;
 TEST(NoSoundServer, RecorderReportsNoDevice) {
   TempDir dir;
   ZWaveRecorder recorder;
-  EXPECT_FALSE(recorder.Start(CString(text::Utf16FromUtf8((dir / "a.wav").string()))));
+  EXPECT_FALSE(recorder.Start(text::CStringFromUtf8((dir / "a.wav").string())));
   EXPECT_EQ(recorder.GetErrorText(), CString(u"没有音频输入设备"));
   // The file made before the device was asked for is completed as empty.
   EXPECT_FALSE(recorder.Stop().IsEmpty());
@@ -37,7 +37,7 @@ TEST(NoSoundServer, NothingCanPlayAndTheLengthSaysSo) {
   WriteBytes(dir / "a.wav", MakeWav(std::string(32000, '\x10'), 16000, 1));
   ZAudioPlayer player;
   player.SetEnabled(1);
-  ASSERT_TRUE(player.Open(CString(text::Utf16FromUtf8((dir / "a.wav").string()))));
+  ASSERT_TRUE(player.Open(text::CStringFromUtf8((dir / "a.wav").string())));
   EXPECT_FALSE(player.Play(false));
   EXPECT_EQ(player.GetLength(), 0);
 }

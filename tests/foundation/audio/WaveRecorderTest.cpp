@@ -3,6 +3,7 @@
 
 #include "foundation/audio/ZWaveRecorder.h"
 #include "platform/text/TextCodec.h"
+#include "tests/support/PathText.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -15,8 +16,6 @@ using namespace testing_support;
 using namespace std::chrono_literals;
 
 namespace {
-
-CString Wide(const std::filesystem::path& path) { return CString(text::Utf16FromUtf8(path.string())); }
 
 std::uintmax_t SizeOf(const std::filesystem::path& path) {
   std::error_code error;
@@ -44,7 +43,7 @@ TEST(WaveRecorder, HeaderFieldsForZeroAndThreeBuffers) {
     SCOPED_TRACE(c.bytes);
     auto path = dir / ("rec" + std::to_string(c.bytes) + ".wav");
     ZWaveRecorder recorder;
-    ASSERT_TRUE(recorder.Start(Wide(path))) << text::Utf8FromUtf16(recorder.GetErrorText().Str());
+    ASSERT_TRUE(recorder.Start(testing_support::PathText(path))) << text::Utf8FromCString(recorder.GetErrorText());
     std::string samples = CountingSamples(c.bytes / 2);
     if (c.bytes > 0) {
       ASSERT_TRUE(FeedMicrophone(samples));
@@ -53,7 +52,7 @@ TEST(WaveRecorder, HeaderFieldsForZeroAndThreeBuffers) {
       std::this_thread::sleep_for(300ms);  // nothing written: no buffer fills
     }
     CString stopped = recorder.Stop();
-    EXPECT_EQ(text::Utf8FromUtf16(stopped.Str()), std::filesystem::absolute(path).string());
+    EXPECT_EQ(text::Utf8FromCString(stopped), std::filesystem::absolute(path).string());
     std::string wav = ReadBytes(path);
     ASSERT_EQ(wav.size(), 44 + c.bytes);
     EXPECT_EQ(Field32(wav, 4), c.riffSize);
@@ -67,7 +66,7 @@ TEST(WaveRecorder, HeaderFieldsForZeroAndThreeBuffers) {
 TEST(WaveRecorder, LevelIsTheRootMeanSquareOfTheLastBuffer) {
   TempDir dir;
   ZWaveRecorder recorder;
-  ASSERT_TRUE(recorder.Start(Wide(dir / "level.wav")));
+  ASSERT_TRUE(recorder.Start(testing_support::PathText(dir / "level.wav")));
   EXPECT_EQ(recorder.GetLevel(), 0);
   ASSERT_TRUE(FeedMicrophone(ConstantSamples(1000, 1024)));
   EXPECT_TRUE(WaitFor([&] { return recorder.GetLevel() == 1000; }, 10s)) << recorder.GetLevel();
@@ -106,10 +105,10 @@ TEST(WaveRecorder, StartWhileRecordingAndDestructionCompleteTheHeader) {
   auto second = dir / "second.wav";
   {
     ZWaveRecorder recorder;
-    ASSERT_TRUE(recorder.Start(Wide(first)));
+    ASSERT_TRUE(recorder.Start(testing_support::PathText(first)));
     ASSERT_TRUE(FeedMicrophone(CountingSamples(1024)));
     ASSERT_TRUE(WaitFor([&] { return SizeOf(first) >= 44 + 2048; }, 10s));
-    ASSERT_TRUE(recorder.Start(Wide(second)));
+    ASSERT_TRUE(recorder.Start(testing_support::PathText(second)));
     ASSERT_TRUE(FeedMicrophone(CountingSamples(2048)));
     ASSERT_TRUE(WaitFor([&] { return SizeOf(second) >= 44 + 4096; }, 10s));
   }
@@ -125,12 +124,12 @@ TEST(WaveRecorder, CreatesMissingFoldersAndReportsWhatCannotBeCreated) {
   TempDir dir;
   ZWaveRecorder recorder;
   auto nested = dir / "Audio" / "deeper" / "answer.wav";
-  ASSERT_TRUE(recorder.Start(Wide(nested)));
+  ASSERT_TRUE(recorder.Start(testing_support::PathText(nested)));
   EXPECT_FALSE(recorder.Stop().IsEmpty());
   EXPECT_EQ(SizeOf(nested), 44u);
 
   WriteBytes(dir / "plain", "x");
-  EXPECT_FALSE(recorder.Start(Wide(dir / "plain" / "answer.wav")));
+  EXPECT_FALSE(recorder.Start(testing_support::PathText(dir / "plain" / "answer.wav")));
   EXPECT_EQ(recorder.GetErrorText(), CString(u"创建音频文件失败"));
   EXPECT_TRUE(recorder.Stop().IsEmpty());
 

@@ -14,7 +14,6 @@
 using testing_support::PathText;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
-using testing_support::Utf8;
 using testing_support::WriteBytes;
 
 namespace {
@@ -24,7 +23,8 @@ const char16_t kDefaultAbout[] = u"中小学生全新的英语学习方式,提�
 // A file beside the test program for as long as the object lives.
 class FileBesideProgram {
  public:
-  FileBesideProgram(const std::string& name, const std::string& bytes) : m_path(Utf8(GetModuleDir()) + "/" + name) {
+  FileBesideProgram(const std::string& name, const std::string& bytes)
+      : m_path(text::Utf8FromCString(GetModuleDir()) + "/" + name) {
     WriteBytes(m_path, bytes);
   }
   ~FileBesideProgram() { std::filesystem::remove(m_path); }
@@ -62,8 +62,8 @@ TEST(ProjectConfig, TheShippedDocumentIsEmbeddedAndParses) {
   EXPECT_EQ(c.GetAboutDesc(), CString(kDefaultAbout));
   EXPECT_EQ(c.GetRegPublisher(), CString(u"Lumova"));
   EXPECT_TRUE(c.GetBrandCopyrightOwner().IsEmpty());
-  std::string desc = Utf8(c.GetUpdateDescUrl());
-  std::string list = Utf8(c.GetUpdateFileListUrl());
+  std::string desc = text::Utf8FromCString(c.GetUpdateDescUrl());
+  std::string list = text::Utf8FromCString(c.GetUpdateFileListUrl());
   EXPECT_EQ(desc.substr(desc.find("/papyra/")), "/papyra/LumoExam/update/update.xml");
   EXPECT_EQ(list.substr(list.find("/papyra/")), "/papyra/LumoExam/update/LumoExam.xml");
   EXPECT_EQ(desc.substr(0, 7), "http://");

@@ -58,8 +58,7 @@ void WriteSolid(const std::filesystem::path& path, int w, int h, QColor color, Q
 
 // The skin beside the test program, as the client has it beside its own.
 void WriteSkin() {
-  std::filesystem::path skin =
-      text::Utf8FromUtf16(CPaintManagerUI::GetInstancePath().Str()) + std::string("skin/Images1");
+  std::filesystem::path skin = text::Utf8FromCString(CPaintManagerUI::GetInstancePath()) + std::string("skin/Images1");
   WriteSolid(skin / "msgbox/icon_error.png", 48, 48, kErrorIcon);
   WriteSolid(skin / "msgbox/icon_right.png", 48, 48, kRightIcon);
   WriteSolid(skin / "msgbox/icon_waring.png", 48, 48, kWarningIcon);

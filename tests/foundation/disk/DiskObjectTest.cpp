@@ -22,7 +22,6 @@ using testing_support::PathText;
 using testing_support::ReadBytes;
 using testing_support::RunShell;
 using testing_support::TempDir;
-using testing_support::Utf8;
 using testing_support::WriteBytes;
 
 namespace {
@@ -75,7 +74,7 @@ TEST(DiskObject, CreateDirectoryMakesEveryLevel) {
   EXPECT_TRUE(disk.CreateDirectory(PathText(dir / "a/b/c")));
   WriteBytes(dir / "file", "x");
   EXPECT_FALSE(disk.CreateDirectory(PathText(dir / "file/sub")));
-  EXPECT_NE(Utf8(disk.GetErrorText()).find((dir / "file/sub").string()), std::string::npos);
+  EXPECT_NE(text::Utf8FromCString(disk.GetErrorText()).find((dir / "file/sub").string()), std::string::npos);
 }
 
 TEST(DiskObject, EmptyDirectoryRemovesLinksNotWhatTheyPointTo) {
@@ -122,8 +121,8 @@ TEST(DiskObject, EnumeratesSubFoldersDepthFirst) {
   ASSERT_TRUE(disk.EnumFilesInDirectory(PathText(dir / "root"), folders));
   std::string root = (dir / "root").string();
   ASSERT_EQ(folders.size(), 2u);
-  EXPECT_EQ(Utf8(folders[0]), root + "/x/");
-  EXPECT_EQ(Utf8(folders[1]), root + "/x/deep/");
+  EXPECT_EQ(text::Utf8FromCString(folders[0]), root + "/x/");
+  EXPECT_EQ(text::Utf8FromCString(folders[1]), root + "/x/deep/");
 
   folders.clear();
   EXPECT_TRUE(disk.EnumFilesInDirectory(PathText(dir / "root/x/deep"), folders));
@@ -155,7 +154,7 @@ TEST(DiskObject, RemoveAndCreateFiles) {
 
   EXPECT_TRUE(disk.RemoveFile(PathText(dir / "new/folder/settings.json")));
   EXPECT_FALSE(disk.RemoveFile(PathText(dir / "new/folder/settings.json")));
-  EXPECT_NE(Utf8(disk.GetErrorText()).find("settings.json"), std::string::npos);
+  EXPECT_NE(text::Utf8FromCString(disk.GetErrorText()).find("settings.json"), std::string::npos);
 }
 
 TEST(DiskObject, ReadFileToStringReportsAShortRead) {
@@ -199,12 +198,12 @@ TEST(DiskObject, QualifyPathResolvesAsTextWithoutChangingTheCurrentFolder) {
   for (const auto& c : cases) {
     CString path = c.input;
     EXPECT_EQ(disk.QualifyPath(path), c.ok) << c.expected;
-    EXPECT_EQ(Utf8(path), c.expected);
+    EXPECT_EQ(text::Utf8FromCString(path), c.expected);
     EXPECT_EQ(std::filesystem::current_path().string(), cwd);
   }
   CString folder = u"sub";
   EXPECT_TRUE(disk.QualifyDirectory(folder));
-  EXPECT_EQ(Utf8(folder), cwd + "/sub/");
+  EXPECT_EQ(text::Utf8FromCString(folder), cwd + "/sub/");
   std::filesystem::current_path(saved);
 }
 
@@ -224,9 +223,9 @@ TEST(PathParts, SplitAtEitherSeparator) {
       {u"file.txt", u"", u"txt", u""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(GetFileNamePart(c.path), CString(c.name)) << Utf8(c.path);
-    EXPECT_EQ(GetFileExtension(c.path), CString(c.extension)) << Utf8(c.path);
-    EXPECT_EQ(GetFolderPart(c.path), CString(c.folder)) << Utf8(c.path);
+    EXPECT_EQ(GetFileNamePart(c.path), CString(c.name)) << text::Utf8FromCString(c.path);
+    EXPECT_EQ(GetFileExtension(c.path), CString(c.extension)) << text::Utf8FromCString(c.path);
+    EXPECT_EQ(GetFolderPart(c.path), CString(c.folder)) << text::Utf8FromCString(c.path);
   }
 }
 
@@ -240,7 +239,7 @@ TEST(DiskObject, TheFeedbackWindowShowsThePathOrTheError) {
   int fd = disk.CreateFile(PathText(dir / "f.txt"));
   ASSERT_GE(fd, 0);
   close(fd);
-  EXPECT_EQ(Utf8(GetWindowText(window)), (dir / "f.txt").string());
+  EXPECT_EQ(text::Utf8FromCString(GetWindowText(window)), (dir / "f.txt").string());
   EXPECT_FALSE(disk.RemoveFile(u""));
   EXPECT_EQ(GetWindowText(window), CString(u"CDiskObject internal error - check call parameters"));
 }

@@ -32,8 +32,6 @@ using testing_support::TempDir;
 
 namespace {
 
-CString Wide(const std::string& s) { return CString(text::Utf16FromUtf8(s)); }
-
 bool Same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -106,7 +104,7 @@ QImage PaintControl(ZControlUI& control, int w, int h) {
 
 TEST_F(ImageControlsTest, TheCacheKeepsOnlySuccessfulRenderingsAndSharesThem) {
   TempDir dir;
-  CString path = Wide((dir / "photo.png").string());
+  CString path = text::CStringFromUtf8((dir / "photo.png").string());
   ZControlUI missing;
   missing.SetCacheFlag(1);
   missing.SetBkImage(path);
@@ -174,7 +172,7 @@ class GifWindow : public WindowImplBase {
 TEST_F(ImageControlsTest, GifFramesAdvanceAndHidingRewinds) {
   TempDir dir;
   GifWindow window;
-  window.file = Wide(MakeGif(dir, {0, 0, 0}));
+  window.file = text::CStringFromUtf8(MakeGif(dir, {0, 0, 0}));
   window.Create(nullptr, u"gif", WS_POPUP | WS_VISIBLE, 0);
   ASSERT_TRUE(ProcessEventsUntil([&] { return window.gif->IsPlaying(); }));
   EXPECT_EQ(window.gif->GetFrameCount(), 3u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/json/Json.h"
+#include "platform/text/TextCodec.h"
 #include "tests/support/TempDir.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -43,6 +44,26 @@ TEST(JsonWriter, LayoutsAreJsoncppsWithRawUtf8) {
   Json::Value text;
   text["k"] = "中";
   EXPECT_EQ(JsonWriteCompact(text), "{\"k\":\"中\"}");
+}
+
+// The writer turns jsoncpp's escapes back into the bytes the text codec writes
+// for the same character, at every boundary of UTF-8's lengths; a text that
+// is not UTF-8 keeps whatever jsoncpp made of it, which parses back.
+TEST(JsonWriter, NonAsciiIsWrittenAsTheTextCodecEncodesIt) {
+  const std::u16string boundaries[] = {u"\u0080", u"\u07FF", u"\u0800",     u"\uD7FF",
+                                       u"\uE000", u"\uFFFF", u"\U00010000", u"\U0010FFFF"};
+  for (const std::u16string& character : boundaries) {
+    const std::string utf8 = text::Utf8FromUtf16(character);
+    Json::Value v;
+    v["k"] = utf8;
+    EXPECT_EQ(JsonWriteCompact(v), "{\"k\":\"" + utf8 + "\"}") << static_cast<int>(character[0]);
+  }
+  for (const char* notUtf8 : {"\xED\xA0\x80", "\xFF", "\xC0\x80", "a\xE4\xB8"}) {
+    Json::Value v;
+    v["k"] = notUtf8;
+    Json::Value back;
+    EXPECT_TRUE(JsonParse(JsonWriteCompact(v), back)) << JsonWriteCompact(v);
+  }
 }
 
 TEST(JsonWriter, OutputParsesBackInPythonWithTheSameValues) {

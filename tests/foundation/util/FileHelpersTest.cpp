@@ -17,7 +17,6 @@ using testing_support::PathText;
 using testing_support::ReadBytes;
 using testing_support::RunShell;
 using testing_support::TempDir;
-using testing_support::Utf8;
 using testing_support::WriteBytes;
 
 namespace {

@@ -95,7 +95,7 @@ TEST(TextHelpers, IpOctets) {
     bool valid;
   } cases[] = {{u"25 5", true}, {u"0", true}, {u"000", false},     {u"00", false}, {u"abc", false}, {u"256", false},
                {u"12a", true},  {u"", false}, {u"1 2 3 4", false}, {u"255", true}, {u" 7 ", true},  {u"1", true}};
-  for (const auto& c : cases) EXPECT_EQ(IsValidIpOctet(c.part), c.valid) << text::Utf8FromUtf16(c.part.Str());
+  for (const auto& c : cases) EXPECT_EQ(IsValidIpOctet(c.part), c.valid) << text::Utf8FromCString(c.part);
 }
 
 TEST(TextHelpers, SubstitutionIsAPermutationThatKeepsTextZeroTerminated) {
