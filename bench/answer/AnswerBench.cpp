@@ -86,7 +86,7 @@ std::unique_ptr<testing_support::TempDir> g_work;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-fs::path ProgramFile(const std::string& name) { return fs::path(text::Utf8FromUtf16(GetModuleDir().Str())) / name; }
+fs::path ProgramFile(const std::string& name) { return fs::path(text::Utf8FromCString(GetModuleDir())) / name; }
 
 // The bench's window, told by the session when an answer's upload is done.
 struct UploadWindow {
@@ -105,7 +105,7 @@ struct UploadWindow {
 // The page's recording request for answer `uuid` of the sample work.
 CString RecordingRequest(const std::string& uuid) {
   sAnswerAudio answer;
-  answer.UUID = CString(text::Utf16FromUtf8(uuid));
+  answer.UUID = text::CStringFromUtf8(uuid);
   answer.versionId = u"12";
   answer.parentVersionId = u"10";
   answer.CorrectionRule = u"Good morning. My name is Tom.";
@@ -116,7 +116,7 @@ CString RecordingRequest(const std::string& uuid) {
 // The recording the session is writing now (the only WAV file in the
 // student's own Audio folder).
 fs::path RecordingInProgress() {
-  for (const auto& entry : fs::directory_iterator(text::Utf8FromUtf16(GetAudioFolder().Str()))) {
+  for (const auto& entry : fs::directory_iterator(text::Utf8FromCString(GetAudioFolder()))) {
     if (entry.path().extension() == ".wav") return entry.path();
   }
   return {};

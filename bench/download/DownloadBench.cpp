@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   CRangeDownloader downloader;
   downloader.SetNotify(&notify);
   auto start = std::chrono::steady_clock::now();
-  int result = downloader.Download(CString(text::Utf16FromUtf8(argv[1])), CString(text::Utf16FromUtf8(argv[2])));
+  int result = downloader.Download(text::CStringFromUtf8(argv[1]), text::CStringFromUtf8(argv[2]));
   std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

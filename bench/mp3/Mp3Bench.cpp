@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mp3_bench: the encoder library cannot be loaded\n");
     return 1;
   }
-  bool ok = encoder.EncodeFile(CString(text::Utf16FromUtf8(argv[1])), CString(text::Utf16FromUtf8(argv[2])));
+  bool ok = encoder.EncodeFile(text::CStringFromUtf8(argv[1]), text::CStringFromUtf8(argv[2]));
   return ok ? 0 : 1;
 }

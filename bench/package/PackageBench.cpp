@@ -79,7 +79,7 @@ constexpr int kRounds = 3;
 
 double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
-fs::path ProgramDir() { return text::Utf8FromUtf16(GetModuleDir().Str()); }
+fs::path ProgramDir() { return text::Utf8FromCString(GetModuleDir()); }
 
 // The sample exam's media, each file followed by random bytes, so that the
 // package the simulator builds from them holds about `total` bytes of

@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
   if (!file::ReadWholeFile(argv[2], listBytes)) return 1;
   auto start = std::chrono::steady_clock::now();
   std::vector<UpdateFileInfo> remote;
-  if (!ParseFileListXml(CString(text::Utf16FromUtf8(listBytes)), remote)) return 1;
+  if (!ParseFileListXml(text::CStringFromUtf8(listBytes), remote)) return 1;
   std::vector<UpdateFileInfo> local;
-  ScanLocalFiles(CString(text::Utf16FromUtf8(argv[1])), local);
+  ScanLocalFiles(text::CStringFromUtf8(argv[1]), local);
   std::vector<UpdateFileInfo> fetch;
   DiffFileList(local, remote, fetch);
   std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

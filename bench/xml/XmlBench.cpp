@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run) {
       auto start = std::chrono::steady_clock::now();
       CXmlDoc doc;
-      doc.SetDoc(CString(text::Utf16FromUtf8(bytes)));
+      doc.SetDoc(text::CStringFromUtf8(bytes));
       wellFormed = doc.Parse();
       std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       best = std::min(best, took.count());

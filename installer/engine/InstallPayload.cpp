@@ -22,7 +22,7 @@ constexpr unsigned kMadeFolderMode = 0755;
 }  // namespace
 
 bool CreateFolderTree(const CString& path) {
-  return file::CreateDirectoryTree(text::Utf8FromUtf16(path.Str()), kMadeFolderMode).Ok();
+  return file::CreateDirectoryTree(text::Utf8FromCString(path), kMadeFolderMode).Ok();
 }
 
 bool ExtractPayload(HINSTANCE module, const CString& folder, HWND window, CString& failure) {

@@ -20,8 +20,6 @@
 
 namespace {
 
-std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
-
 // "%Y-%m-%d %H:%M:%S" of the local time now.
 CString LocalTimeText() {
   std::time_t now = std::time(nullptr);
@@ -29,7 +27,7 @@ CString LocalTimeText() {
   localtime_r(&now, &local);
   char buffer[32] = {};
   std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-  return CString(text::Utf16FromUtf8(buffer));
+  return text::CStringFromUtf8(buffer);
 }
 
 void UseQuickLaunchLink(const CString& linkPath, const CString& brandName) {
@@ -107,8 +105,9 @@ void CopyLinkToQuickLaunch(const CString& linkPath, const CString& brandName) {
   // The link is root's, in the installation; the copy, and the folders on
   // its way, are the user's and made as the user.
   std::string link;
-  if (!file::ReadWholeFile(Utf8(linkPath), link)) return;
-  shell::WriteUserFile(Utf8(quickLaunch + u"/" + brandName + shell::kLinkSuffix), link, shell::kDesktopEntryMode, true);
+  if (!file::ReadWholeFile(text::Utf8FromCString(linkPath), link)) return;
+  shell::WriteUserFile(text::Utf8FromCString(quickLaunch + u"/" + brandName + shell::kLinkSuffix), link,
+                       shell::kDesktopEntryMode, true);
 }
 
 void PinToTaskbar(const CString& linkPath) { RunShellVerb(u"taskbarpin", linkPath); }

@@ -24,9 +24,9 @@ void RemovePreviousInstall(const SetupProductNames& names) {
   RunShellVerb(u"startunpin", startMenuFolder);
   RunShellVerb(u"taskbarunpin", pinnedLink);
   // The desktop and the pinned link are the user's: removed as the user.
-  if (!folders.desktop.IsEmpty()) shell::RemoveUserFile(text::Utf8FromUtf16(desktopLink.Str()));
+  if (!folders.desktop.IsEmpty()) shell::RemoveUserFile(text::Utf8FromCString(desktopLink));
   if (!folders.programs.IsEmpty()) DeleteFolderTree(startMenuFolder, nullptr);
-  if (!folders.quickLaunch.IsEmpty()) shell::RemoveUserFile(text::Utf8FromUtf16(pinnedLink.Str()));
+  if (!folders.quickLaunch.IsEmpty()) shell::RemoveUserFile(text::Utf8FromCString(pinnedLink));
 
   registry::RegistryKey uninstall;
   if (uninstall.Open(registry::Hive::LocalMachine, kUninstallKeyPath)) {

@@ -15,10 +15,10 @@
 
 CString AbsoluteInstallFolder(const CString& folder) {
   std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(text::Utf8FromUtf16(folder.Str()), error);
+  std::filesystem::path path = std::filesystem::absolute(text::Utf8FromCString(folder), error);
   std::string plain = path.lexically_normal().string();
   while (plain.size() > 1 && plain.back() == '/') plain.pop_back();
-  return CString(text::Utf16FromUtf8(plain));
+  return text::CStringFromUtf8(plain);
 }
 
 ZInstallObj::ZInstallObj(const SetupProductNames& names, HINSTANCE payloadModule)
@@ -43,7 +43,7 @@ bool ZInstallObj::InstallTree(const CString& folder, HWND window, CString& failu
     return false;
   }
   if (!ExtractPayload(m_payloadModule, folder, window, failure)) return false;
-  file::WriteFileAtomically(text::Utf8FromUtf16(installFolder.Str()) + "/" + kInstallMarkerName,
+  file::WriteFileAtomically(text::Utf8FromCString(installFolder) + "/" + kInstallMarkerName,
                             InstallMarkerText(installFolder, m_names.projectName));
   ApplyInstalledRights(installFolder);
   return true;

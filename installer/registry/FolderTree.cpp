@@ -67,7 +67,7 @@ void DeleteBelow(int folderFd, const std::string& path, IDeleteFileNotify* notif
     }
     // Not a folder, or no longer one: a link is removed as the link.
     if (unlinkat(folderFd, name.c_str(), 0) == 0 && notify != nullptr) {
-      notify->OnFileDeleted(CString(text::Utf16FromUtf8(entryPath)));
+      notify->OnFileDeleted(text::CStringFromUtf8(entryPath));
     }
   }
 }
@@ -76,7 +76,7 @@ void DeleteBelow(int folderFd, const std::string& path, IDeleteFileNotify* notif
 
 OpenedFolder::OpenedFolder(CString path) {
   if (path.GetLength() > 1 && path[path.GetLength() - 1] == u'/') path = path.Left(path.GetLength() - 1);
-  m_path = text::Utf8FromUtf16(path.Str());
+  m_path = text::Utf8FromCString(path);
   if (m_path.empty()) return;
   std::size_t slash = m_path.rfind('/');
   std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : m_path.substr(0, slash));

@@ -5,14 +5,14 @@
 
 std::string InstallMarkerText(const CString& installFolder, const CString& projectName) {
   Json::Value marker(Json::objectValue);
-  marker["InstallPath"] = text::Utf8FromUtf16(installFolder.Str());
-  marker["projectname"] = text::Utf8FromUtf16(projectName.Str());
+  marker["InstallPath"] = text::Utf8FromCString(installFolder);
+  marker["projectname"] = text::Utf8FromCString(projectName);
   return JsonWriteStyled(marker);
 }
 
 bool IsInstallMarkerFor(const std::string& text, const CString& installFolder, const CString& projectName) {
   Json::Value marker;
   if (!JsonParse(text, marker) || !marker.isObject()) return false;
-  return JsonString(marker, "InstallPath") == text::Utf8FromUtf16(installFolder.Str()) &&
-         JsonString(marker, "projectname") == text::Utf8FromUtf16(projectName.Str());
+  return JsonString(marker, "InstallPath") == text::Utf8FromCString(installFolder) &&
+         JsonString(marker, "projectname") == text::Utf8FromCString(projectName);
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
-
 // The name shown for a link: its file name without the suffix.
 CString DisplayNameOf(const CString& linkName) {
   CString suffix(shell::kLinkSuffix);
@@ -23,9 +21,9 @@ CString DisplayNameOf(const CString& linkName) {
 
 shell::DesktopEntry EntryOf(const CString& target, const CString& linkName, const CString& description) {
   shell::DesktopEntry entry;
-  entry.name = Utf8(DisplayNameOf(linkName));
-  entry.program = Utf8(target);
-  entry.comment = Utf8(description);
+  entry.name = text::Utf8FromCString(DisplayNameOf(linkName));
+  entry.program = text::Utf8FromCString(target);
+  entry.comment = text::Utf8FromCString(description);
   return entry;
 }
 
@@ -34,7 +32,9 @@ shell::DesktopEntry EntryOf(const CString& target, const CString& linkName, cons
 bool CreateShellLink(const CString& target, const CString& folder, const CString& linkName, const CString& description,
                      int showCommand, int hotKey) {
   if (folder.IsEmpty()) return false;
-  return shell::WriteDesktopEntry(Utf8(folder + u"/" + linkName), EntryOf(target, linkName, description)).Ok();
+  return shell::WriteDesktopEntry(text::Utf8FromCString(folder + u"/" + linkName),
+                                  EntryOf(target, linkName, description))
+      .Ok();
 }
 
 bool CreateDesktopShortcut(const CString& target, const CString& linkName) {
@@ -42,11 +42,12 @@ bool CreateDesktopShortcut(const CString& target, const CString& linkName) {
   if (!GetDesktopFolder(desktop)) return false;
   // The desktop is the user's: the link is written as the user.
   const std::string text = shell::DesktopEntryText(EntryOf(target, linkName, CString()));
-  return shell::WriteUserFile(Utf8(desktop + u"/" + linkName), text, shell::kDesktopEntryMode, false).Ok();
+  return shell::WriteUserFile(text::Utf8FromCString(desktop + u"/" + linkName), text, shell::kDesktopEntryMode, false)
+      .Ok();
 }
 
 bool RunShellVerb(const CString& verb, const CString& path) {
-  shell::ShellResult result = shell::ShellExecute(verb, Utf8(path), {});
+  shell::ShellResult result = shell::ShellExecute(verb, text::Utf8FromCString(path), {});
   if (result == shell::ShellResult::Unsupported) {
     TheLogFile().WriteLine(u"No taskbar or start screen to pin to on this desktop, skipped: " + verb + u" " + path);
   } else if (result != shell::ShellResult::Started) {

@@ -10,7 +10,7 @@ namespace {
 
 bool SetIfKnown(const std::string& folder, CString& out) {
   if (folder.empty()) return false;
-  out = CString(text::Utf16FromUtf8(folder));
+  out = text::CStringFromUtf8(folder);
   return true;
 }
 
@@ -40,7 +40,7 @@ CString GetAppDataFolder() {
 
 bool FileExists(const CString& path) {
   file::FileStatus status;
-  return !path.IsEmpty() && file::GetLinkStatus(text::Utf8FromUtf16(path.Str()), status);
+  return !path.IsEmpty() && file::GetLinkStatus(text::Utf8FromCString(path), status);
 }
 
 int GetWindowsMajorVersion() { return shell::kWindowsMajorVersion; }

@@ -34,7 +34,7 @@ CString CLicenseAgreementWnd::LoadLicenseText() {
   if (module == nullptr) module = resource::ExecutableModule();
   std::optional<std::string_view> bytes = resource::FindResource(module, "TXT", kLicenseResourceId);
   if (!bytes || bytes->empty()) return CString();
-  return CString(text::Utf16FromUtf8(std::string(*bytes)));
+  return text::CStringFromUtf8(std::string(*bytes));
 }
 
 LRESULT CLicenseAgreementWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {

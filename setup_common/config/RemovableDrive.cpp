@@ -18,7 +18,7 @@ bool ReadFlag(const std::string& path) {
 bool IsRemovableDrive(const CString& path) {
   if (path.IsEmpty()) return false;
   struct stat status {};
-  if (stat(text::Utf8FromUtf16(path.Str()).c_str(), &status) != 0) return false;
+  if (stat(text::Utf8FromCString(path).c_str(), &status) != 0) return false;
   std::string device =
       "/sys/dev/block/" + std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
   // A partition's flag lies with the whole disk, one folder up.
@@ -27,7 +27,7 @@ bool IsRemovableDrive(const CString& path) {
 }
 
 CString MountPointOf(const CString& path) {
-  std::string current = text::Utf8FromUtf16(path.Str());
+  std::string current = text::Utf8FromCString(path);
   struct stat status {};
   if (current.empty() || stat(current.c_str(), &status) != 0) return CString();
   while (current != "/") {
@@ -37,5 +37,5 @@ CString MountPointOf(const CString& path) {
     if (stat(parent.c_str(), &parentStatus) != 0 || parentStatus.st_dev != status.st_dev) break;
     current = parent;
   }
-  return CString(text::Utf16FromUtf8(current));
+  return text::CStringFromUtf8(current);
 }

@@ -6,13 +6,13 @@
 #include "platform/process/NamedMutex.h"
 #include "platform/text/TextCodec.h"
 
-bool IsInstanceRunning(const CString& name) { return process::NamedMutex::Exists(text::Utf8FromUtf16(name.Str())); }
+bool IsInstanceRunning(const CString& name) { return process::NamedMutex::Exists(text::Utf8FromCString(name)); }
 
 std::vector<pid_t> FindRunningClients(const std::vector<CString>& clientPaths) {
   std::vector<std::string> wanted;
   for (const CString& path : clientPaths) {
     if (path.IsEmpty()) continue;
-    std::string utf8 = text::Utf8FromUtf16(path.Str());
+    std::string utf8 = text::Utf8FromCString(path);
     wanted.push_back(utf8);
     if (char* resolved = realpath(utf8.c_str(), nullptr)) {
       wanted.emplace_back(resolved);
@@ -30,7 +30,7 @@ std::vector<pid_t> FindRunningClients(const std::vector<CString>& clientPaths) {
 
 CString GetTempFolder() {
   const char* env = std::getenv("TMPDIR");
-  CString folder(text::Utf16FromUtf8(env && *env ? env : "/tmp"));
+  CString folder = text::CStringFromUtf8(env && *env ? env : "/tmp");
   if (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == u'/') folder = folder.Left(folder.GetLength() - 1);
   return folder;
 }
@@ -49,5 +49,5 @@ CString ProcessCommandLine() {
     if (!line.empty()) line += ' ';
     line += arg;
   }
-  return CString(text::Utf16FromUtf8(line));
+  return text::CStringFromUtf8(line);
 }

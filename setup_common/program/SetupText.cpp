@@ -21,6 +21,6 @@ std::string AnsiFromUtf8SkipBom(const char* text) {
 
 std::string ReadTextFileAsAnsi(const CString& path) {
   std::string bytes;
-  if (!file::ReadWholeFile(text::Utf8FromUtf16(path.Str()), bytes)) return std::string();
+  if (!file::ReadWholeFile(text::Utf8FromCString(path), bytes)) return std::string();
   return AnsiFromUtf8SkipBom(bytes.c_str());
 }

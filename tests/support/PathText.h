@@ -1,7 +1,6 @@
 #pragma once
 
-// Conversions between the tests' filesystem paths and the system's UTF-16
-// texts.
+// The system's UTF-16 text of one of the tests' filesystem paths.
 
 #include "platform/text/CString.h"
 #include "platform/text/TextCodec.h"
@@ -11,8 +10,6 @@
 
 namespace testing_support {
 
-inline CString PathText(const std::filesystem::path& path) { return CString(text::Utf16FromUtf8(path.string())); }
-
-inline std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
+inline CString PathText(const std::filesystem::path& path) { return text::CStringFromUtf8(path.string()); }
 
 }  // namespace testing_support

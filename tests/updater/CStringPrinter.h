@@ -7,4 +7,4 @@
 #include "platform/text/CString.h"
 #include "platform/text/TextCodec.h"
 
-inline void PrintTo(const CString& value, std::ostream* out) { *out << '"' << text::Utf8FromUtf16(value.Str()) << '"'; }
+inline void PrintTo(const CString& value, std::ostream* out) { *out << '"' << text::Utf8FromCString(value) << '"'; }

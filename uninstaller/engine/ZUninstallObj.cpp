@@ -21,7 +21,7 @@ namespace {
 // Deletes a link file in the user's folders, as the user (a link, never
 // what it points to). A path made from a missing folder is left alone.
 void DeleteLinkFile(const CString& folder, const CString& path) {
-  if (!folder.IsEmpty()) shell::RemoveUserFile(text::Utf8FromUtf16(path.Str()));
+  if (!folder.IsEmpty()) shell::RemoveUserFile(text::Utf8FromCString(path));
 }
 
 // The auto-start value named after the project; its autostart entry goes

@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
-
 // Only root, who runs the copy, reads or runs what lies in the work folder.
 constexpr unsigned kCopyMode = 0700;
 constexpr unsigned kSettingsMode = 0600;
@@ -25,8 +23,8 @@ CString ParentFolderOf(const CString& path) {
 
 bool IsUninstallWorkFolder(const CString& folder, const CString& tempFolder) {
   if (tempFolder.IsEmpty() || ParentFolderOf(folder) != tempFolder) return false;
-  const std::string name = Utf8(folder.Mid(tempFolder.GetLength() + 1));
-  return name.starts_with(kUninstallWorkFolderPrefix) && file::CheckPrivateFolder(Utf8(folder)).Ok();
+  const std::string name = text::Utf8FromCString(folder.Mid(tempFolder.GetLength() + 1));
+  return name.starts_with(kUninstallWorkFolderPrefix) && file::CheckPrivateFolder(text::Utf8FromCString(folder)).Ok();
 }
 
 TempRelaunch RelaunchFromTemp() {
@@ -35,16 +33,18 @@ TempRelaunch RelaunchFromTemp() {
   const CString ownFolder = ParentFolderOf(ownPath);
   if (IsUninstallWorkFolder(ownFolder, tempFolder)) return TempRelaunch::ContinueHere;
   std::string workFolder;
-  if (!file::MakePrivateWorkFolder(Utf8(tempFolder), kUninstallWorkFolderPrefix, workFolder)) {
+  if (!file::MakePrivateWorkFolder(text::Utf8FromCString(tempFolder), kUninstallWorkFolderPrefix, workFolder)) {
     return TempRelaunch::ContinueHere;
   }
-  const std::string copy = workFolder + "/" + Utf8(kTempUninstallerName + kExeSuffix);
-  const std::string config = workFolder + "/" + Utf8(kFallbackConfigName);
+  const std::string copy = workFolder + "/" + text::Utf8FromCString(kTempUninstallerName + kExeSuffix);
+  const std::string config = workFolder + "/" + text::Utf8FromCString(kFallbackConfigName);
   const CString ownConfig = ownFolder + u"/" + kFallbackConfigName;
-  if (file::IsFile(Utf8(ownConfig))) file::CopyToNewFile(Utf8(ownConfig), config, kSettingsMode);
+  if (file::IsFile(text::Utf8FromCString(ownConfig)))
+    file::CopyToNewFile(text::Utf8FromCString(ownConfig), config, kSettingsMode);
   // A copy that cannot be made or run (a temporary folder mounted noexec)
   // leaves the removal to the installed program.
-  if (file::CopyToNewFile(Utf8(ownPath), copy, kCopyMode) && process::Spawn(copy, {Utf8(u"AppPath=" + ownFolder)})) {
+  if (file::CopyToNewFile(text::Utf8FromCString(ownPath), copy, kCopyMode) &&
+      process::Spawn(copy, {text::Utf8FromCString(u"AppPath=" + ownFolder)})) {
     return TempRelaunch::EndProcess;
   }
   file::RemoveFile(copy);
@@ -61,7 +61,7 @@ void DeleteRunningCopy() {
   if (!IsUninstallWorkFolder(ownFolder, GetTempFolder())) return;
   // A running program's file can be unlinked here: no interpreter has to
   // wait for the process to end first.
-  file::RemoveFile(Utf8(ownPath));
-  file::RemoveFile(Utf8(ownFolder + u"/" + kFallbackConfigName));
-  file::RemoveDirectory(Utf8(ownFolder));
+  file::RemoveFile(text::Utf8FromCString(ownPath));
+  file::RemoveFile(text::Utf8FromCString(ownFolder + u"/" + kFallbackConfigName));
+  file::RemoveDirectory(text::Utf8FromCString(ownFolder));
 }

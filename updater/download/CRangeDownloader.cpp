@@ -26,8 +26,6 @@ constexpr unsigned kReceiveTimeoutMs = 30000;
 
 std::atomic<INT64> g_nextId{0};
 
-std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
-
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
@@ -117,7 +115,7 @@ int CRangeDownloader::Download(const CString& url, const CString& path) {
   CloseFile();
   // Whatever is at the path goes (a link is removed, not followed); the file
   // written is a new one.
-  std::string target = Utf8(m_path);
+  std::string target = text::Utf8FromCString(m_path);
   ::unlink(target.c_str());
   if (!file::CreateNewFile(target, kFileMode, m_fd)) {
     ::unlink(target.c_str());
@@ -132,7 +130,7 @@ int CRangeDownloader::DownloadInto(const CString& url, int folder, const CString
   if (name.IsEmpty() || name.Find(u'/') >= 0 || name == u"." || name == u"..") return kNoFileName;
   m_path = name;
   CloseFile();
-  std::string file = Utf8(name);
+  std::string file = text::Utf8FromCString(name);
   ::unlinkat(folder, file.c_str(), 0);
   m_fd = ::openat(folder, file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
   if (m_fd < 0) {
@@ -143,7 +141,7 @@ int CRangeDownloader::DownloadInto(const CString& url, int folder, const CString
   return RunAttempts();
 }
 
-bool CRangeDownloader::ArrivedSecured() const { return IsHttps(Utf8(m_url)); }
+bool CRangeDownloader::ArrivedSecured() const { return IsHttps(text::Utf8FromCString(m_url)); }
 
 INT64 CRangeDownloader::SizeLimit() const {
   if (m_listedSize >= 0 && m_totalSize >= 0) return std::min(m_listedSize, m_totalSize);
@@ -242,7 +240,7 @@ CRangeDownloader::Attempt CRangeDownloader::TransferOnce() {
     outcome.result = kFileUnavailable;
     return outcome;
   }
-  std::string url = Utf8(m_url);
+  std::string url = text::Utf8FromCString(m_url);
   QueryTotalSize(url);
   m_block.clear();
   m_block.reserve(kBlockSize);

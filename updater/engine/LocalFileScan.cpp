@@ -24,7 +24,7 @@ constexpr std::array<std::u16string_view, 5> kSkippedRootFolders = {u"Audio", u"
 
 bool SkipFolder(const std::u16string& name, const CString& relativeBelowRoot, bool inRoot) {
   if (!name.empty() && name[0] == u'.') return true;
-  if (IsInStudentDataFolder(text::Utf8FromUtf16(relativeBelowRoot.Str()))) return true;
+  if (IsInStudentDataFolder(text::Utf8FromCString(relativeBelowRoot))) return true;
   if (!inRoot) return false;
   for (std::u16string_view skipped : kSkippedRootFolders) {
     if (name == skipped) return true;
@@ -37,7 +37,7 @@ bool SkipFolder(const std::u16string& name, const CString& relativeBelowRoot, bo
 // sparse file of any size, a pipe - is neither walked nor read.
 bool IsOwnEntry(const CString& path, bool folder) {
   struct stat st {};
-  if (lstat(text::Utf8FromUtf16(path.Str()).c_str(), &st) != 0 || st.st_uid != geteuid()) return false;
+  if (lstat(text::Utf8FromCString(path).c_str(), &st) != 0 || st.st_uid != geteuid()) return false;
   return folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
@@ -47,7 +47,7 @@ bool IsOwnEntry(const CString& path, bool folder) {
 void ScanFolder(const CString& folder, const CString& prefix, const CString& belowRoot,
                 std::vector<UpdateFileInfo>& list, std::vector<CString>& fullPaths) {
   std::vector<file::DirEntry> entries;
-  if (!file::ListDirectory(text::Utf8FromUtf16(folder.Str()), entries)) return;
+  if (!file::ListDirectory(text::Utf8FromCString(folder), entries)) return;
   for (const file::DirEntry& entry : entries) {
     std::u16string name = text::Utf16FromUtf8(entry.name);
     CString full = folder + u"/" + CString(name);
@@ -73,7 +73,7 @@ void DigestAll(std::vector<UpdateFileInfo>& list, std::size_t first, const std::
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
-      list[first + i].md5 = CString(text::Utf16FromUtf8(Md5HexOfFile(fullPaths[i])));
+      list[first + i].md5 = text::CStringFromUtf8(Md5HexOfFile(fullPaths[i]));
     }
   };
   std::size_t workers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
@@ -101,7 +101,7 @@ CString SafeListPath(const CString& listPath, const CString& topFolder) {
   int slash = relative.Find(u'/');
   if (slash <= 0 || relative.Left(slash) != topFolder) return CString();
   // The students' folders are theirs: no update writes there.
-  if (IsInStudentDataFolder(text::Utf8FromUtf16(relative.Mid(slash + 1).Str()))) return CString();
+  if (IsInStudentDataFolder(text::Utf8FromCString(relative.Mid(slash + 1)))) return CString();
   return relative;
 }
 

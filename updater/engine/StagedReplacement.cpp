@@ -20,8 +20,6 @@ constexpr char kStagedSuffix[] = "temp";
 constexpr unsigned kFolderMode = 0755;
 constexpr char kJournalDraftName[] = ".update-pending.new";
 
-std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
-
 CString LastPartOf(const CString& path) { return path.Mid(path.ReverseFind(u'/') + 1); }
 
 // The part of a file-list path below the installation folder ("a/b" of
@@ -29,7 +27,7 @@ CString LastPartOf(const CString& path) { return path.Mid(path.ReverseFind(u'/')
 std::string BelowInstallFolder(const CString& listPath, const CString& installFolder) {
   CString checked = SafeListPath(listPath, LastPartOf(installFolder));
   if (checked.IsEmpty()) return std::string();
-  return Utf8(checked.Mid(checked.Find(u'/') + 1));
+  return text::Utf8FromCString(checked.Mid(checked.Find(u'/') + 1));
 }
 
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
@@ -39,7 +37,7 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 }
 
 file::Status OpenInstallFolder(const CString& installFolder, file::FileDescriptor& install) {
-  file::FileDescriptor opened(open(Utf8(installFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  file::FileDescriptor opened(open(text::Utf8FromCString(installFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!opened.Valid()) return file::Status::FromErrno();
   install = std::move(opened);
   return {};
@@ -100,13 +98,13 @@ int StagedReplacement::Stage(const CString& url, const CString& md5, INT64 size,
   std::string staged = name + kStagedSuffix;
   CRangeDownloader downloader;
   downloader.SetListedSize(size);
-  int result = downloader.DownloadInto(url, folder.Get(), CString(text::Utf16FromUtf8(staged)));
+  int result = downloader.DownloadInto(url, folder.Get(), text::CStringFromUtf8(staged));
   if (result != CRangeDownloader::kComplete) {
     unlinkat(folder.Get(), staged.c_str(), 0);
     return result;
   }
   file::FileDescriptor content(openat(folder.Get(), staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  bool ok = content.Valid() && CString(text::Utf16FromUtf8(Md5HexOfOpenFile(content.Get()))).CompareNoCase(md5) == 0;
+  bool ok = content.Valid() && text::CStringFromUtf8(Md5HexOfOpenFile(content.Get())).CompareNoCase(md5) == 0;
   if (!ok) {
     unlinkat(folder.Get(), staged.c_str(), 0);
     return kDigestMismatch;
@@ -158,7 +156,7 @@ bool CompletePendingReplacement(const CString& installFolder) {
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    CString listPath = LastPartOf(installFolder) + u"/" + CString(text::Utf16FromUtf8(text.substr(start, end - start)));
+    CString listPath = LastPartOf(installFolder) + u"/" + text::CStringFromUtf8(text.substr(start, end - start));
     std::string path = BelowInstallFolder(listPath, installFolder);
     if (!path.empty()) paths.push_back(path);
     start = end + 1;

@@ -13,9 +13,6 @@
 
 namespace {
 
-std::string Utf8(const CString& text) { return text::Utf8FromUtf16(text.Str()); }
-CString Text(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
-
 // True when `folder` is a work folder this user made for `project` in
 // `temp`: the relocated updater runs from there.
 bool IsWorkFolderOf(const std::string& folder, const std::string& temp, const std::string& project) {
@@ -26,7 +23,7 @@ bool IsWorkFolderOf(const std::string& folder, const std::string& temp, const st
 }
 
 std::string FindWorkFolder(const std::string& temp, const std::string& project) {
-  std::string own = Utf8(GetExeFolder());
+  std::string own = text::Utf8FromCString(GetExeFolder());
   if (IsWorkFolderOf(own, temp, project)) return own;
   std::string folder;
   if (!file::UsePrivateWorkFolder(temp, project, folder)) return std::string();
@@ -38,8 +35,9 @@ std::string FindWorkFolder(const std::string& temp, const std::string& project) 
 CString EnsurePrivateSubfolder(const CString& work, const char16_t* name) {
   if (work.IsEmpty()) return CString();
   std::string folder;
-  if (!file::UsePrivateWorkFolder(Utf8(work), Utf8(CString(name)), folder)) return CString();
-  return Text(folder);
+  if (!file::UsePrivateWorkFolder(text::Utf8FromCString(work), text::Utf8FromCString(CString(name)), folder))
+    return CString();
+  return text::CStringFromUtf8(folder);
 }
 
 }  // namespace
@@ -49,15 +47,15 @@ CString GetUpdaterWorkFolder() {
   // temporary folder and project name.
   static std::mutex lock;
   static std::map<std::pair<std::string, std::string>, std::string> found;
-  std::string temp = Utf8(GetTempFolder());
-  std::string project = Utf8(CSetupProjectController::GetInstance()->GetProjectName());
+  std::string temp = text::Utf8FromCString(GetTempFolder());
+  std::string project = text::Utf8FromCString(CSetupProjectController::GetInstance()->GetProjectName());
   std::lock_guard<std::mutex> guard(lock);
   auto key = std::make_pair(temp, project);
   auto known = found.find(key);
-  if (known != found.end() && file::CheckPrivateFolder(known->second)) return Text(known->second);
+  if (known != found.end() && file::CheckPrivateFolder(known->second)) return text::CStringFromUtf8(known->second);
   std::string folder = FindWorkFolder(temp, project);
   if (!folder.empty()) found[key] = folder;
-  return Text(folder);
+  return text::CStringFromUtf8(folder);
 }
 
 CString GetDownFolder() { return EnsurePrivateSubfolder(GetUpdaterWorkFolder(), u"Down"); }
@@ -65,7 +63,7 @@ CString GetDownFolder() { return EnsurePrivateSubfolder(GetUpdaterWorkFolder(), 
 void RemoveFreshWorkFolder() {
   const CString work = GetUpdaterWorkFolder();
   const CString fixed = GetTempFolder() + u"/" + CSetupProjectController::GetInstance()->GetProjectName();
-  if (work.IsEmpty() || work == fixed || !file::CheckPrivateFolder(Utf8(work))) return;
+  if (work.IsEmpty() || work == fixed || !file::CheckPrivateFolder(text::Utf8FromCString(work))) return;
   // Private to root (checked): nobody can swap what lies in it.
   CDiskObject().EmptyDirectory(work);
 }

@@ -63,7 +63,7 @@ INT64 ListedSizeOf(int size) { return std::max(0, size); }
 // whose digest differs, is not run.
 bool IsPublishedPackage(const UpdateInfo& info, const CRangeDownloader& downloader, const CString& path) {
   if (info.setupPackMd5.IsEmpty()) return downloader.ArrivedSecured();
-  CString digest(text::Utf16FromUtf8(Md5HexOfFile(path)));
+  CString digest = text::CStringFromUtf8(Md5HexOfFile(path));
   return !digest.IsEmpty() && digest.CompareNoCase(info.setupPackMd5) == 0;
 }
 
@@ -285,7 +285,7 @@ CString ZUpdateObj::DownloadSetupPackage(const UpdateInfo& info) {
     complete = false;
   }
   if (!complete) {
-    file::RemoveFile(text::Utf8FromUtf16(temporary.Str()));
+    file::RemoveFile(text::Utf8FromCString(temporary));
     return CString();
   }
   ReplaceFile(temporary, package);
@@ -311,7 +311,7 @@ int ZUpdateObj::FullUpdate(UpdateInfo info) {
 bool ZUpdateObj::RunSetupPackage(const UpdateInfo& info) {
   CString package = DownloadSetupPackage(info);
   if (package.IsEmpty()) return false;
-  ::chmod(text::Utf8FromUtf16(package.Str()).c_str(), 0755);
+  ::chmod(text::Utf8FromCString(package).c_str(), 0755);
   StartProgram(package);
   return true;
 }
@@ -319,12 +319,12 @@ bool ZUpdateObj::RunSetupPackage(const UpdateInfo& info) {
 void ZUpdateObj::StartClient(const CString& path) {
   // The exam client is the student's program: it runs as the user who
   // started the updater, never as root.
-  process::SpawnForInvokingUser(text::Utf8FromUtf16(path.Str()), {});
+  process::SpawnForInvokingUser(text::Utf8FromCString(path), {});
 }
 
 void ZUpdateObj::StartProgram(const CString& path) {
   // Started as the shell's "open" starts a program, keeping its process id.
-  if (std::optional<pid_t> package = process::Spawn(text::Utf8FromUtf16(path.Str()), {})) m_startedPackage = *package;
+  if (std::optional<pid_t> package = process::Spawn(text::Utf8FromCString(path), {})) m_startedPackage = *package;
 }
 
 void ZUpdateObj::OnDownloadProgress(INT64, int done, int total) {

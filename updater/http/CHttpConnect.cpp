@@ -40,7 +40,7 @@ bool ReplyUsable(const http::HttpReply& reply) {
 }  // namespace
 
 std::string CHttpConnect::DefaultHeaders() const {
-  return Utf8FromWString(FormRequestHeaderBlock(CString(text::Utf16FromUtf8(m_target.host))).Str());
+  return Utf8FromWString(FormRequestHeaderBlock(text::CStringFromUtf8(m_target.host)).Str());
 }
 
 void CHttpConnect::SetFailed() { m_error = kSendFailed; }

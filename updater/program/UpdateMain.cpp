@@ -23,7 +23,7 @@ namespace {
 
 int RunWindowModule(int argc, char** argv) {
   if (LumovaUpdateWindowMain != nullptr) return LumovaUpdateWindowMain(argc, argv);
-  std::string path = text::Utf8FromUtf16((GetExeFolder() + u"/" + kUpdateWindowModuleName).Str());
+  std::string path = text::Utf8FromCString((GetExeFolder() + u"/" + kUpdateWindowModuleName));
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   auto* entry = module != nullptr ? reinterpret_cast<int (*)(int, char**)>(dlsym(module, kUpdateWindowEntry)) : nullptr;
   if (entry == nullptr) {

@@ -436,15 +436,15 @@ void CXmlDoc::SetTopElement(const char16_t* name, const CString& data) {
 }
 
 bool CXmlDoc::SaveToFile(const CString& path) {
-  std::string target = text::Utf8FromUtf16(path.Str());
+  std::string target = text::Utf8FromCString(path);
   std::string folder = file::ParentPath(target);
   if (!folder.empty() && !file::IsDirectory(folder)) file::CreateDirectoryTree(folder);
-  std::string bytes = text::Utf8FromUtf16(m_strDoc.Str());
+  std::string bytes = text::Utf8FromCString(m_strDoc);
   file::Status status = file::WriteWholeFile(target, bytes);
   if (!status) {
     std::string reason = file::ErrorText(status.error);
     reason = reason.substr(0, reason.find_first_of("\r\n"));
-    m_strResult = CString(text::Utf16FromUtf8(reason));
+    m_strResult = text::CStringFromUtf8(reason);
     return false;
   }
   m_strResult.Format(u"%d wide chars to %s%d bytes", m_strDoc.GetLength(), u"", static_cast<int>(bytes.size()));

@@ -153,7 +153,7 @@ std::string RegistryText(const char16_t* key, const char16_t* value) {
   if (!opened.Open(registry::Hive::LocalMachine, key)) return "<no key>";
   registry::RegistryValue read;
   if (!opened.QueryValue(value, read)) return "<no value>";
-  return text::Utf8FromUtf16(registry::TextOfValueBytes(read.data).Str());
+  return text::Utf8FromCString(registry::TextOfValueBytes(read.data));
 }
 
 bool Near(QColor a, QColor b, int tolerance = 6) {

@@ -20,7 +20,6 @@ using namespace setup_testing;
 using testing_support::PathText;
 using testing_support::ReadBytes;
 using testing_support::RunShell;
-using testing_support::Utf8;
 
 namespace {
 
@@ -48,7 +47,7 @@ class ZInstallObjTest : public SetupTestFixture {
     if (done.wParam == kInstallFailed) {
       CString text;
       EXPECT_TRUE(TheTextHandoffTable().Take(static_cast<int>(done.lParam), text));
-      m_notices.push_back(Utf8(text));
+      m_notices.push_back(text::Utf8FromCString(text));
     } else {
       EXPECT_EQ(done, (Message{WM_INSTALL_DONE, 0, 0}));
     }
@@ -110,7 +109,7 @@ TEST_F(ZInstallObjTest, InstallsTheTreeIntoTheProjectFolderAndRegistersIt) {
   EXPECT_EQ(EntryValue(u"UninstallString"), PathText(installed / "Uninstall"));
   EXPECT_EQ(EntryValue(u"DisplayVersion"), CString(u"1.03.055.00"));
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  std::string date = Utf8(EntryValue(u"InstallDate"));
+  std::string date = text::Utf8FromCString(EntryValue(u"InstallDate"));
   EXPECT_EQ(std::sscanf(date.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second), 6);
   EXPECT_EQ(date.size(), 19u) << date;
   registry::RegistryKey key;

@@ -72,8 +72,8 @@ class InstallProgramTest : public testing::Test {
     fs::create_directories(dir / "installed");
     fs::copy_file("/bin/sleep", dir / "installed" / kClient);
     registry::RegistryKey entry;
-    ASSERT_TRUE(entry.Create(registry::Hive::LocalMachine, UninstallEntryPath(CString(text::Utf16FromUtf8(kProject)))));
-    ASSERT_TRUE(entry.SetString(u"InstallPath", CString(text::Utf16FromUtf8((dir / "installed").string()))));
+    ASSERT_TRUE(entry.Create(registry::Hive::LocalMachine, UninstallEntryPath(text::CStringFromUtf8(kProject))));
+    ASSERT_TRUE(entry.SetString(u"InstallPath", text::CStringFromUtf8((dir / "installed").string())));
   }
   void StartInstalledClientOfAnotherUser() {
     installedClient = *process::Spawn("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",

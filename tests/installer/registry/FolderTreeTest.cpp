@@ -10,14 +10,13 @@
 #include "tests/support/TempDir.h"
 
 using testing_support::PathText;
-using testing_support::Utf8;
 using testing_support::WriteBytes;
 
 namespace {
 
 class RecordingNotify : public IDeleteFileNotify {
  public:
-  void OnFileDeleted(const CString& path) override { paths.push_back(Utf8(path)); }
+  void OnFileDeleted(const CString& path) override { paths.push_back(text::Utf8FromCString(path)); }
   std::vector<std::string> paths;
 };
 

@@ -19,7 +19,7 @@ TEST(SetupProcess, InstanceProbeLeavesNoMutexBehind) {
   EXPECT_FALSE(IsInstanceRunning(name));
   EXPECT_FALSE(IsInstanceRunning(name));  // the first probe held nothing afterwards
   process::NamedMutex held;
-  ASSERT_EQ(held.Create(testing_support::Utf8(name)), process::NamedMutex::Result::Created);
+  ASSERT_EQ(held.Create(text::Utf8FromCString(name)), process::NamedMutex::Result::Created);
   EXPECT_TRUE(IsInstanceRunning(name));
   held.Release();
   EXPECT_FALSE(IsInstanceRunning(name));

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   }
   if (argc >= 3 && std::strcmp(argv[1], "run") == 0) {
     bool started = !(argc >= 4 && std::strcmp(argv[3], "fail") == 0);
-    return RunClientTerminator(started, CString(text::Utf16FromUtf8(argv[2])), std::cout);
+    return RunClientTerminator(started, text::CStringFromUtf8(argv[2]), std::cout);
   }
   return 2;
 }

@@ -28,7 +28,7 @@ TEST(InstallPathCheck, OnlyPlainAbsolutePathsOtherThanTheRootQualify) {
       {u"/opt/student/..", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsPlainAbsolutePath(c.path), c.plain) << testing_support::Utf8(c.path);
+    EXPECT_EQ(IsPlainAbsolutePath(c.path), c.plain) << text::Utf8FromCString(c.path);
   }
 }
 

@@ -152,7 +152,7 @@ TEST_F(ZUninstallObjTest, ARegisteredFolderThatIsNotTheRecordedInstallationIsLef
       {PathText(m_dir / "apps/../apps/student"), Installed() / "Lumova", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing_support::Utf8(c.path));
+    SCOPED_TRACE(text::Utf8FromCString(c.path));
     SetInstallPath(c.path);
     m_messages.clear();
     Uninstall(u"Lumova");

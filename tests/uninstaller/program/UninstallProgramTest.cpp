@@ -74,9 +74,9 @@ class UninstallProgramTest : public testing::Test {
   // runs there as another user.
   void Register() {
     registry::RegistryKey entry;
-    ASSERT_TRUE(entry.Create(registry::Hive::LocalMachine, UninstallEntryPath(Text(kProject))));
-    ASSERT_TRUE(entry.SetString(u"DisplayName", Text(kBrand)));
-    ASSERT_TRUE(entry.SetString(u"InstallPath", Text((dir / "lumo").string())));
+    ASSERT_TRUE(entry.Create(registry::Hive::LocalMachine, UninstallEntryPath(text::CStringFromUtf8(kProject))));
+    ASSERT_TRUE(entry.SetString(u"DisplayName", text::CStringFromUtf8(kBrand)));
+    ASSERT_TRUE(entry.SetString(u"InstallPath", text::CStringFromUtf8((dir / "lumo").string())));
   }
   void StartInstalledClientOfAnotherUser() {
     fs::copy_file("/bin/sleep", dir / "lumo" / kProject);
@@ -84,7 +84,6 @@ class UninstallProgramTest : public testing::Test {
                                                            (dir / "lumo" / kProject).string(), "60"});
     ASSERT_NE(WaitUntilRunning(dir / "lumo" / kProject, 10000), 0);
   }
-  static CString Text(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
 
   void TearDown() override {
     if (installedClient > 0) {

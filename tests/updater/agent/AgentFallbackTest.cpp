@@ -23,7 +23,7 @@ TEST(AgentFallback, SlowWinInetFailureSendsLaterCallsStraightToWinHttp) {
   TempDir dir;
   testing_support::WriteBytes(dir / "agent", "{\"ret\":0}");
   UpdateServer server(dir.Path().string());
-  CString url(text::Utf16FromUtf8(server.Url("/agent")));
+  CString url = text::CStringFromUtf8(server.Url("/agent"));
 
   server.Fault("/agent", "slowstatus:6500:500", 1);
   EXPECT_EQ(AgentHttpGet(url), "{\"ret\":0}");  // the WinHTTP attempt answered

@@ -47,7 +47,7 @@ TEST_F(UpdateDocumentsTest, MissingDocumentsGiveZero) {
   EXPECT_EQ(GetNewestVersionInfo(info), 0);
   std::vector<UpdateFileInfo> list;
   EXPECT_EQ(ParseUpdateFileList(list), 0);
-  EXPECT_EQ(HttpGetText(CString(text::Utf16FromUtf8(server.Url("/none")))), u"");
+  EXPECT_EQ(HttpGetText(text::CStringFromUtf8(server.Url("/none"))), u"");
 }
 
 }  // namespace

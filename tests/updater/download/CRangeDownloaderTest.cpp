@@ -45,7 +45,7 @@ std::string Payload(std::size_t size) {
 class CRangeDownloaderTest : public testing::Test {
  protected:
   CRangeDownloaderTest() : server((dir / "www").string()) { WriteBytes(dir / "www" / "f.bin", payload); }
-  CString Url(const std::string& path) const { return CString(text::Utf16FromUtf8(server.Url(path))); }
+  CString Url(const std::string& path) const { return text::CStringFromUtf8(server.Url(path)); }
 
   TempDir dir;
   std::string payload = Payload(250000);
@@ -159,7 +159,7 @@ TEST_F(CRangeDownloaderTest, AnHttpsServerWhoseCertificateCannotBeCheckedGivesNo
   testing_support::MakeSelfSignedCertificate(dir.Path().string());
   testing_support::HttpTestServer secure((dir / "cert.pem").string(), (dir / "key.pem").string());
   CRangeDownloader downloader;
-  EXPECT_EQ(downloader.Download(CString(text::Utf16FromUtf8(secure.Url("/bytes/10"))), PathText(dir / "s.bin")),
+  EXPECT_EQ(downloader.Download(text::CStringFromUtf8(secure.Url("/bytes/10")), PathText(dir / "s.bin")),
             CRangeDownloader::kIncomplete);
   EXPECT_EQ(ReadBytes(dir / "s.bin"), "");
   EXPECT_TRUE(downloader.ArrivedSecured()) << "an https address is fetched over HTTPS only";
@@ -242,8 +242,7 @@ TEST_F(CRangeDownloaderTest, BodyOfTheWrongLengthIsNotComplete) {
 TEST_F(CRangeDownloaderTest, UnreachableHostLeavesAnEmptyFile) {
   CRangeDownloader downloader;
   std::string url = "http://127.0.0.1:" + std::to_string(testing_support::UnusedLocalPort()) + "/f.bin";
-  EXPECT_EQ(downloader.Download(CString(text::Utf16FromUtf8(url)), PathText(dir / "u.bin")),
-            CRangeDownloader::kIncomplete);
+  EXPECT_EQ(downloader.Download(text::CStringFromUtf8(url), PathText(dir / "u.bin")), CRangeDownloader::kIncomplete);
   EXPECT_TRUE(std::filesystem::exists(dir / "u.bin"));
   EXPECT_EQ(ReadBytes(dir / "u.bin"), "");
 }

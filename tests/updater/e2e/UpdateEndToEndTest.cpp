@@ -139,7 +139,7 @@ class UpdateEndToEndTest : public testing::Test {
     ASSERT_TRUE(settings.Create(registry::Hive::LocalMachine, http::kMachineProxyKeyPath));
     ASSERT_TRUE(settings.SetValue(u"ProxyEnable", REG_DWORD, std::string("\x01\0\0\0", 4)));
     ASSERT_TRUE(
-        settings.SetString(u"ProxyServer", CString(text::Utf16FromUtf8("127.0.0.1:" + std::to_string(server.Port())))));
+        settings.SetString(u"ProxyServer", text::CStringFromUtf8("127.0.0.1:" + std::to_string(server.Port()))));
     PlantTheStudentsOffer();
   }
 

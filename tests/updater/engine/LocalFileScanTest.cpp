@@ -37,14 +37,14 @@ TEST(LocalFileScan, ScansTheTreeWithoutTheClientsFolders) {
   std::vector<UpdateFileInfo> list;
   ScanLocalFiles(PathText(root) + u"/", list);
   std::vector<std::string> paths;
-  for (const UpdateFileInfo& info : list) paths.push_back(testing_support::Utf8(info.path));
+  for (const UpdateFileInfo& info : list) paths.push_back(text::Utf8FromCString(info.path));
   std::sort(paths.begin(), paths.end());
   EXPECT_EQ(paths, (std::vector<std::string>{"lumo/.hidden", "lumo/Lumova", "lumo/html/y.txt", "lumo/sub/Html/deep.txt",
                                              "lumo/sub/examdata/deep.txt"}));
   auto program =
       std::find_if(list.begin(), list.end(), [](const UpdateFileInfo& i) { return i.path == u"lumo/Lumova"; });
   ASSERT_NE(program, list.end());
-  EXPECT_EQ(testing_support::Utf8(program->md5), Md5HexOfBuffer("program", 7));
+  EXPECT_EQ(text::Utf8FromCString(program->md5), Md5HexOfBuffer("program", 7));
 }
 
 // What another user made in the installation is no part of the product: not
@@ -108,7 +108,7 @@ TEST(LocalFileScan, ListPathsMustStayInsideTheInstallation) {
       {u"lumo\\Audios", u"lumo/Audios"},
   };
   for (const PathCase& c : cases) {
-    EXPECT_EQ(SafeListPath(c.listPath, u"lumo"), c.checked) << testing_support::Utf8(CString(c.listPath));
+    EXPECT_EQ(SafeListPath(c.listPath, u"lumo"), c.checked) << text::Utf8FromCString(CString(c.listPath));
   }
 }
 
@@ -140,10 +140,10 @@ TEST(LocalFileScan, ManyFilesEachGetTheirOwnDigest) {
   ScanLocalFiles(PathText(root), list);
   ASSERT_EQ(list.size(), 300u);
   for (const UpdateFileInfo& info : list) {
-    std::string path = testing_support::Utf8(info.path);
+    std::string path = text::Utf8FromCString(info.path);
     int i = std::stoi(path.substr(path.rfind("/f") + 2));
     std::string content(static_cast<std::size_t>(i) * 97 + 1, static_cast<char>('a' + i % 26));
-    EXPECT_EQ(testing_support::Utf8(info.md5), Md5HexOfBuffer(content.data(), static_cast<int>(content.size())))
+    EXPECT_EQ(text::Utf8FromCString(info.md5), Md5HexOfBuffer(content.data(), static_cast<int>(content.size())))
         << path;
   }
 }

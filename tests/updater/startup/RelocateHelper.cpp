@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   process::InstallTerminationHandler();
   if (argc < 2) return 2;
   if (std::string(argv[1]).starts_with("AppPath=")) {
-    std::ofstream(text::Utf8FromUtf16(GetExeFolder().Str()) + "/args") << argv[1];
+    std::ofstream(text::Utf8FromCString(GetExeFolder()) + "/args") << argv[1];
     return 0;
   }
   CSetupProjectController::GetInstance()->ParseConfig(argv[1]);

@@ -53,7 +53,7 @@ TEST(CommandWords, FirstWordOfTheWholeCommandLine) {
       {u"/opt/lumo/Update Cmd_StartForceUpdata", CommandWord::None},
   };
   for (const WordCase& c : cases) {
-    EXPECT_EQ(FindCommandWord(c.commandLine), c.word) << testing_support::Utf8(CString(c.commandLine));
+    EXPECT_EQ(FindCommandWord(c.commandLine), c.word) << text::Utf8FromCString(CString(c.commandLine));
   }
 }
 

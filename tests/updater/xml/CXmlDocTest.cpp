@@ -58,8 +58,8 @@ TEST(CXmlDoc, ParseResultsAndFirstErrors) {
   for (const ParseCase& c : cases) {
     bool wellFormed = false;
     CXmlDoc doc = Parsed(c.text, &wellFormed);
-    EXPECT_EQ(wellFormed, c.wellFormed) << testing_support::Utf8(CString(c.text));
-    EXPECT_EQ(doc.GetResultText(), c.result) << testing_support::Utf8(CString(c.text));
+    EXPECT_EQ(wellFormed, c.wellFormed) << text::Utf8FromCString(CString(c.text));
+    EXPECT_EQ(doc.GetResultText(), c.result) << text::Utf8FromCString(CString(c.text));
   }
 }
 
@@ -118,7 +118,7 @@ TEST(CXmlDoc, AttributeReading) {
   for (const AttributeCase& c : cases) {
     CXmlDoc doc = Parsed(c.tag);
     ASSERT_TRUE(doc.NextElement());
-    EXPECT_EQ(doc.GetAttribute(c.name), c.value) << testing_support::Utf8(CString(c.tag));
+    EXPECT_EQ(doc.GetAttribute(c.name), c.value) << text::Utf8FromCString(CString(c.tag));
   }
 }
 

@@ -119,8 +119,7 @@ TEST(XmlHostileShapes, EveryShapeParsesOrIsRefusedWithItsFirstError) {
       doc.SetDoc(CString(shape.text));
       EXPECT_EQ(doc.Parse(), shape.wellFormed);
       if (shape.result.IsEmpty()) {
-        EXPECT_TRUE(doc.GetResultText().IsEmpty() || !shape.wellFormed)
-            << text::Utf8FromUtf16(doc.GetResultText().Str());
+        EXPECT_TRUE(doc.GetResultText().IsEmpty() || !shape.wellFormed) << text::Utf8FromCString(doc.GetResultText());
       } else {
         EXPECT_EQ(doc.GetResultText(), shape.result);
       }
