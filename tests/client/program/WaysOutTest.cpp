@@ -22,7 +22,6 @@
 
 using testing_support::ExitStatusOf;
 using testing_support::MainWindowOf;
-using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 using testing_support::RunningClients;
 
@@ -135,7 +134,6 @@ class WaysOutTest : public testing_support::ProgramTest {
       ASSERT_TRUE(WaitForMainWindow(client.pid, kDeadlineMs)) << "no main window";
       ASSERT_TRUE(ProcessEventsUntil([&] { return Requests("/proxy/user/update/statusCode") > 0; }, kDeadlineMs))
           << "the device test was not left";
-      ProcessEventsFor(1500);
     }
     if (!way.leave(client)) {
       testing_support::TakeScreen(std::string("ways_out_not_taken_") + way.name);
@@ -152,7 +150,7 @@ class WaysOutTest : public testing_support::ProgramTest {
         EXPECT_EQ(client.status, 0);
       }
     } else {
-      ProcessEventsFor(3000);
+      // The way out has been refused (its row waits for the refusal).
       EXPECT_FALSE(client.Ended()) << "ended with " << client.status;
       EXPECT_NE(MainWindowOf(client.pid), nullptr) << "the main window stays";
     }
@@ -180,25 +178,26 @@ class WaysOutTest : public testing_support::ProgramTest {
     }
   }
 
-  // The student logs in through the login window.
-  void LogIn() {
-    // Typing that comes before the window takes the keyboard is lost: the
-    // number is entered again until the search runs.
+  // The student logs in through the login window, with the keyboard alone:
+  // the window takes it in its number edit, and step 2 in its own. The X
+  // server hands the keys to the window with the keyboard in the order they
+  // are made: Return comes after the whole number.
+  void LogIn(pid_t pid) {
+    ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::HasKeyboard(pid); }, kDeadlineMs))
+        << "the login window never had the keyboard";
+    const QImage step1 = testing_support::TakeScreen();
+    testing_support::TypeText(kStudent);
+    testing_support::PressKey("Return");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Requests("/proxy/user/status") > 0; }, kDeadlineMs))
+        << "the student was not looked up:\n"
+        << testing_support::ClientLogEnd();
+    // Step 2 takes the place of step 1 in the same window.
+    const QRect login(testing_support::client_places::LoginNumberEdit() - QPoint(555, 432), QSize(1024, 768));
     ASSERT_TRUE(ProcessEventsUntil(
-        [&] {
-          testing_support::ClickScreen(testing_support::client_places::LoginNumberEdit().x(),
-                                       testing_support::client_places::LoginNumberEdit().y());
-          testing_support::PressKey("ctrl+a");
-          testing_support::TypeText(kStudent);
-          testing_support::ClickScreen(testing_support::client_places::LoginConfirm().x(),
-                                       testing_support::client_places::LoginConfirm().y());
-          return ProcessEventsUntil([&] { return Requests("/proxy/user/status") > 0; }, 10000);
-        },
+        [&] { return testing_support::ChangedPixels(step1, testing_support::TakeScreen(), login) > 5000; },
         kDeadlineMs))
-        << "no step 2";
-    ProcessEventsFor(1000);
-    testing_support::RepeatLoginNumber(kStudent);
-    ProcessEventsFor(300);
+        << "the login window did not turn to its second step";
+    testing_support::TypeText(kStudent);
     testing_support::PressKey("Return");
   }
 };
@@ -209,8 +208,14 @@ TEST_F(WaysOutTest, EachWayOutEndsTheClientOrStartsItAgainForTheNextStudent) {
        {kStudent},
        [] {},
        [](FirstClient& client) {
-         return !testing_support::WaitForPagePrimaryButton(kDeadlineMs).isEmpty() &&
-                testing_support::LeaveWithExitPassword(client.pid, "wrong0", "ways_out_wrong_password");
+         if (testing_support::WaitForPagePrimaryButton(kDeadlineMs).isEmpty()) return false;
+         const int windows = testing_support::CountVisibleWindows(client.pid);
+         // The refusal's box joins the main window and the dialog.
+         return testing_support::LeaveWithExitPassword(client.pid, "wrong0", "ways_out_wrong_password") &&
+                ProcessEventsUntil(
+                    [&] { return client.Ended() || testing_support::CountVisibleWindows(client.pid) >= windows + 2; },
+                    kDeadlineMs) &&
+                !client.Ended();
        },
        false,
        false},
@@ -286,7 +291,7 @@ TEST_F(WaysOutTest, ACompletedWorkSkipsTheDeviceTest) {
   const pid_t pid = Start({});
   ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::HasVisibleWindow(pid); }, kDeadlineMs))
       << "no login window";
-  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(LogIn(pid));
   ASSERT_TRUE(WaitForMainWindow(pid, kDeadlineMs));
   EXPECT_TRUE(ProcessEventsUntil([&] { return Requests("/proxy/user/update/statusCode") > 0; }, kDeadlineMs))
       << "the device test waits for the student";
