@@ -503,9 +503,13 @@ TEST_F(FaultTableTest, ACommandLineStartWaitsForTheInvigilatorMachineAndGoesOnWh
   testing_support::TakeScreen("fault_invigilator_down_at_start");
   EXPECT_GE(LogCount(Utf8(u"无法连接监考机，稍后重新登录:") + kStudent), 1);
   EXPECT_TRUE(RequestsTo(*s_sim, "/proxy/package/downloadFile").empty());
+  // The start page looks every 3 s; a look asks for the works twice and
+  // tries the student's login once, and each request that finds the machine
+  // down costs the first way's try and the second way's three. So in 15 s: at
+  // most six looks of at most twelve connections each.
   const std::size_t asked = RequestCount(*s_sim);
   testing_support::ProcessEventsFor(15000);
-  EXPECT_LT(RequestCount(*s_sim) - asked, 40u) << "the invigilator machine is not flooded";
+  EXPECT_LE(RequestCount(*s_sim) - asked, 6u * 12u) << "the invigilator machine is not flooded";
 
   s_sim->SetFault(R"({"path":"*","mode":"none"})");
   EXPECT_TRUE(
