@@ -34,6 +34,11 @@ function(lumova_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # The limit guards against a hang, it does not measure speed: a sanitized
+  # build runs two to three times slower, and more so on a busy machine.
+  if(LUMOVA_SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 2")
+  endif()
   set_tests_properties(${tests} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "LUMOVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMOVA_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENVIRONMENT}")
   if(T_RESOURCE_LOCK)
