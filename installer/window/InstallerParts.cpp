@@ -13,10 +13,23 @@ CButtonUI* MakeInstallerButton(const char16_t* name, const char16_t* text) {
   button->SetFixedHeight(40);
   button->SetTextColor(0xFFFFFFFF);
   button->SetDisabledTextColor(0xFFFFFFFF);
-  button->SetNormalImage(SetupBlueButtonImage(0));
-  button->SetHotImage(SetupBlueButtonImage(25));
-  button->SetPushedImage(SetupBlueButtonImage(50));
+  SetSetupBlueButtonImages(button);
   return button;
+}
+
+CContainerUI* MakeButtonPanel(CButtonUI* button) {
+  auto* panel = new ZVerticalBox;
+  panel->SetFixedHeight(120);
+  panel->SetBkColor(0xFFFFFFFF);
+  AddStretch(panel);
+  auto* row = new ZHorizontalBox;
+  row->SetFixedHeight(40);
+  AddStretch(row);
+  row->Add(button);
+  AddStretch(row);
+  panel->Add(row);
+  AddStretch(panel);
+  return panel;
 }
 
 COptionUI* MakeCheckOption(const char16_t* name, const char16_t* text, int height, bool selected) {

@@ -17,24 +17,16 @@ namespace installer {
 
 namespace {
 
-constexpr const char16_t* kTabName = u"CTabLayoutUI_框架页面容器";
-constexpr int kHeight = 400;
+enum Page { kPageSettings = 1, kPageInstalling = 2, kPageFinished = 3 };
 constexpr int kInstallingHeight = 460;
 constexpr int kFinishedHeight = 350;
-constexpr int kPageSettings = 1;
-constexpr int kPageInstalling = 2;
-constexpr int kPageFinished = 3;
 Velnix::CShadowWindow* g_mainShadow = nullptr;
 
-// The install folder's edit takes presses on its frame too.
 SetupWizardLook InstallerLook() {
-  return {.windowClass = u"ZMainFrame2",
-          .skinResourceId = ZMainFrame::kSkinResourceId,
-          .tabName = kTabName,
-          .height = kHeight,
-          .fonts = {{12}, {14}, {14, false, true}, {16}, {18}, {20}},
-          .shadowImage = u"shadow_bk1.png",
-          .editsKeepThePress = true};
+  SetupWizardLook look = StandardWizardLook(u"ZMainFrame2", u"CTabLayoutUI_框架页面容器", 10);
+  // The install folder's edit takes presses on its frame too.
+  look.editsKeepThePress = true;
+  return look;
 }
 
 bool IsOptionSelected(CControlUI* page, const char16_t* name) {
@@ -46,30 +38,26 @@ bool IsOptionSelected(CControlUI* page, const char16_t* name) {
 
 Velnix::CShadowWindow* TheMainShadow() { return g_mainShadow; }
 
-ZMainFrame::ZMainFrame(ZInstallObj& engine) : SetupWizardFrame(InstallerLook()), m_engine(engine) {}
+ZMainFrame::ZMainFrame(ZInstallObj& engine) : SetupWizardFrame(InstallerLook()), m_engine(engine) {
+  for (const char16_t* closes : {u"btnClose", u"CButtonUI_完成安装"}) SetClickAction(closes, [this] { Close(IDOK); });
+  SetClickAction(u"CButtonUI_立即安装", [this] { OnInstallClick(); });
+}
 
 ZMainFrame::~ZMainFrame() {
   if (g_mainShadow == &Shadow()) g_mainShadow = nullptr;
 }
 
-LRESULT ZMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (uMsg >= WM_INSTALL_PROGRESS && uMsg <= WM_INSTALL_RESERVED) {
-    OnInstallMessage(uMsg, wParam, lParam);
-    return 0;
-  }
-  return SetupWizardFrame::HandleMessage(uMsg, wParam, lParam);
+bool ZMainFrame::OnProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const bool fromEngine = uMsg >= WM_INSTALL_PROGRESS && uMsg <= WM_INSTALL_RESERVED;
+  if (fromEngine) OnInstallMessage(uMsg, wParam, lParam);
+  return fromEngine;
 }
 
-CControlUI* ZMainFrame::CreateRootLayout() {
-  auto* root = new CContainerUI;
-  CTabLayoutUI* tab = CreatePageTab();
+void ZMainFrame::AddPages(CTabLayoutUI* tab) {
   AddPage(tab, new ZPage1, u"ZPage1_提示页");
   AddPage(tab, new ZPage2, u"ZPage2_安装设置页");
   AddPage(tab, new ZPage3, u"ZPage3_安装进度页");
   AddPage(tab, new ZPage4, u"ZPage4_安装完成页");
-  root->Add(tab);
-  root->Add(MakeFloatingCloseBox(10));
-  return root;
 }
 
 void ZMainFrame::InitWindow() { SelectPage(kPageSettings); }
@@ -77,17 +65,6 @@ void ZMainFrame::InitWindow() { SelectPage(kPageSettings); }
 void ZMainFrame::InitShadow() {
   SetupWizardFrame::InitShadow();
   g_mainShadow = &Shadow();
-}
-
-bool ZMainFrame::OnButtonClick(const CString& name) {
-  if (name == u"btnClose" || name == u"CButtonUI_完成安装") {
-    Close(IDOK);
-  } else if (name == u"CButtonUI_立即安装") {
-    OnInstallClick();
-  } else {
-    return false;
-  }
-  return true;
 }
 
 void ZMainFrame::OnInstallClick() {

@@ -13,13 +13,9 @@ namespace installer {
 
 class ZMainFrame : public SetupWizardFrame {
  public:
-  static constexpr int kSkinResourceId = 178;
-
   // `engine` must outlive the window.
   explicit ZMainFrame(ZInstallObj& engine);
   ~ZMainFrame() override;
-
-  void InitWindow() override;
 
   void OnInstallClick();
   void OnInstallMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -27,12 +23,12 @@ class ZMainFrame : public SetupWizardFrame {
   bool InstallFailed() const { return m_failed; }
   void InitShadow() override;
 
- protected:
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-  CControlUI* CreateRootLayout() override;
-  bool OnButtonClick(const CString& name) override;
-
  private:
+  // Opens on the settings page.
+  void InitWindow() override;
+  void AddPages(CTabLayoutUI* tab) override;
+  // The engine's messages go to OnInstallMessage.
+  bool OnProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   // Shows the engine's failure text (an id into the hand-off table) in a
   // message box, then closes the window.
   void ShowInstallFailure(int textId);

@@ -10,6 +10,7 @@
 #include "setup_common/config/CSetupProjectController.h"
 #include "setup_common/window/SetupMessageBox.h"
 #include "setup_common/window/SetupShadow.h"
+#include "setup_common/window/SetupSkinImages.h"
 #include "setup_common/window/SetupWindowParts.h"
 
 namespace installer {
@@ -67,21 +68,10 @@ void ZPage2::DoInit() {
 }
 
 CContainerUI* ZPage2::CreateButtonPanel() {
-  auto* panel = new ZVerticalBox;
-  panel->SetFixedHeight(120);
-  panel->SetBkColor(0xFFFFFFFF);
-  AddStretch(panel);
-  auto* row = new ZHorizontalBox;
-  row->SetFixedHeight(40);
-  AddStretch(row);
   CButtonUI* install = MakeInstallerButton(u"CButtonUI_立即安装", u"立即安装");
-  install->SetDisabledImage(u"file='btn_bkg_3.png' source='0,75,50,100' corner='10,10,10,10'");
+  install->SetDisabledImage(SetupBlueButtonImage(75));
   install->SetEnabled(false);
-  row->Add(install);
-  AddStretch(row);
-  panel->Add(row);
-  AddStretch(panel);
-  return panel;
+  return MakeButtonPanel(install);
 }
 
 CContainerUI* ZPage2::CreateOptionsPanel() {

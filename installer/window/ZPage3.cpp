@@ -7,14 +7,11 @@
 
 namespace installer {
 
-int InstallFillWidth(WPARAM done, LPARAM total) {
-  const int width = static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 520.0);
-  return width > 515 ? 515 : width;
-}
+int InstallFillWidth(WPARAM done, LPARAM total) { return SetupFillWidth(done, total, 520, 515); }
 
 CString InstallProgressText(WPARAM done, LPARAM total) {
   CString text;
-  text.Format(u"%d%%", static_cast<int>(static_cast<LPARAM>(done) * 100 / total));
+  text.Format(u"%d%%", SetupPercent(done, total));
   return text;
 }
 
@@ -34,20 +31,8 @@ ZPage3::ZPage3() {
   progress->SetFixedHeight(60);
   progress->SetBkColor(0xFFFFFFFF);
   AddVerticalSpace(progress, 10);
-  auto* barRow = new ZHorizontalBox;
-  barRow->SetFixedHeight(5);
-  AddHorizontalSpace(barRow, 20);
   // The installer's bar has the fill and the point only.
-  auto* bar = new ZInstallProgressUI(ZInstallProgressUI::kNoRemainder);
-  bar->SetName(u"ZProgress_安装进度");
-  bar->SetBkImage(u"pgbk.png");
-  bar->GetFill()->SetBkImage(u"pgfog.png");
-  bar->GetPoint()->SetFixedWidth(5);
-  bar->GetPoint()->SetFixedHeight(5);
-  bar->GetPoint()->SetBkImage(u"point.png");
-  barRow->Add(bar);
-  AddHorizontalSpace(barRow, 20);
-  progress->Add(barRow);
+  progress->Add(MakeProgressRow(new ZInstallProgressUI(ZInstallProgressUI::kNoRemainder), u"ZProgress_安装进度", 20));
   AddVerticalSpace(progress, 5);
   auto* textRow = new ZHorizontalBox;
   textRow->SetFixedHeight(20);

@@ -18,6 +18,15 @@ constexpr RECT kWholeWindowCaption{0, 0, 0, SetupWizardFrame::kWidth};
 
 }  // namespace
 
+SetupWizardLook StandardWizardLook(const char16_t* windowClass, const char16_t* tabName, int closeBoxMargin) {
+  return {.windowClass = windowClass,
+          .skinResourceId = 178,
+          .tabName = tabName,
+          .fonts = {{12}, {14}, {14, false, true}, {16}, {18}, {20}},
+          .shadowImage = u"shadow_bk1.png",
+          .closeBoxMargin = closeBoxMargin};
+}
+
 SetupWizardFrame::SetupWizardFrame(SetupWizardLook look) : m_look(std::move(look)) {}
 
 SetupWizardFrame::~SetupWizardFrame() {
@@ -26,6 +35,7 @@ SetupWizardFrame::~SetupWizardFrame() {
 }
 
 LRESULT SetupWizardFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (OnProgramMessage(uMsg, wParam, lParam)) return 0;
   if (uMsg == WM_CREATE) return OnCreateWindow();
   if (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
   LRESULT result = 0;
@@ -37,7 +47,7 @@ LRESULT SetupWizardFrame::OnCreateWindow() {
   ApplySetupPopupStyle(m_hWnd);
   m_PaintManager.Init(m_hWnd);
   SetDraggable(true);
-  HoldHeight(m_look.height);
+  HoldHeight(kHeight);
   LoadSkinZipFromResource(GetResourceID());
   m_PaintManager.AttachDialog(CreateRootLayout());
   m_PaintManager.AddNotifier(this);
@@ -62,16 +72,29 @@ LRESULT SetupWizardFrame::OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, b
 }
 
 void SetupWizardFrame::Notify(TNotifyUI& msg) {
-  if (msg.sType == CString(DUI_MSGTYPE_CLICK) && msg.pSender != nullptr && OnButtonClick(msg.pSender->GetName())) {
-    return;
+  if (msg.sType == CString(DUI_MSGTYPE_CLICK) && msg.pSender != nullptr) {
+    const CString name = msg.pSender->GetName();
+    for (const auto& [button, action] : m_clickActions) {
+      if (button != name) continue;
+      action();
+      return;
+    }
   }
   WindowImplBase::Notify(msg);
+}
+
+CControlUI* SetupWizardFrame::CreateRootLayout() {
+  auto* root = new CContainerUI;
+  root->Add(CreatePageTab());
+  root->Add(MakeFloatingCloseBox(m_look.closeBoxMargin));
+  return root;
 }
 
 CTabLayoutUI* SetupWizardFrame::CreatePageTab() {
   auto* tab = new CTabLayoutUI;
   tab->SetName(m_look.tabName);
   tab->SetBkColor(0xFFFFFFFF);
+  AddPages(tab);
   return tab;
 }
 

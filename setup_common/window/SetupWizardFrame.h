@@ -7,12 +7,16 @@
 // page shown, loads the program's skin archive, builds the program's control
 // tree, registers its fonts and sets its icon; it refuses a maximise, drags
 // by any point of its background but the controls that take the mouse,
-// carries the drop shadow and switches pages. Each program adds its pages,
-// what its buttons do and how it follows its engine's posted messages.
+// carries the drop shadow and switches pages; unless a program builds a root
+// of its own, the root is the page tab with a floating close box. Each
+// program adds its pages, what its buttons do and how it follows its
+// engine's posted messages.
 //
 // A local object of the program's start-up; its window does not delete it.
 // GUI thread.
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "dui/window/WindowImplBase.h"
@@ -36,26 +40,36 @@ struct SetupWizardLook {
   int skinResourceId = 0;
   // The name of the tab layout that holds the pages.
   const char16_t* tabName = nullptr;
-  // The window's height at creation, with the first page.
-  int height = 0;
   // The font table, by index as the pages use it.
   std::vector<SetupFont> fonts;
   // The skin image of the drop shadow at creation.
   const char16_t* shadowImage = nullptr;
+  // The distance of the floating close box from the right edge, for the
+  // root the frame builds.
+  int closeBoxMargin = 0;
   // True when a press on an edit's frame starts no drag (the edit keeps the
   // press); otherwise only buttons, options and texts keep it.
   bool editsKeepThePress = false;
 };
 
+// The font table the installer's and the updater's windows share, by index.
+enum StandardWizardFont { kFont12 = 0, kFont14 = 1, kFont14Underlined = 2, kFont16 = 3, kFont18 = 4, kFont20 = 5 };
+
+// The look the installer and the updater share: the skin archive 178, the
+// fonts of StandardWizardFont and the shadow "shadow_bk1.png".
+SetupWizardLook StandardWizardLook(const char16_t* windowClass, const char16_t* tabName, int closeBoxMargin);
+
 class SetupWizardFrame : public WindowImplBase {
  public:
   static constexpr int kWidth = 560;
+  // Every program's window is this high at creation, with its first page.
+  static constexpr int kHeight = 400;
   static constexpr int kIconResourceId = 128;
 
   ~SetupWizardFrame() override;
 
   void OnFinalMessage(HWND) override {}
-  // Hands a click on a named control to OnButtonClick.
+  // Runs the click action of the clicked control's name, if it has one.
   void Notify(TNotifyUI& msg) override;
 
   // Sets up the drop shadow with the look's image; once, after the window
@@ -69,19 +83,30 @@ class SetupWizardFrame : public WindowImplBase {
   explicit SetupWizardFrame(SetupWizardLook look);
 
   const char16_t* GetWindowClassName() const override { return m_look.windowClass; }
-  // Creation, the refused maximise and then the paint manager; a program's
-  // window handles its own messages first and passes the rest on here.
+  // OnProgramMessage first, then creation, the refused maximise and the
+  // paint manager.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  // What the program does with a message before the frame: its engine's
+  // posted messages, keys. True when the message is taken and goes no
+  // further.
+  virtual bool OnProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) = 0;
   LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
   // Builds the window's control tree, with the pages in the tab layout of
-  // CreatePageTab; called at creation once the skin archive is loaded.
-  virtual CControlUI* CreateRootLayout() = 0;
-  // What a click on the named control does in this program; false when the
-  // control is none of the program's buttons.
-  virtual bool OnButtonClick(const CString& name) = 0;
+  // CreatePageTab; called at creation once the skin archive is loaded. By
+  // default the page tab with the floating close box "btnClose".
+  virtual CControlUI* CreateRootLayout();
+  // Adds the program's pages to `tab` (with AddPage), in their order.
+  virtual void AddPages(CTabLayoutUI* tab) = 0;
+  // What a click on the control named `name` does: one of the program's
+  // buttons, set up in its constructor. The action runs on the GUI thread
+  // while the window lives.
+  void SetClickAction(const char16_t* name, std::function<void()> action) {
+    m_clickActions.emplace_back(name, std::move(action));
+  }
 
-  // The tab layout for the pages: named look.tabName, on white.
+  // The tab layout for the pages, named look.tabName, on white, with the
+  // program's pages.
   CTabLayoutUI* CreatePageTab();
   // Names `page` and adds it to `tab` as its next page.
   static void AddPage(CTabLayoutUI* tab, CControlUI* page, const char16_t* name);
@@ -105,4 +130,5 @@ class SetupWizardFrame : public WindowImplBase {
 
   SetupWizardLook m_look;
   Velnix::CShadowWindow m_shadow;
+  std::vector<std::pair<CString, std::function<void()>>> m_clickActions;
 };

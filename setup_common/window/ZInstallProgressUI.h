@@ -6,6 +6,12 @@
 
 #include "foundation/controls/ZBoxes.h"
 
+// The fill width for done / total of a bar `barWidth` pixels wide (in double
+// precision, truncated, at most `largestFill`), and the truncated percentage
+// of the installer's and the uninstaller's texts; total must be positive.
+int SetupFillWidth(WPARAM done, LPARAM total, int barWidth, int largestFill);
+int SetupPercent(WPARAM done, LPARAM total);
+
 class ZInstallProgressUI : public ZHorizontalBox {
  public:
   // The updater's remainder is 513 wide, the uninstaller's 443.
@@ -23,9 +29,16 @@ class ZInstallProgressUI : public ZHorizontalBox {
 
   // Gives the fill a fixed width; 0 leaves the bar empty.
   void SetFillWidth(int width);
+  // Paints the bar with the skin's pictures: "pgbk.png" behind, "pgfog.png"
+  // in the fill and the 5 × 5 "point.png" at its end.
+  void SetSkinImages();
 
  private:
   CControlUI* m_pFill;
   CControlUI* m_pPoint;
   CControlUI* m_pRemainder;
 };
+
+// A 5-high row holding `bar` named `name`, with the skin's pictures,
+// `sideSpace` pixels in from either end (none with 0).
+ZHorizontalBox* MakeProgressRow(ZInstallProgressUI* bar, const char16_t* name, int sideSpace);

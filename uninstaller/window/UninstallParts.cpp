@@ -1,6 +1,7 @@
 #include "uninstaller/window/UninstallParts.h"
 
 #include "setup_common/window/SetupSkinImages.h"
+#include "setup_common/window/ZInstallProgressUI.h"
 
 namespace uninstaller {
 
@@ -17,9 +18,7 @@ CButtonUI* MakeButton(const char16_t* name, const char16_t* text, int width, int
 
 CButtonUI* MakeBlueButton(const char16_t* name, const char16_t* text, int width, int height) {
   CButtonUI* button = MakeButton(name, text, width, height, 0xFFFFFFFF);
-  button->SetNormalImage(SetupBlueButtonImage(0));
-  button->SetHotImage(SetupBlueButtonImage(25));
-  button->SetPushedImage(SetupBlueButtonImage(50));
+  SetSetupBlueButtonImages(button);
   return button;
 }
 
@@ -34,14 +33,11 @@ CLabelUI* MakeLabel(const char16_t* name, const char16_t* text, int font, UINT s
   return label;
 }
 
-int UninstallFillWidth(WPARAM done, LPARAM total) {
-  const int width = static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 450.0);
-  return width > 443 ? 443 : width;
-}
+int UninstallFillWidth(WPARAM done, LPARAM total) { return SetupFillWidth(done, total, 450, 443); }
 
 CString UninstallProgressText(WPARAM done, LPARAM total) {
   CString text;
-  text.Format(u"已完成%d%%了，请稍等一下下哦^_^", static_cast<int>(static_cast<LPARAM>(done) * 100 / total));
+  text.Format(u"已完成%d%%了，请稍等一下下哦^_^", SetupPercent(done, total));
   return text;
 }
 

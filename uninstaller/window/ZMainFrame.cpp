@@ -17,49 +17,49 @@ namespace uninstaller {
 
 namespace {
 
-constexpr const char16_t* kTabName = u"页面容器";
-constexpr int kHeight = 400;
-constexpr int kPageConfirm = 0;
-constexpr int kPageSettings = 1;
-constexpr int kPageProgress = 2;
+enum Page { kPageConfirm = 0, kPageSettings = 1, kPageProgress = 2 };
 constexpr WPARAM kKeyYes = 89;
 constexpr WPARAM kKeyNo = 78;
 
 CString BrandName() { return CSetupProjectController::GetInstance()->GetBrandName(); }
 
+// The uninstaller's own skin archive and fonts (UninstallFont).
 SetupWizardLook UninstallerLook() {
   return {.windowClass = u"ZMainFrame",
-          .skinResourceId = ZMainFrame::kSkinResourceId,
-          .tabName = kTabName,
-          .height = kHeight,
+          .skinResourceId = 147,
+          .tabName = u"页面容器",
           .fonts = {{14}, {15}, {16}, {16, true}, {16}, {17, true}, {22}, {16, true}},
           .shadowImage = u"shadow_bk.png"};
 }
 
 }  // namespace
 
-ZMainFrame::ZMainFrame(ZUninstallObj& engine) : SetupWizardFrame(UninstallerLook()), m_engine(engine) {}
+ZMainFrame::ZMainFrame(ZUninstallObj& engine) : SetupWizardFrame(UninstallerLook()), m_engine(engine) {
+  for (const char16_t* quits : {u"CButtonUI_关闭", u"CButtonUI_不卸载"}) SetClickAction(quits, [this] { Quit(); });
+  SetClickAction(u"CButtonUI_是的,卸载", [this] { ShowSettingsPage(); });
+  SetClickAction(u"CButtonUI_开始卸载", [this] { StartUninstall(); });
+}
 
 void ZMainFrame::Quit() { Close(IDCANCEL); }
 
-LRESULT ZMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+bool ZMainFrame::OnProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
     case WM_KEYDOWN:
       if (CurrentPage() == kPageConfirm) {
         if (wParam == kKeyYes) ShowSettingsPage();
         if (wParam == kKeyNo) Quit();
       }
-      break;
+      // The key goes on to the frame.
+      return false;
     case WM_UNINSTALL_PROGRESS:
     case WM_UNINSTALL_DONE:
       if (auto* page = static_cast<ZPage3*>(m_PaintManager.FindControl(u"ZPage3_卸载进度页"))) {
         page->OnUninstallMessage(uMsg, wParam, lParam);
       }
       if (uMsg == WM_UNINSTALL_DONE && wParam == kUninstallFolderLeft) ShowFolderLeft();
-      return 0;
-    default: break;
+      return true;
+    default: return false;
   }
-  return SetupWizardFrame::HandleMessage(uMsg, wParam, lParam);
 }
 
 CControlUI* ZMainFrame::CreateTitleRow() {
@@ -88,12 +88,11 @@ CControlUI* ZMainFrame::CreateRootLayout() {
   AddVerticalSpace(root, 50);
   CTabLayoutUI* tab = CreatePageTab();
   tab->SetInset(RECT{1, 1, 1, 1});
-  CreatePages(tab);
   root->Add(tab);
   return root;
 }
 
-void ZMainFrame::CreatePages(CTabLayoutUI* tab) {
+void ZMainFrame::AddPages(CTabLayoutUI* tab) {
   AddPage(tab, new ZPage1(BrandName()), u"ZPage1_卸载前提示页");
   auto* settings = new ZPage2;
   AddPage(tab, settings, u"ZPage2_卸载设置页");
@@ -115,19 +114,6 @@ void ZMainFrame::InitWindow() {
     return;
   }
   if (CControlUI* edit = m_PaintManager.FindControl(u"CEditUI_软件所在目录")) edit->SetText(m_product.InstallPath);
-}
-
-bool ZMainFrame::OnButtonClick(const CString& name) {
-  if (name == u"CButtonUI_关闭" || name == u"CButtonUI_不卸载") {
-    Quit();
-  } else if (name == u"CButtonUI_是的,卸载") {
-    ShowSettingsPage();
-  } else if (name == u"CButtonUI_开始卸载") {
-    StartUninstall();
-  } else {
-    return false;
-  }
-  return true;
 }
 
 void ZMainFrame::ShowFolderLeft() {

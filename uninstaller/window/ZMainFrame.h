@@ -17,24 +17,22 @@ namespace uninstaller {
 
 class ZMainFrame : public SetupWizardFrame {
  public:
-  static constexpr int kSkinResourceId = 147;
-
   // `engine` must outlive the window.
   explicit ZMainFrame(ZUninstallObj& engine);
-
-  void InitWindow() override;
 
   void ShowSettingsPage();
   void StartUninstall();
   const InstalledProductInfo& Product() const { return m_product; }
 
- protected:
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-  CControlUI* CreateRootLayout() override;
-  bool OnButtonClick(const CString& name) override;
-
  private:
-  void CreatePages(CTabLayoutUI* tab);
+  // Reads the product's Uninstall entry; quits when it is not ours.
+  void InitWindow() override;
+  // The skin background with the title row and the headline above the pages.
+  CControlUI* CreateRootLayout() override;
+  void AddPages(CTabLayoutUI* tab) override;
+  // Y and N answer the first page; the engine's messages go to the progress
+  // page.
+  bool OnProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   CControlUI* CreateTitleRow();
   // Tells the user that the registered install folder was left whole.
   void ShowFolderLeft();

@@ -24,9 +24,7 @@ ZPage1::ZPage1(const CString& brandName) {
   buttons->Add(yes);
   AddHorizontalSpace(buttons, 30);
   CButtonUI* no = MakeButton(u"CButtonUI_不卸载", u"取消卸载(N)", 160, 50, 0xFFFFFFFF);
-  no->SetNormalImage(SetupBlueButtonImage(0));
-  no->SetHotImage(SetupBlueButtonImage(25));
-  no->SetPushedImage(SetupBlueButtonImage(25));
+  SetSetupBlueButtonImages(no, kBlueHotTop);
   buttons->Add(no);
   AddStretch(buttons);
   box->Add(buttons);

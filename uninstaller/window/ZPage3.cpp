@@ -29,16 +29,8 @@ CContainerUI* ZPage3::CreateStatusBox() {
   status->Add(MakeLabel(u"ui_ctrl_label_page3_uninstallprogress", u"卸载进度：", kFont14,
                         DT_SINGLELINE | DT_VCENTER | DT_CENTER, 20));
   AddVerticalSpace(status, 10);
-  auto* row = new ZHorizontalBox;
-  row->SetFixedHeight(5);
-  auto* bar = new ZInstallProgressUI(ZInstallProgressUI::kUninstallerRemainderWidth);
-  bar->SetName(u"ui_ctrl_progress_page3_uninstall");
-  bar->SetBkImage(u"pgbk.png");
-  bar->GetFill()->SetBkImage(u"pgfog.png");
-  bar->GetPoint()->SetFixedWidth(5);
-  bar->GetPoint()->SetBkImage(u"point.png");
-  row->Add(bar);
-  status->Add(row);
+  status->Add(MakeProgressRow(new ZInstallProgressUI(ZInstallProgressUI::kUninstallerRemainderWidth),
+                              u"ui_ctrl_progress_page3_uninstall", 0));
   return status;
 }
 

@@ -5,9 +5,8 @@
 
 #include "dui/controls/CButtonUI.h"
 #include "foundation/controls/ZBoxes.h"
-
-// The font indices the update window registers ("微软雅黑").
-enum UpdateFont { kFont12 = 0, kFont14 = 1, kFont14Underlined = 2, kFont16 = 3, kFont18 = 4, kFont20 = 5 };
+// The fonts the update window registers: StandardWizardFont.
+#include "setup_common/window/SetupWizardFrame.h"
 
 // A 160 × 50 button with font 3.
 CButtonUI* MakeUpdateButton(const char16_t* name, const char16_t* text, DWORD textColor);

@@ -1,9 +1,7 @@
 #include "updater/window/ZMainFrame.h"
 
 #include "dui/core/CTabLayoutUI.h"
-#include "foundation/controls/ZBoxes.h"
 #include "platform/window/Messages.h"
-#include "setup_common/window/SetupWindowParts.h"
 #include "updater/engine/UpdateMessages.h"
 #include "updater/engine/ZUpdateObj.h"
 #include "updater/window/ZNotNeedUpdatePage.h"
@@ -12,45 +10,31 @@
 
 namespace {
 
-constexpr const char16_t* kTabName = u"CTabLayoutUI_框架页面标签";
-constexpr int kHeight = 400;
+// The window's height while it updates.
 constexpr int kUpdatingHeight = 460;
-
-SetupWizardLook UpdaterLook() {
-  return {.windowClass = u"ZBaseDialog",
-          .skinResourceId = ZMainFrame::kSkinResourceId,
-          .tabName = kTabName,
-          .height = kHeight,
-          .fonts = {{12}, {14}, {14, false, true}, {16}, {18}, {20}},
-          .shadowImage = u"shadow_bk1.png"};
-}
 
 }  // namespace
 
-ZMainFrame::ZMainFrame(ZUpdateObj& engine) : SetupWizardFrame(UpdaterLook()), m_engine(engine) {}
-
-LRESULT ZMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (uMsg == WM_UPDATE_DONE) {
-    Close(1);
-    return 0;
+ZMainFrame::ZMainFrame(ZUpdateObj& engine)
+    : SetupWizardFrame(StandardWizardLook(u"ZBaseDialog", u"CTabLayoutUI_框架页面标签", 8)), m_engine(engine) {
+  SetClickAction(u"CButtonUI_立即更新", [this] { OnUpdateNowClick(); });
+  // The close box ends with 2, the page buttons with 1.
+  SetClickAction(u"btnClose", [this] { Close(2); });
+  for (const char16_t* later : {u"CButtonUI_下次再说", u"CButtonUI_无需升级"}) {
+    SetClickAction(later, [this] { Close(1); });
   }
-  if (uMsg == WM_UPDATE_PROGRESS) {
-    OnUpdateProgress(wParam, lParam);
-    return 0;
-  }
-  return SetupWizardFrame::HandleMessage(uMsg, wParam, lParam);
 }
 
-CControlUI* ZMainFrame::CreateRootLayout() {
-  CTabLayoutUI* tab = CreatePageTab();
+bool ZMainFrame::OnProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_UPDATE_DONE) Close(1);
+  if (uMsg == WM_UPDATE_PROGRESS) OnUpdateProgress(wParam, lParam);
+  return uMsg == WM_UPDATE_DONE || uMsg == WM_UPDATE_PROGRESS;
+}
+
+void ZMainFrame::AddPages(CTabLayoutUI* tab) {
   AddPage(tab, new ZNotNeedUpdatePage, u"ZNotNeedUpdatePage_无需更新页");
   AddPage(tab, new ZUpDateTipPage, u"ZUpDateTipPage_更新提示页");
   AddPage(tab, new ZUpDatingPage, u"ZUpDatingPage_更新进度页");
-
-  auto* root = new CContainerUI;
-  root->Add(tab);
-  root->Add(MakeFloatingCloseBox(8));
-  return root;
 }
 
 void ZMainFrame::InitWindow() {
@@ -67,16 +51,6 @@ void ZMainFrame::InitWindow() {
     // A forced update cannot be put off.
     if (CControlUI* later = m_PaintManager.FindControl(u"CButtonUI_下次再说")) later->SetVisible(false);
   }
-}
-
-bool ZMainFrame::OnButtonClick(const CString& name) {
-  if (name == u"CButtonUI_立即更新") {
-    OnUpdateNowClick();
-    return true;
-  }
-  const bool closes = name == u"CButtonUI_下次再说" || name == u"CButtonUI_无需升级" || name == u"btnClose";
-  if (closes) Close(name == u"btnClose" ? 2 : 1);
-  return closes;
 }
 
 ZUpDatingPage* ZMainFrame::UpdatingPage() {

@@ -16,11 +16,7 @@ class ZUpDatingPage;
 
 class ZMainFrame : public SetupWizardFrame {
  public:
-  // The identifier of the embedded skin archive.
-  static constexpr int kSkinResourceId = 178;
-  static constexpr int kPageNoUpdate = 0;
-  static constexpr int kPageOffer = 1;
-  static constexpr int kPageUpdating = 2;
+  enum Page { kPageNoUpdate = 0, kPageOffer = 1, kPageUpdating = 2 };
 
   // `engine` must outlive the window.
   explicit ZMainFrame(ZUpdateObj& engine);
@@ -28,14 +24,12 @@ class ZMainFrame : public SetupWizardFrame {
   void OnUpdateNowClick();
   void OnUpdateProgress(WPARAM done, LPARAM total);
 
-  void InitWindow() override;
-
- protected:
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-  CControlUI* CreateRootLayout() override;
-  bool OnButtonClick(const CString& name) override;
-
  private:
+  // Shows the page for the update kind.
+  void InitWindow() override;
+  void AddPages(CTabLayoutUI* tab) override;
+  // The engine's progress moves the bar; its end closes the window.
+  bool OnProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   ZUpDatingPage* UpdatingPage();
 
   ZUpdateObj& m_engine;

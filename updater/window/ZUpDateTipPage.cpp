@@ -7,9 +7,7 @@ ZUpDateTipPage::ZUpDateTipPage() {
   auto* row = new ZHorizontalBox;
   AddStretch(row);
   CButtonUI* now = MakeUpdateButton(u"CButtonUI_立即更新", u"立即更新", 0xFFFFFFFF);
-  now->SetNormalImage(SetupBlueButtonImage(0));
-  now->SetHotImage(SetupBlueButtonImage(25));
-  now->SetPushedImage(SetupBlueButtonImage(25));
+  SetSetupBlueButtonImages(now, kBlueHotTop);
   row->Add(now);
   AddHorizontalSpace(row, 10);
   CButtonUI* later = MakeUpdateButton(u"CButtonUI_下次再说", u"下次再说", 0xFFAAAAAA);

@@ -73,19 +73,8 @@ CContainerUI* ZUpDatingPage::CreateDescriptionPanel() {
 }
 
 CContainerUI* ZUpDatingPage::CreateProgressRow() {
-  auto* row = new ZHorizontalBox;
-  row->SetFixedHeight(5);
-  AddHorizontalSpace(row, 20);
-  auto* bar = new ZInstallProgressUI(ZInstallProgressUI::kUpdaterRemainderWidth);
-  bar->SetName(u"ZProgress_更新进度条");
-  bar->SetBkImage(u"pgbk.png");
-  bar->GetFill()->SetBkImage(u"pgfog.png");
-  bar->GetPoint()->SetFixedWidth(5);
-  bar->GetPoint()->SetFixedHeight(5);
-  bar->GetPoint()->SetBkImage(u"point.png");
-  row->Add(bar);
-  AddHorizontalSpace(row, 20);
-  return row;
+  return MakeProgressRow(new ZInstallProgressUI(ZInstallProgressUI::kUpdaterRemainderWidth), u"ZProgress_更新进度条",
+                         20);
 }
 
 CContainerUI* ZUpDatingPage::CreateTextRow() {
