@@ -1,7 +1,10 @@
 #include "tests/updater/ProgramProcess.h"
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -12,6 +15,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "platform/process/Process.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/TempDir.h"
 
@@ -91,5 +95,37 @@ QImage WindowPicture(const std::string& id) {
 void ClickWindow(const std::string& id, int x, int y) {
   RunShell("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
+
+UniqueProductNames::UniqueProductNames(const std::string& tag) {
+  const std::string id = std::to_string(getpid());
+  project = tag + "proj" + id;
+  client = tag + "client" + id;
+  std::string capitalised = tag;
+  if (!capitalised.empty()) capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(tag[0])));
+  brand = capitalised + id;
+}
+
+std::string UniqueProductNames::Configuration(const std::string& more) const {
+  return "{\"projectname\":\"" + project + "\",\"appname\":\"" + client + "\",\"brandname\":\"" + brand + "\"" + more +
+         "}";
+}
+
+bool AnotherUsersProgram::Start(const fs::path& exe, int timeoutMs) {
+  End();
+  auto spawned =
+      process::Spawn("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", exe.string(), "60"});
+  if (!spawned) return false;
+  m_pid = *spawned;
+  return WaitUntilRunning(exe, timeoutMs) != 0;
+}
+
+void AnotherUsersProgram::End() {
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGKILL);
+  waitpid(m_pid, nullptr, 0);
+  m_pid = 0;
+}
+
+bool AnotherUsersProgram::Alive() const { return m_pid > 0 && kill(m_pid, 0) == 0; }
 
 }  // namespace testing_support

@@ -34,4 +34,37 @@ QImage WindowPicture(const std::string& id);
 // Clicks the window at (x, y).
 void ClickWindow(const std::string& id, int x, int y);
 
+// A product's names unique to this test process, so that no real program is
+// ever waited for or ended: the project "<tag>proj<pid>", the client
+// "<tag>client<pid>" and the brand "<Tag><pid>" (the tag capitalised).
+struct UniqueProductNames {
+  explicit UniqueProductNames(const std::string& tag);
+  // The project configuration naming the three, with `more` members (each
+  // ",\"name\":value") at its end.
+  std::string Configuration(const std::string& more = "") const;
+  std::string project;
+  std::string client;
+  std::string brand;
+};
+
+// A program another user runs, as the setup programs meet a student's exam
+// client: `exe 60` as the unprivileged user and group 65534. Ended (killed
+// and reaped) by End or when the object goes.
+class AnotherUsersProgram {
+ public:
+  AnotherUsersProgram() = default;
+  ~AnotherUsersProgram() { End(); }
+  AnotherUsersProgram(const AnotherUsersProgram&) = delete;
+  AnotherUsersProgram& operator=(const AnotherUsersProgram&) = delete;
+
+  // Starts it and waits until it runs; false at the deadline.
+  bool Start(const std::filesystem::path& exe, int timeoutMs = 10000);
+  void End();
+  // True while it has not ended.
+  bool Alive() const;
+
+ private:
+  pid_t m_pid = 0;
+};
+
 }  // namespace testing_support

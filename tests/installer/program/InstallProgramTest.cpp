@@ -29,64 +29,29 @@ namespace {
 
 namespace fs = std::filesystem;
 using process::NamedMutex;
-using testing_support::RunShell;
-using testing_support::TempDir;
-using testing_support::WaitUntilGone;
-using testing_support::WriteBytes;
+using namespace testing_support;
 
-const std::string kId = std::to_string(getpid());
-const std::string kProject = "swiproj" + kId;
-const std::string kClient = "swiclient" + kId;
-const std::string kTitle = "Swi" + kId + "安装程序";
-
-// The visible window titled `title` (optionally of a size); empty at the
-// deadline.
-std::string FindWindow(const std::string& size, int timeoutMs) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    std::string ids = RunShell("xdotool search --onlyvisible --name '^" + kTitle + "$' 2>/dev/null");
-    for (std::size_t start = 0; start < ids.size();) {
-      std::size_t stop = ids.find('\n', start);
-      std::string id = ids.substr(start, stop - start);
-      start = stop == std::string::npos ? ids.size() : stop + 1;
-      if (id.empty()) continue;
-      if (size.empty() || RunShell("xdotool getwindowgeometry " + id).find("Geometry: " + size) != std::string::npos) {
-        return id;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return "";
-}
+const UniqueProductNames kNames("swi");
+const std::string kTitle = kNames.brand + "安装程序";
 
 class InstallProgramTest : public testing::Test {
  protected:
   void SetUp() override {
     fs::copy_file(PROGRAM_UNDER_TEST, dir / "PapyraInstall");
-    WriteBytes(dir / "ProjectController.json", "{\"projectname\":\"" + kProject + "\",\"appname\":\"" + kClient +
-                                                   "\",\"brandname\":\"Swi" + kId + "\"}");
-    fs::copy_file("/bin/sleep", dir / kClient);
-    client = *process::Spawn((dir / kClient).string(), {"60"});
+    WriteBytes(dir / "ProjectController.json", kNames.Configuration());
+    fs::copy_file("/bin/sleep", dir / kNames.client);
+    client = *process::Spawn((dir / kNames.client).string(), {"60"});
     // An earlier installation, registered, whose client another user runs.
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
     fs::create_directories(dir / "installed");
-    fs::copy_file("/bin/sleep", dir / "installed" / kClient);
+    fs::copy_file("/bin/sleep", dir / "installed" / kNames.client);
     registry::RegistryKey entry;
-    ASSERT_TRUE(entry.Create(registry::Hive::LocalMachine, UninstallEntryPath(text::CStringFromUtf8(kProject))));
+    ASSERT_TRUE(entry.Create(registry::Hive::LocalMachine, UninstallEntryPath(text::CStringFromUtf8(kNames.project))));
     ASSERT_TRUE(entry.SetString(u"InstallPath", text::CStringFromUtf8((dir / "installed").string())));
   }
-  void StartInstalledClientOfAnotherUser() {
-    installedClient = *process::Spawn("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                           (dir / "installed" / kClient).string(), "60"});
-    ASSERT_NE(testing_support::WaitUntilRunning(dir / "installed" / kClient, 10000), 0);
-  }
-  void EndInstalledClient() {
-    kill(installedClient, SIGKILL);
-    waitpid(installedClient, nullptr, 0);
-    installedClient = 0;
-  }
+  void StartInstalledClientOfAnotherUser() { ASSERT_TRUE(installedClient.Start(dir / "installed" / kNames.client)); }
   void TearDown() override {
-    if (installedClient > 0) EndInstalledClient();
+    installedClient.End();
     if (installer > 0 && kill(installer, 0) == 0) kill(installer, SIGKILL);
     if (installer > 0) waitpid(installer, nullptr, 0);
     if (kill(client, 0) == 0) kill(client, SIGKILL);
@@ -103,29 +68,29 @@ class InstallProgramTest : public testing::Test {
   testing_support::ScopedVariable registryRoot{"LUMOVA_REGISTRY_ROOT", (dir / "registry").string()};
   pid_t client = 0;
   pid_t installer = 0;
-  pid_t installedClient = 0;
+  AnotherUsersProgram installedClient;
 };
 
 TEST_F(InstallProgramTest, CancelWhileTheClientRunsEndsWithoutEndingAnything) {
   ASSERT_NO_FATAL_FAILURE(StartInstalledClientOfAnotherUser());
   installer = *process::Spawn((dir / "PapyraInstall").string(), {});
-  std::string box = FindWindow("", 15000);
+  std::string box = FindWindow(kTitle, "", 15000);
   ASSERT_FALSE(box.empty());
   RunShell("xdotool key --window " + box + " Escape");
   EXPECT_TRUE(InstallerEnded(10000));
   installer = 0;
   EXPECT_TRUE(ClientAlive());
-  EXPECT_EQ(kill(installedClient, 0), 0) << "the installed client was ended";
+  EXPECT_TRUE(installedClient.Alive()) << "the installed client was ended";
 }
 
 TEST_F(InstallProgramTest, RetryOnceTheClientEndedEndsLeftoversAndShowsTheSettingsWindow) {
   ASSERT_NO_FATAL_FAILURE(StartInstalledClientOfAnotherUser());
   installer = *process::Spawn((dir / "PapyraInstall").string(), {});
-  std::string box = FindWindow("", 15000);
+  std::string box = FindWindow(kTitle, "", 15000);
   ASSERT_FALSE(box.empty());
-  EndInstalledClient();
+  installedClient.End();
   RunShell("xdotool key --window " + box + " Return");
-  std::string window = FindWindow("560x400", 15000);
+  std::string window = FindWindow(kTitle, "560x400", 15000);
   ASSERT_FALSE(window.empty());
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (ClientAlive() && std::chrono::steady_clock::now() < end) {
@@ -142,9 +107,9 @@ TEST_F(InstallProgramTest, RetryOnceTheClientEndedEndsLeftoversAndShowsTheSettin
 // had is no running client: the settings window comes without a question.
 TEST_F(InstallProgramTest, AStrayProcessHoldingTheClientsNameDoesNotHoldTheInstallerUp) {
   NamedMutex held;
-  ASSERT_EQ(held.Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  ASSERT_EQ(held.Create(kNames.project + "@Instance"), NamedMutex::Result::Created);
   installer = *process::Spawn((dir / "PapyraInstall").string(), {});
-  std::string window = FindWindow("560x400", 15000);
+  std::string window = FindWindow(kTitle, "560x400", 15000);
   ASSERT_FALSE(window.empty()) << "no settings window";
   RunShell("xdotool mousemove --window " + window + " 540 15 click 1");
   EXPECT_TRUE(InstallerEnded(10000));

@@ -38,6 +38,7 @@
 #include "platform/window/WindowPlacement.h"
 #include "tests/installer/MessageBoxAnswerer.h"
 #include "tests/installer/SetupTestFixture.h"
+#include "tests/setup_common/ProbedWizard.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/HeldEngine.h"
 #include "setup_common/config/CSetupProjectController.h"
@@ -55,15 +56,13 @@ using testing_support::PathText;
 using testing_support::ProcessEventsUntil;
 using testing_support::SaveArtifact;
 
-class ProbedInstaller : public installer::ZMainFrame {
+class ProbedInstaller : public ProbedWizard<installer::ZMainFrame> {
  public:
-  using ZMainFrame::ZMainFrame;
-  CControlUI* Find(const char16_t* name) { return m_PaintManager.FindControl(CString(name)); }
+  using ProbedWizard::ProbedWizard;
   int Page() { return static_cast<CTabLayoutUI*>(Find(u"CTabLayoutUI_框架页面容器"))->GetCurSel(); }
-  QWidget* Widget() const { return WidgetFromHwnd(m_hWnd); }
   int Height() const { return Widget()->height(); }
   void Open() {
-    Create(nullptr, u"Lumova安装程序", WS_VISIBLE | 0x00CF0000, 0x100);
+    CreateAsTheProgram(u"Lumova安装程序");
     CenterWindow();
     InitShadow();
   }

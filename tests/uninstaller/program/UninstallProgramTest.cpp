@@ -26,6 +26,7 @@
 #include "platform/process/Process.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/text/TextCodec.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/updater/ProgramProcess.h"
 
@@ -33,16 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using process::NamedMutex;
-using testing_support::ProcessRunning;
-using testing_support::RunShell;
-using testing_support::TempDir;
-using testing_support::WaitUntilGone;
-using testing_support::WaitUntilRunning;
-using testing_support::WriteBytes;
+using namespace testing_support;
 
-const std::string kId = std::to_string(getpid());
-const std::string kProject = "swuproj" + kId;
-const std::string kBrand = "Swu" + kId;
+const UniqueProductNames kNames("swu");
 
 bool WindowShown(const std::string& title, int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -60,11 +54,9 @@ class UninstallProgramTest : public testing::Test {
     fs::create_directories(dir / "tmp");
     fs::copy_file(PROGRAM_UNDER_TEST, dir / "lumo" / "Uninstall");
     // The configuration the real program embeds, beside both copies.
-    const std::string config = "{\"projectname\":\"" + kProject + "\",\"brandname\":\"" + kBrand + "\"}";
+    const std::string config = "{\"projectname\":\"" + kNames.project + "\",\"brandname\":\"" + kNames.brand + "\"}";
     WriteBytes(dir / "lumo" / "ProjectController.json", config);
     WriteBytes(dir / "tmp" / "ProjectController.json", config);
-    Save("TMPDIR", (dir / "tmp").string());
-    Save("LUMOVA_REGISTRY_ROOT", (dir / "registry").string());
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
     fs::permissions(dir / "lumo", fs::perms::owner_all | fs::perms::others_exec);
   }
@@ -74,35 +66,20 @@ class UninstallProgramTest : public testing::Test {
   // runs there as another user.
   void Register() {
     registry::RegistryKey entry;
-    ASSERT_TRUE(entry.Create(registry::Hive::LocalMachine, UninstallEntryPath(text::CStringFromUtf8(kProject))));
-    ASSERT_TRUE(entry.SetString(u"DisplayName", text::CStringFromUtf8(kBrand)));
+    ASSERT_TRUE(entry.Create(registry::Hive::LocalMachine, UninstallEntryPath(text::CStringFromUtf8(kNames.project))));
+    ASSERT_TRUE(entry.SetString(u"DisplayName", text::CStringFromUtf8(kNames.brand)));
     ASSERT_TRUE(entry.SetString(u"InstallPath", text::CStringFromUtf8((dir / "lumo").string())));
   }
   void StartInstalledClientOfAnotherUser() {
-    fs::copy_file("/bin/sleep", dir / "lumo" / kProject);
-    installedClient = *process::Spawn("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                           (dir / "lumo" / kProject).string(), "60"});
-    ASSERT_NE(WaitUntilRunning(dir / "lumo" / kProject, 10000), 0);
+    fs::copy_file("/bin/sleep", dir / "lumo" / kNames.project);
+    ASSERT_TRUE(installedClient.Start(dir / "lumo" / kNames.project));
   }
 
   void TearDown() override {
-    if (installedClient > 0) {
-      kill(installedClient, SIGKILL);
-      waitpid(installedClient, nullptr, 0);
-    }
+    installedClient.End();
     for (const fs::path& folder : WorkFolders()) {
       if (pid_t left = ProcessRunning(folder / "Uninstall")) kill(left, SIGKILL);
     }
-    for (const auto& [name, value] : saved) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-
-  void Save(const std::string& name, const std::string& value) {
-    const char* old = std::getenv(name.c_str());
-    saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name.c_str(), value.c_str(), 1);
   }
 
   // The uninstallers' work folders in the temporary folder.
@@ -132,17 +109,17 @@ class UninstallProgramTest : public testing::Test {
   // Answers the box the copy shows (the client's, or the missing entry's)
   // with its default button once it shows; its text is not read here.
   void AnswerBox(const std::string& key) {
-    ASSERT_TRUE(WindowShown(kBrand + "卸载程序", 15000));
-    std::string box = RunShell("xdotool search --onlyvisible --name '^" + kBrand + "卸载程序$' | head -1");
+    ASSERT_TRUE(WindowShown(kNames.brand + "卸载程序", 15000));
+    std::string box = RunShell("xdotool search --onlyvisible --name '^" + kNames.brand + "卸载程序$' | head -1");
     box.erase(box.find_last_not_of('\n') + 1);
     RunShell("xdotool key --window " + box + " " + key);
   }
 
-  fs::path copyFolder;
-  pid_t installedClient = 0;
-
   TempDir dir;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  ScopedVariable tmpFolder{"TMPDIR", (dir / "tmp").string()};
+  ScopedVariable registryRoot{"LUMOVA_REGISTRY_ROOT", (dir / "registry").string()};
+  fs::path copyFolder;
+  AnotherUsersProgram installedClient;
 };
 
 TEST_F(UninstallProgramTest, WaitsForTheClientWithoutEndingItAndCancelEnds) {
@@ -152,7 +129,7 @@ TEST_F(UninstallProgramTest, WaitsForTheClientWithoutEndingItAndCancelEnds) {
   ASSERT_NE(copy, 0);
   ASSERT_NO_FATAL_FAILURE(AnswerBox("Escape"));
   EXPECT_TRUE(WaitUntilGone(copy, 10000));
-  EXPECT_EQ(kill(installedClient, 0), 0) << "the client was ended";
+  EXPECT_TRUE(installedClient.Alive()) << "the client was ended";
   EXPECT_FALSE(fs::exists(copyFolder)) << "the cancelled run left its copy";
 }
 
@@ -161,10 +138,10 @@ TEST_F(UninstallProgramTest, WaitsForTheClientWithoutEndingItAndCancelEnds) {
 TEST_F(UninstallProgramTest, AStrayProcessHoldingTheClientsNameDoesNotHoldItUp) {
   ASSERT_NO_FATAL_FAILURE(Register());
   NamedMutex held;
-  ASSERT_EQ(held.Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  ASSERT_EQ(held.Create(kNames.project + "@Instance"), NamedMutex::Result::Created);
   pid_t copy = StartFromInstallation();
   ASSERT_NE(copy, 0);
-  const std::string window = testing_support::FindWindow(kBrand + "卸载程序", "560x400", 15000);
+  const std::string window = testing_support::FindWindow(kNames.brand + "卸载程序", "560x400", 15000);
   ASSERT_FALSE(window.empty()) << "no wizard";
   RunShell("xdotool key --window " + window + " n");
   EXPECT_TRUE(WaitUntilGone(copy, 10000));

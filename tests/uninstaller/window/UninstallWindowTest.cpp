@@ -25,6 +25,7 @@
 #include "platform/window/Window.h"
 #include "tests/installer/MessageBoxAnswerer.h"
 #include "tests/installer/SetupTestFixture.h"
+#include "tests/setup_common/ProbedWizard.h"
 #include "tests/support/DesktopSession.h"
 #include "uninstaller/engine/UninstallMessages.h"
 #include "uninstaller/engine/ZUninstallObj.h"
@@ -39,16 +40,11 @@ using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 using testing_support::SaveArtifact;
 
-class ProbedWizard : public uninstaller::ZMainFrame {
+class ProbedUninstaller : public ProbedWizard<uninstaller::ZMainFrame> {
  public:
-  using ZMainFrame::ZMainFrame;
-  CControlUI* Find(const char16_t* name) { return m_PaintManager.FindControl(CString(name)); }
+  using ProbedWizard::ProbedWizard;
   int Page() { return static_cast<CTabLayoutUI*>(Find(u"页面容器"))->GetCurSel(); }
-  bool Shown(const char16_t* name) {
-    CControlUI* control = Find(name);
-    return control != nullptr && control->IsVisible();
-  }
-  void Open() { Create(nullptr, u"Lumova卸载程序", WS_VISIBLE | 0x00CF0000, 0x100); }
+  void Open() { CreateAsTheProgram(u"Lumova卸载程序"); }
   void Key(WPARAM key) {
     ::PostMessage(m_hWnd, WM_KEYDOWN, key, 0);
     ProcessEventsFor(50);
@@ -70,17 +66,8 @@ class UninstallWindowTest : public SetupTestFixture {
   }
 
   // Runs the wizard modally; a deadline closes it with 99.
-  UINT RunModal(ProbedWizard& wizard, std::function<void()> probe) {
-    wizard.Open();
-    QTimer probeTimer;
-    probeTimer.setSingleShot(true);
-    QObject::connect(&probeTimer, &QTimer::timeout, probe);
-    probeTimer.start(300);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&wizard] { wizard.Close(99); });
-    deadline.start(10000);
-    return wizard.ShowModal();
+  UINT RunModal(ProbedUninstaller& wizard, std::function<void()> probe) {
+    return ProbedUninstaller::RunModal(wizard, probe, 300, 10000);
   }
 
   ZUninstallObj m_engine{ShippedNames()};
@@ -88,7 +75,7 @@ class UninstallWindowTest : public SetupTestFixture {
 
 TEST_F(UninstallWindowTest, YesKeyOnlyOnTheConfirmationPageAndTheLocationIsShown) {
   Register(u"Lumova", u"D:/apps/student");
-  ProbedWizard wizard(m_engine);
+  ProbedUninstaller wizard(m_engine);
   wizard.Open();
   ProcessEventsFor(200);
   ASSERT_TRUE(::IsWindow(wizard.GetHWND()));
@@ -109,7 +96,7 @@ TEST_F(UninstallWindowTest, YesKeyOnlyOnTheConfirmationPageAndTheLocationIsShown
 
 TEST_F(UninstallWindowTest, NoKeyOnTheConfirmationPageQuits) {
   Register(u"Lumova", u"/opt/lumo");
-  ProbedWizard wizard(m_engine);
+  ProbedUninstaller wizard(m_engine);
   EXPECT_EQ(RunModal(wizard, [&] { wizard.Key('N'); }), IDCANCEL);
 }
 
@@ -122,7 +109,7 @@ TEST_F(UninstallWindowTest, WithoutTheProductsEntryABoxSaysSoAndTheWizardQuits) 
     if (c.displayName != nullptr) Register(c.displayName, u"/opt/lumo");
     MessageBoxAnswerer answer;
     answer.artifact = "uninstall_no_entry_box";
-    ProbedWizard wizard(m_engine);
+    ProbedUninstaller wizard(m_engine);
     bool probed = false;
     EXPECT_EQ(RunModal(wizard, [&] { probed = true; }), IDCANCEL);
     EXPECT_FALSE(probed) << "the wizard stayed";
@@ -135,7 +122,7 @@ TEST_F(UninstallWindowTest, WithoutTheProductsEntryABoxSaysSoAndTheWizardQuits) 
 
 TEST_F(UninstallWindowTest, ProgressMessagesThenTheEndStateOnly) {
   Register(u"Lumova", u"/opt/lumo");
-  ProbedWizard wizard(m_engine);
+  ProbedUninstaller wizard(m_engine);
   wizard.Open();
   auto* tab = static_cast<CTabLayoutUI*>(wizard.Find(u"页面容器"));
   tab->SelectItem(2);
@@ -174,7 +161,7 @@ TEST_F(UninstallWindowTest, ProgressMessagesThenTheEndStateOnly) {
 // the folder's path, and still reaches its end state.
 TEST_F(UninstallWindowTest, AFolderLeftWholeIsShownWithItsPathThenTheEndState) {
   Register(u"Lumova", u"/srv/somebody/student");
-  ProbedWizard wizard(m_engine);
+  ProbedUninstaller wizard(m_engine);
   wizard.Open();
   static_cast<CTabLayoutUI*>(wizard.Find(u"页面容器"))->SelectItem(2);
   MessageBoxAnswerer answer;
@@ -202,7 +189,7 @@ TEST_F(UninstallWindowTest, UnderAWindowManagerEveryPageKeepsItsSizeAgainstAMaxi
   testing_support::DesktopSession desktop;
   ASSERT_TRUE(desktop.Ready());
   Register(u"Lumova", u"/opt/lumo");
-  ProbedWizard wizard(m_engine);
+  ProbedUninstaller wizard(m_engine);
   wizard.Open();
   QWidget* window = WidgetFromHwnd(wizard.GetHWND());
   ASSERT_NE(window, nullptr);
@@ -226,7 +213,7 @@ constexpr const char* kReturnChild = "LUMOVA_UNINSTALL_RETURN_CHILD";
 TEST_F(UninstallWindowTest, ReturnOnTheEndPageEndsTheWizardThroughItsFocusedConfirmButton) {
   if (std::getenv(kReturnChild) != nullptr) {
     Register(u"Lumova", u"/opt/lumo");
-    ProbedWizard wizard(m_engine);
+    ProbedUninstaller wizard(m_engine);
     wizard.Open();
     static_cast<CTabLayoutUI*>(wizard.Find(u"页面容器"))->SelectItem(2);
     ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_DONE, 0, 0);

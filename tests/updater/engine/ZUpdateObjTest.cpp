@@ -22,6 +22,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/updater/CStringPrinter.h"
 #include "tests/updater/UpdateServer.h"
+#include "tests/updater/UpdateSiteFixture.h"
 #include "updater/agent/ProtConfig.h"
 #include "setup_common/config/CSetupProjectController.h"
 #include "updater/engine/UpdateMessages.h"
@@ -86,35 +87,12 @@ struct UpdateWindow {
 
 const std::string kPrefix = LUMOVA_UPDATE_SERVER_PREFIX;
 
-class ZUpdateObjTest : public testing::Test {
+class ZUpdateObjTest : public testing_support::UpdateSiteFixture {
  protected:
-  static void SetUpTestSuite() { testing_support::GuiTestApp(); }
-
-  ZUpdateObjTest() : server((dir / "www").string()) {}
-
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    savedTmp = tmp ? tmp : "";
-    hadTmp = tmp != nullptr;
-    fs::create_directories(dir / "tmp");
-    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-
-    install = dir / "opt" / "lumo";
-    fs::create_directories(install);
-    // A real program with the version record 1.3.55.0.
-    fs::copy_file(CLIENT_STAND_IN, install / "Lumova");
-    WriteBytes(install / "a.txt", "old a");
+    UpdateSiteFixture::SetUp();
     WriteBytes(install / "sub" / "b.txt", "same b");
     WriteBytes(install / "Html" / "h.txt", "h");
-
-    std::string config = "{\"projectname\":\"student\",\"appname\":\"Lumova\",\"updatedescurl\":\"" +
-                         server.Url("/update.xml") + "\",\"updatefilelisturl\":\"" + server.Url("/list.xml") + "\"}";
-    CSetupProjectController::GetInstance()->ParseConfig(config.c_str());
-    WriteBytes(dir / "prot" / "Prot.json", "{\"AgentUrl\":\"" + server.Url("/gateway/v1") + "\"}");
-    ProtConfig::GetInstance().LoadFrom(PathText(dir / "prot"));
-    WriteBytes(dir / "www" / "gateway" / "v1" / "connectagent",
-               "{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"brandid\":\"1\",\"mirror\":\"" +
-                   server.Url("") + "\",\"key\":\"k\"}}");
 
     WriteServedFile("files/a.txt", "new a");
     WriteServedFile("files/c.txt", "new c");
@@ -129,14 +107,6 @@ class ZUpdateObjTest : public testing::Test {
     WriteBytes(dir / "www" / "pkg" / "setup.sh", package);
 
     engine.SetCommandLine(u"/tmp/student/Update AppPath=" + PathText(install));
-  }
-
-  void TearDown() override {
-    if (hadTmp) {
-      setenv("TMPDIR", savedTmp.c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
   }
 
   struct Listed {
@@ -185,11 +155,6 @@ class ZUpdateObjTest : public testing::Test {
 
   fs::path WorkFolder() const { return dir / "tmp" / "student"; }
 
-  TempDir dir;
-  UpdateServer server;
-  fs::path install;
-  std::string savedTmp;
-  bool hadTmp = false;
   std::string package = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n";
   UpdateWindow window;
   TestEngine engine;

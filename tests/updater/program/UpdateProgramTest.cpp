@@ -20,6 +20,7 @@
 
 #include "platform/process/NamedMutex.h"
 #include "platform/process/Process.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/updater/ProgramProcess.h"
 
@@ -27,20 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using process::NamedMutex;
-using testing_support::FindWindow;
-using testing_support::ProcessRunning;
-using testing_support::RunShell;
-using testing_support::SaveWindowShot;
-using testing_support::TempDir;
-using testing_support::WaitUntilGone;
-using testing_support::WaitUntilRunning;
-using testing_support::WriteBytes;
+using namespace testing_support;
 
-const std::string kId = std::to_string(getpid());
-const std::string kProject = "swtproj" + kId;
-const std::string kClient = "swtclient" + kId;
-const std::string kBrand = "Swt" + kId;
-const std::string kTitle = kBrand + "更新程序";
+const UniqueProductNames kNames("swt");
+const std::string kTitle = kNames.brand + "更新程序";
 
 class UpdateProgramTest : public testing::Test {
  protected:
@@ -50,50 +41,31 @@ class UpdateProgramTest : public testing::Test {
     fs::copy_file(PROGRAM_UNDER_TEST, dir / "lumo" / "Update");
     // Nothing to fetch: the update kind is 0.
     // The configuration the real program embeds, beside both copies.
-    const std::string config = "{\"projectname\":\"" + kProject + "\",\"appname\":\"" + kClient +
-                               "\",\"brandname\":\"" + kBrand +
-                               "\",\"updatedescurl\":\"http://127.0.0.1:9/update.xml\"}";
+    const std::string config = kNames.Configuration(",\"updatedescurl\":\"http://127.0.0.1:9/update.xml\"");
     WriteBytes(dir / "lumo" / "ProjectController.json", config);
-    WriteBytes(dir / "tmp" / kProject / "ProjectController.json", config);
-    const char* tmp = std::getenv("TMPDIR");
-    savedTmp = tmp ? std::optional<std::string>(tmp) : std::nullopt;
-    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    WriteBytes(dir / "tmp" / kNames.project / "ProjectController.json", config);
     // A stand-in for a leftover client process, under the client's name but
     // not the installed client.
-    fs::copy_file("/bin/sleep", dir / kClient);
-    client = *process::Spawn((dir / kClient).string(), {"60"});
+    fs::copy_file("/bin/sleep", dir / kNames.client);
+    client = *process::Spawn((dir / kNames.client).string(), {"60"});
     // The installed client, which another user runs.
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
-    fs::copy_file("/bin/sleep", dir / "lumo" / kClient);
+    fs::copy_file("/bin/sleep", dir / "lumo" / kNames.client);
   }
 
   // Another user's exam client, running from the installation.
-  void StartInstalledClientOfAnotherUser() {
-    installedClient = *process::Spawn("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                           (dir / "lumo" / kClient).string(), "60"});
-    ASSERT_NE(WaitUntilRunning(dir / "lumo" / kClient, 10000), 0);
-  }
-  void EndInstalledClient() {
-    kill(installedClient, SIGKILL);
-    waitpid(installedClient, nullptr, 0);
-    installedClient = 0;
-  }
+  void StartInstalledClientOfAnotherUser() { ASSERT_TRUE(installedClient.Start(dir / "lumo" / kNames.client)); }
 
   void TearDown() override {
-    if (savedTmp) {
-      setenv("TMPDIR", savedTmp->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
     if (kill(client, 0) == 0) kill(client, SIGKILL);
     waitpid(client, nullptr, 0);
-    if (installedClient > 0) EndInstalledClient();
+    installedClient.End();
     if (pid_t left = ProcessRunning(Relocated())) kill(left, SIGKILL);
     std::error_code ignored;
-    fs::remove_all(fs::path("/var/lib/DUvuri") / kProject, ignored);  // the update log of the run
+    fs::remove_all(fs::path("/var/lib/DUvuri") / kNames.project, ignored);  // the update log of the run
   }
 
-  fs::path Relocated() const { return dir / "tmp" / kProject / "Update"; }
+  fs::path Relocated() const { return dir / "tmp" / kNames.project / "Update"; }
 
   // Starts the installed copy; it ends at once after starting the relocated
   // one, whose pid is returned.
@@ -111,24 +83,24 @@ class UpdateProgramTest : public testing::Test {
   }
 
   TempDir dir;
-  std::optional<std::string> savedTmp;
+  ScopedVariable tmpFolder{"TMPDIR", (dir / "tmp").string()};
   pid_t client = 0;
-  pid_t installedClient = 0;
+  AnotherUsersProgram installedClient;
 };
 
 TEST_F(UpdateProgramTest, CancelInTheInstanceBoxEndsWithoutEndingTheClientOrWritingALog) {
   ASSERT_NO_FATAL_FAILURE(StartInstalledClientOfAnotherUser());
   pid_t relocated = StartFromInstallation();
   ASSERT_NE(relocated, 0);
-  EXPECT_TRUE(fs::exists(dir / "tmp" / kProject / "Update"));
+  EXPECT_TRUE(fs::exists(dir / "tmp" / kNames.project / "Update"));
   std::string box = FindWindow(kTitle);
   ASSERT_FALSE(box.empty());
   SaveWindowShot(box, "update_program_instance_box");
   RunShell("xdotool key --window " + box + " Escape");
   EXPECT_TRUE(WaitUntilGone(relocated, 10000));
   EXPECT_TRUE(ClientAlive());
-  EXPECT_EQ(kill(installedClient, 0), 0) << "the installed client was ended";
-  EXPECT_FALSE(fs::exists(fs::path("/var/lib/DUvuri") / kProject / "Data" / "UpdateLog"));
+  EXPECT_TRUE(installedClient.Alive()) << "the installed client was ended";
+  EXPECT_FALSE(fs::exists(fs::path("/var/lib/DUvuri") / kNames.project / "Data" / "UpdateLog"));
 }
 
 TEST_F(UpdateProgramTest, RetryAfterTheClientEndedEndsLeftoversAndShowsTheWindow) {
@@ -137,7 +109,7 @@ TEST_F(UpdateProgramTest, RetryAfterTheClientEndedEndsLeftoversAndShowsTheWindow
   ASSERT_NE(relocated, 0);
   std::string box = FindWindow(kTitle);
   ASSERT_FALSE(box.empty());
-  EndInstalledClient();
+  installedClient.End();
   RunShell("xdotool key --window " + box + " Return");  // Retry is the default button
   std::string window = FindWindow(kTitle, "560x400");
   ASSERT_FALSE(window.empty());
@@ -148,7 +120,7 @@ TEST_F(UpdateProgramTest, RetryAfterTheClientEndedEndsLeftoversAndShowsTheWindow
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_FALSE(ClientAlive());
-  EXPECT_TRUE(fs::exists(fs::path("/var/lib/DUvuri") / kProject / "Data" / "UpdateLog"));
+  EXPECT_TRUE(fs::exists(fs::path("/var/lib/DUvuri") / kNames.project / "Data" / "UpdateLog"));
   // "确定" in the middle of the button row closes the window and the program.
   RunShell("xdotool mousemove --window " + window + " 280 315 click 1");
   EXPECT_TRUE(WaitUntilGone(relocated, 10000));
@@ -159,7 +131,7 @@ TEST_F(UpdateProgramTest, RetryAfterTheClientEndedEndsLeftoversAndShowsTheWindow
 // running client: the window comes without a question.
 TEST_F(UpdateProgramTest, AStrayProcessHoldingTheClientsNameDoesNotHoldTheUpdateUp) {
   NamedMutex held;
-  ASSERT_EQ(held.Create(kProject + "@Instance"), NamedMutex::Result::Created);
+  ASSERT_EQ(held.Create(kNames.project + "@Instance"), NamedMutex::Result::Created);
   pid_t relocated = StartFromInstallation();
   ASSERT_NE(relocated, 0);
   std::string window = FindWindow(kTitle, "560x400");

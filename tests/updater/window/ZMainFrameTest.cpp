@@ -29,8 +29,10 @@
 #include "tests/support/HeldEngine.h"
 #include "tests/support/PathText.h"
 #include "tests/support/TempDir.h"
+#include "tests/setup_common/ProbedWizard.h"
 #include "tests/updater/CStringPrinter.h"
 #include "tests/updater/UpdateServer.h"
+#include "tests/updater/UpdateSiteFixture.h"
 #include "tests/updater/window/FakeCompositor.h"
 #include "updater/agent/ProtConfig.h"
 #include "setup_common/config/CSetupProjectController.h"
@@ -85,67 +87,28 @@ class TestEngine : public ZUpdateObj {
 };
 
 // The window as the program runs it, with its controls reachable.
-class ProbedFrame : public ZMainFrame {
+class ProbedFrame : public setup_testing::ProbedWizard<ZMainFrame> {
  public:
-  using ZMainFrame::ZMainFrame;
-  CControlUI* Find(const char16_t* name) { return m_PaintManager.FindControl(CString(name)); }
-  QWidget* Widget() const { return WidgetFromHwnd(m_hWnd); }
+  using ProbedWizard::ProbedWizard;
   int Page() { return static_cast<CTabLayoutUI*>(Find(u"CTabLayoutUI_框架页面标签"))->GetCurSel(); }
-  bool Shown(const char16_t* name) {
-    CControlUI* control = Find(name);
-    return control != nullptr && control->IsVisible();
-  }
   void Open() {
-    Create(nullptr, u"Lumova更新程序", WS_VISIBLE | 0x00CF0000, 0x100);
+    CreateAsTheProgram(u"Lumova更新程序");
     CenterWindow();
     InitShadow();
   }
-  // Clicks the middle of a named control.
-  void Click(const char16_t* name) {
-    RECT rc = Find(name)->GetPos();
-    ClickAt(Widget(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-  }
 };
 
-class ZMainFrameTest : public testing::Test {
+class ZMainFrameTest : public testing_support::UpdateSiteFixture {
  protected:
-  static void SetUpTestSuite() { testing_support::GuiTestApp(); }
-
-  ZMainFrameTest() : server((dir / "www").string()) {}
+  ZMainFrameTest() : UpdateSiteFixture("Lumova") {}
 
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    savedTmp = tmp ? tmp : "";
-    hadTmp = tmp != nullptr;
-    fs::create_directories(dir / "tmp");
-    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-    install = dir / "opt" / "lumo";
-    fs::create_directories(install);
-    fs::copy_file(CLIENT_STAND_IN, install / "Lumova");  // version 1.3.55.0
-    WriteBytes(install / "a.txt", "old a");
-    std::string config =
-        "{\"projectname\":\"student\",\"appname\":\"Lumova\",\"brandname\":\"Lumova\","
-        "\"updatedescurl\":\"" +
-        server.Url("/update.xml") + "\",\"updatefilelisturl\":\"" + server.Url("/list.xml") + "\"}";
-    CSetupProjectController::GetInstance()->ParseConfig(config.c_str());
-    WriteBytes(dir / "prot" / "Prot.json", "{\"AgentUrl\":\"" + server.Url("/gateway/v1") + "\"}");
-    ProtConfig::GetInstance().LoadFrom(PathText(dir / "prot"));
-    WriteBytes(dir / "www" / "gateway" / "v1" / "connectagent",
-               "{\"ret\":0,\"errcode\":0,\"msg\":\"success\",\"data\":{\"brandid\":\"1\",\"mirror\":\"" +
-                   server.Url("") + "\",\"key\":\"k\"}}");
+    UpdateSiteFixture::SetUp();
     WriteBytes(dir / "www" / "update" / "files" / "a.txt", "new a");
     WriteBytes(dir / "www" / "list.xml", "<FileList><File FullPathName=\"lumo\\a.txt\" MD5=\"" +
                                              Md5HexOfBuffer("new a", 5) + "\" DownUrl=\"" + kPrefix +
                                              "/files/a.txt\" Size=\"5\"/></FileList>");
     engine.SetCommandLine(u"/tmp/student/Update AppPath=" + PathText(install));
-  }
-
-  void TearDown() override {
-    if (hadTmp) {
-      setenv("TMPDIR", savedTmp.c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
   }
 
   // The version description: lowest version 1.3.50.0 gives an optional
@@ -162,24 +125,9 @@ class ZMainFrameTest : public testing::Test {
   // Runs the window modally; `probe` runs once it shows. A deadline closes
   // it with 99.
   UINT RunModal(ProbedFrame& frame, std::function<void()> probe, int deadlineMs = 20000) {
-    frame.Open();
-    // Timers of this scope only: a later test must never meet them.
-    QTimer probeTimer;
-    probeTimer.setSingleShot(true);
-    QObject::connect(&probeTimer, &QTimer::timeout, probe);
-    probeTimer.start(400);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&frame] { frame.Close(99); });
-    deadline.start(deadlineMs);
-    return frame.ShowModal();
+    return ProbedFrame::RunModal(frame, probe, 400, deadlineMs);
   }
 
-  TempDir dir;
-  UpdateServer server;
-  fs::path install;
-  std::string savedTmp;
-  bool hadTmp = false;
   TestEngine engine;
 };
 
