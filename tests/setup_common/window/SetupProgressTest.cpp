@@ -22,6 +22,8 @@ TEST(SetupProgress, FillWidthIsTruncatedAndHeldAtTheLargestFill) {
       {"nothing done", 0, 100, 520, 515, 0},
       {"half", 50, 100, 520, 515, 260},
       {"a fraction of a pixel is dropped", 99, 100, 520, 515, 514},
+      {"exactly the largest fill", 515, 520, 520, 515, 515},
+      {"one pixel past the largest fill", 516, 520, 520, 515, 515},
       {"all done stops at the largest fill", 100, 100, 520, 515, 515},
       {"the uninstaller's bar", 1, 4, 450, 443, 112},
       {"the uninstaller's bar full", 4, 4, 450, 443, 443},

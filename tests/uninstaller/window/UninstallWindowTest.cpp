@@ -100,6 +100,24 @@ TEST_F(UninstallWindowTest, NoKeyOnTheConfirmationPageQuits) {
   EXPECT_EQ(RunModal(wizard, [&] { wizard.Key('N'); }), IDCANCEL);
 }
 
+// The buttons clicked as a user clicks them: "是的,卸载" leads to the location
+// page, the title row's close button quits; "不卸载" quits too.
+TEST_F(UninstallWindowTest, TheConfirmationAndCloseButtonsAnswerAClick) {
+  Register(u"Lumova", u"/opt/lumo");
+  ProbedUninstaller wizard(m_engine);
+  int page = -1;
+  EXPECT_EQ(RunModal(wizard,
+                     [&] {
+                       wizard.Click(u"CButtonUI_是的,卸载");
+                       page = wizard.Page();
+                       wizard.Click(u"CButtonUI_关闭");
+                     }),
+            IDCANCEL);
+  EXPECT_EQ(page, 1);
+  ProbedUninstaller again(m_engine);
+  EXPECT_EQ(RunModal(again, [&] { again.Click(u"CButtonUI_不卸载"); }), IDCANCEL);
+}
+
 TEST_F(UninstallWindowTest, WithoutTheProductsEntryABoxSaysSoAndTheWizardQuits) {
   struct Case {
     const char16_t* displayName;  // null: no entry at all
