@@ -36,7 +36,9 @@ BrowserSlot::BrowserSlot(QWidget* host, const std::function<QWebEnginePage*(QWeb
   m_container->hide();  // until the slot has room (resizeEvent)
   m_container->installEventFilter(this);
   m_frame->windowHandle()->installEventFilter(this);
-  m_frame->show();
+  // The frame shows with the embedding, once that has its place: shown
+  // before, its window would be mapped at the origin of whatever window
+  // holds it until then.
   if (host != nullptr) host->window()->installEventFilter(this);
 }
 

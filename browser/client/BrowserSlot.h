@@ -11,10 +11,10 @@
 //
 // The slot owns the view's window and ends it before the embedding goes, so
 // that whichever of the two is destroyed first the other never holds a
-// dangling window. The view's window is mapped only while the slot has room
-// to show something (two pixels each way): a slot one pixel high only holds
-// the place of a page to come, and Qt would put so flat an embedding at its
-// host's origin, a line across the host's top. The keys reach the view only
+// dangling window. The view's window is mapped only while the slot is shown
+// and has room to show something (two pixels each way): a slot one pixel
+// high shows nothing, and Qt would put so flat an embedding at its host's
+// origin, a line across the host's top. The keys reach the view only
 // through its own window's input focus, which the slot moves there when the
 // page is given the keyboard, when the host window becomes active again,
 // when the view's window is mapped and when the page is clicked; keys that

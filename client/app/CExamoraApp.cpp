@@ -10,15 +10,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "client/app/StartupSequence.h"
 #include "client/app/StudentNumber.h"
 #include "client/common/ClientMessageBox.h"
 #include "client/common/ClientMessages.h"
-#include "client/login/ZLoginDlg.h"
-#include "client/mainframe/MainFrameLauncher.h"
-#include "client/session/SessionLogin.h"
 #include "client/session/StudentFolders.h"
 #include "client/session/ZUser.h"
-#include "dui/window/CPaintManagerUI.h"
 #include "foundation/browserhost/WebvaneStart.h"
 #include "foundation/config/CProjectModuleController.h"
 #include "foundation/disk/PathParts.h"
@@ -180,17 +177,9 @@ int CExamoraApp::Run(int argc, char** argv) {
   LogProductVersion();
   if (m_nameHeldByOthers) TheLogFile().WriteLine(u"实例名被其他用户的进程占用，不予理会:" + InstanceMutexName());
   CString studentNumber = StudentNumberFromArguments(m_arguments, DrawRandom);
-  ShowLoginOrMainFrame(studentNumber);
+  StartupSequence startup;
+  startup.ShowWindows(studentNumber);
   EndProcess();
-}
-
-void CExamoraApp::ShowLoginOrMainFrame(const CString& studentNumber) {
-  if (!studentNumber.IsEmpty()) {
-    ShowMainFrame(studentNumber);
-    return;
-  }
-  ZLoginDlg login;
-  login.ShowDialogModal(nullptr);
 }
 
 void CExamoraApp::EndProcess() {
@@ -198,19 +187,4 @@ void CExamoraApp::EndProcess() {
   ReleaseProcessObjects();
   std::fflush(nullptr);
   _exit(0);
-}
-
-void ShowMainFrame(const CString& studentNumber) {
-  CPaintManagerUI::SetInstance(resource::ExecutableModule());
-  // The engine's browser side starts its processes on threads of its own:
-  // started now, they come up while this thread looks the student up and
-  // builds the main window, instead of after them (a start with the student
-  // on the command line has had no login window to start them behind).
-  PrepareWebvane();
-  CString mark;
-  if (studentNumber != kFromExitLogin) {
-    LoginByUserId(studentNumber);
-    mark = studentNumber;
-  }
-  RunMainFrameModal(mark);
 }

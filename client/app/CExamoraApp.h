@@ -74,7 +74,6 @@ class CExamoraApp {
   void TakeStartTurn();
   void ReleaseStartTurn() { m_startTurn.Release(); }
   void LogProductVersion();
-  void ShowLoginOrMainFrame(const CString& studentNumber);
   [[noreturn]] void EndProcess();
 
   process::NamedMutex m_mutex;
@@ -82,8 +81,3 @@ class CExamoraApp {
   bool m_nameHeldByOthers = false;  // the instance name was another user's
   std::vector<CString> m_arguments;
 };
-
-// Opens the main window for `studentNumber`: a number other than the
-// restart mark is looked up first and marks the window as started with a
-// command-line student.
-void ShowMainFrame(const CString& studentNumber);

@@ -3,6 +3,7 @@
 #include "client/common/ClientMessageBox.h"
 #include "client/common/ClientMessages.h"
 #include "client/common/SkinImage.h"
+#include "client/common/StartupPhases.h"
 #include "client/exitdlg/ZCloseDlg.h"
 #include "client/executor/ZExecutor.h"
 #include "client/keyboard/HotKey.h"
@@ -14,7 +15,6 @@
 #include "client/session/ZUser.h"
 #include "client/settings/ProxyConfig.h"
 #include "dui/UIlib.h"
-#include "foundation/browserhost/WebvaneStart.h"
 #include "foundation/controls/ZEditUI.h"
 #include "foundation/dialogs/ZMessageBoxDlg.h"
 #include "foundation/dialogs/ZWaitDlg.h"
@@ -125,7 +125,7 @@ void ZLoginDlg::Notify(TNotifyUI& msg) {
     return;
   }
   if (IsNotification(msg, DUI_MSGTYPE_KILLFOCUS)) return;
-  if (IsNotification(msg, DUI_MSGTYPE_WINDOWINIT)) PostMessage(WM_PREPARE_BROWSER, 0, 0);
+  if (IsNotification(msg, DUI_MSGTYPE_WINDOWINIT)) PostMessage(WM_LOGIN_SHOWN, 0, 0);
   ZBaseDialog::Notify(msg);
 }
 
@@ -138,8 +138,8 @@ LRESULT ZLoginDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     OnHotKey(lParam);
     return 0;
   }
-  if (uMsg == WM_PREPARE_BROWSER) {
-    PrepareWebvane();
+  if (uMsg == WM_LOGIN_SHOWN) {
+    StartupPhases::Current().LoginShown();
     return 0;
   }
   return ZBaseDialog::HandleMessage(uMsg, wParam, lParam);
@@ -255,7 +255,7 @@ void ZLoginDlg::OnConfirmLogin() {
   m_pNumberEdit->SetEnabled(false);
   m_pLoginButton->SetEnabled(false);
   TheLogFile().WriteLine(CString(u"登录：") + m_studentNumber);
-  RunMainFrameModal(CString());
+  RunMainFrameModal({});
 }
 
 void ZLoginDlg::OnCancelAccount() {

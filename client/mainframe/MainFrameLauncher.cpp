@@ -8,13 +8,15 @@ constexpr DWORD kMainFrameStyle = 0x10CF0000;  // visible overlapped window
 constexpr DWORD kWindowEdge = 0x100;
 }  // namespace
 
-void RunMainFrameModal(const CString& commandLineStudent) {
+void RunMainFrameModal(const MainFrameStart& start) {
   auto* frame = new PMainFrame;  // deletes itself with its window
-  frame->SetCommandLineStudent(commandLineStudent);
+  frame->SetCommandLineStudent(start.commandLineStudent);
+  if (start.studentLookingUp) frame->SetStudentLookingUp();
   if (frame->Create(nullptr, u"", kMainFrameStyle, kWindowEdge) == nullptr) {
     delete frame;
     return;
   }
+  if (start.created) start.created(frame->GetHWND());
   frame->CenterWindow();
   frame->ShowModal();
 }

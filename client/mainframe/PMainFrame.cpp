@@ -8,6 +8,7 @@
 #include "client/common/ClientMessages.h"
 #include "client/common/ExitState.h"
 #include "client/common/MediaRequests.h"
+#include "client/common/StartupPhases.h"
 #include "client/record/JsonValueText.h"
 #include "client/completion/CompletePage.h"
 #include "client/exitdlg/ZCloseDlg.h"
@@ -113,7 +114,7 @@ void PMainFrame::InitWindow() {
   TheUser().SetErrorNotice([window](const CString& text) { ShowClientMessage(window, u"提示", text, 17); });
   // The student is logged in for good now: answers an earlier run could not
   // deliver go first, and the work cannot be submitted before they arrive.
-  TheUser().ResumePendingUploads();
+  if (!m_studentLookingUp) TheUser().ResumePendingUploads();
   SetTrayTip(config.GetBrandName());
   ::SetWindowText(m_hWnd, config.GetBrandName());
   if (m_pTabLayout != nullptr) m_pTabLayout->SelectItem(0);
@@ -124,6 +125,9 @@ void PMainFrame::InitWindow() {
   ::SetForegroundWindow(m_hWnd);
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_SHOWWINDOW);
   winkill_install_hook(m_hWnd);
+  // A student from the command line skips the device test: the exam pages'
+  // browser starts at once, while the window asks for the student's works.
+  if (m_commandLineStudent && m_pWebPage != nullptr) StartupPhases::Current().PagePlaceReady(*m_pWebPage->GetBrowser());
 }
 
 LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -156,6 +160,7 @@ LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       PostMessage(WM_CLOSE, static_cast<WPARAM>(-1), static_cast<LPARAM>(-1));
       return 0;
     case WM_EXAM_SUBMITTED: ShowCompletionPage(); return 0;
+    case WM_STUDENT_LOOKED_UP: OnStudentLookedUp(); return 0;
     case WM_CLOSE_BROWSER:
       TheLogFile().WriteLine(u"关闭浏览器指令开始");
       return TheLogFile().WriteLine(u"关闭浏览器指令结束") ? 1 : 0;
@@ -205,6 +210,13 @@ void PMainFrame::Notify(TNotifyUI& msg) {
     LoadUserWorks();  // then ContinueStart
   }
   ZBaseDialog::Notify(msg);
+}
+
+void PMainFrame::OnStudentLookedUp() {
+  if (!m_studentLookingUp) return;
+  m_studentLookingUp = false;
+  ShowStudent();
+  TheUser().ResumePendingUploads();
 }
 
 void PMainFrame::ContinueStart() {

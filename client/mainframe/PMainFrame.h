@@ -51,6 +51,10 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   // Marks a student who came from the command line: the device test is
   // skipped.
   void SetCommandLineStudent(const CString& number);
+  // The student's login still runs as the window is made: the window shows
+  // the student, and resumes the student's unsent answers, once
+  // WM_STUDENT_LOOKED_UP tells it the login's first attempt has ended.
+  void SetStudentLookingUp() { m_studentLookingUp = true; }
   LRESULT OnHotKey(WPARAM wParam, LPARAM lParam);
   // Asks for the student's works off the window's thread; ContinueStart
   // follows once they are known.
@@ -97,6 +101,9 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   CControlUI* CreateStudentColumn();
   CControlUI* CreateContentColumn();
   CControlUI* CreateCloseButtonRow();
+  // The student's name and number in the student column, from the session.
+  void ShowStudent();
+  void OnStudentLookedUp();
 
   // Timers.
   void OnMainTimer();
@@ -128,6 +135,8 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   CControlUI* m_pContentColumn = nullptr;
   ZVerticalBox* m_pNoticeBar = nullptr;
   CLabelUI* m_pNoticeLabel = nullptr;
+  CLabelUI* m_pNameLabel = nullptr;
+  CLabelUI* m_pNumberLabel = nullptr;
   int m_noticeCounter = 0;
   CString m_workId;  // the student's work, as LoadUserWorks found it
   DeviceTestControls m_device;
@@ -144,6 +153,7 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   bool m_pageRequest = false;
   CString m_callBack;
   bool m_commandLineStudent = false;
+  bool m_studentLookingUp = false;
   bool m_restart = true;
   CString m_moduleId;
   HWND m_registeredWindow = nullptr;

@@ -3,6 +3,7 @@
 #include "client/mainframe/PMainFrame.h"
 
 #include "client/common/ClientMessages.h"
+#include "client/common/StartupPhases.h"
 #include "client/completion/CompletePage.h"
 #include "client/proxy/ZProxyProtocol.h"
 #include "client/session/SessionPaths.h"
@@ -17,6 +18,7 @@
 #include "foundation/log/CLogFile.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Timer.h"
+#include "platform/window/Window.h"
 #include "platform/window/WindowPlacement.h"
 
 namespace {
@@ -61,8 +63,15 @@ void PMainFrame::InitWinControl() {
   PlayFile(ProgramFolder() + u"/test.mp3", true);
   TheLogFile().WriteLine(u"InitWinControl finish...");
   AddCompletePage();
-  // The exam pages' browser starts while the student does the test.
-  if (m_pWebPage != nullptr) m_pWebPage->GetBrowser()->MakeBrowserAfterPaint();
+  // The start goes on once the test is on the screen (the exam pages'
+  // browser starts while the student does the test).
+  if (m_pWebPage != nullptr) {
+    ZCefBrowerUI* browser = m_pWebPage->GetBrowser();
+    const HWND window = m_hWnd;
+    PostToGuiThreadAfterPaint(window, [window, browser] {
+      if (IsWindow(window)) StartupPhases::Current().PagePlaceReady(*browser);
+    });
+  }
 }
 
 void PMainFrame::GoToMicrophoneStep() {
@@ -157,6 +166,7 @@ void PMainFrame::HideDeviceTest() {
     m_pTabLayout->SetVisible(true);
     m_pTabLayout->SetFixedHeight(ExamPageHeight());
   }
+  if (m_pWebPage != nullptr) m_pWebPage->GetBrowser()->SetDeferred(false);
 }
 
 void PMainFrame::SetMicrophoneVolumeFromSlider() {

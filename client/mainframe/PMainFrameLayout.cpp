@@ -6,15 +6,15 @@
 #include "client/session/ZUser.h"
 #include "client/webpage/ZWebPage.h"
 #include "dui/UIlib.h"
+#include "foundation/browserhost/ZCefBrowerUI.h"
 #include "foundation/controls/ZBoxes.h"
 #include "foundation/netimg/ZNetImgUI.h"
 #include "platform/window/WindowPlacement.h"
 
 namespace {
 
-CLabelUI* StudentLabel(const CString& text) {
+CLabelUI* StudentLabel() {
   auto* label = new CLabelUI;
-  label->SetText(text);
   label->SetFixedWidth(180);
   label->SetTextStyle(DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
   label->SetFont(2);
@@ -73,12 +73,20 @@ CControlUI* PMainFrame::CreateStudentColumn() {
   avatar->SetPadding(RECT{20, GetSystemMetrics(SM_CYSCREEN) / 5, 0, 0});
   column->Add(avatar);
   AddVerticalSpace(column, 25);
+  m_pNameLabel = StudentLabel();
+  m_pNumberLabel = StudentLabel();
+  column->Add(m_pNameLabel);
+  column->Add(m_pNumberLabel);
+  ShowStudent();
+  return column;
+}
+
+void PMainFrame::ShowStudent() {
   sUserDetail user = TheUser().GetUserDetail();
   // Of the session's two number texts the second is shown when it is set.
   CString number = user.studentNo.IsEmpty() ? TheUser().GetUserId() : user.studentNo;
-  column->Add(StudentLabel(CString(u"姓名：") + user.realName));
-  column->Add(StudentLabel(CString(u"学号：") + number));
-  return column;
+  m_pNameLabel->SetText(CString(u"姓名：") + user.realName);
+  m_pNumberLabel->SetText(CString(u"学号：") + number);
 }
 
 CControlUI* PMainFrame::CreateContentColumn() {
@@ -100,6 +108,9 @@ CControlUI* PMainFrame::CreateContentColumn() {
   m_pTabLayout->SetBorderSize(0);
   m_pTabLayout->SetBkColor(0xFFFFFFFF);
   m_pWebPage = new ZWebPage;
+  // The exam pages' place while the device test shows: their browser may be
+  // made meanwhile, but shows only once the test is left (HideDeviceTest).
+  m_pWebPage->GetBrowser()->SetDeferred(true);
   m_pTabLayout->Add(m_pWebPage);
   column->Add(m_pTabLayout);
   return column;

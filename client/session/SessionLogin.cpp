@@ -11,7 +11,8 @@ namespace {
 
 struct PendingLogin {
   std::mutex lock;
-  CString studentNumber;  // empty: none waits
+  CString studentNumber;   // empty: none waits
+  bool attempted = false;  // the machine was asked for it at least once
 };
 
 PendingLogin& ThePendingLogin() {
@@ -40,28 +41,42 @@ bool LookUp(const CString& studentNumber) {
   return IsAnswerOfTheMachine(result);
 }
 
+// Asks for the kept login, if any, under the lock: a first attempt that
+// finds the machine down says so, a later one that finds it back says that.
+void AttemptPendingLogin(const std::function<void()>& attempted) {
+  PendingLogin& pending = ThePendingLogin();
+  std::lock_guard guard(pending.lock);
+  if (!pending.studentNumber.IsEmpty()) {
+    const bool answered = LookUp(pending.studentNumber);
+    if (!pending.attempted && !answered) {
+      TheLogFile().WriteLine(u"无法连接监考机，稍后重新登录:" + pending.studentNumber);
+    } else if (pending.attempted && answered) {
+      TheLogFile().WriteLine(u"监考机已连接，重新登录:" + pending.studentNumber);
+    }
+    pending.attempted = true;
+    if (answered) pending.studentNumber.Empty();
+  }
+  if (attempted) attempted();
+}
+
 }  // namespace
 
-void LoginByUserId(const CString& studentNumber) {
+void BeginLoginByUserId(const CString& studentNumber) {
   TheSessionIdentity().ClearUserId();
   ZProxyProtocol::DeleteInstance();
   PendingLogin& pending = ThePendingLogin();
   std::lock_guard guard(pending.lock);
-  pending.studentNumber.Empty();
-  if (!LookUp(studentNumber)) {
-    TheLogFile().WriteLine(u"无法连接监考机，稍后重新登录:" + studentNumber);
-    pending.studentNumber = studentNumber;
-  }
+  pending.studentNumber = studentNumber;
+  pending.attempted = false;
 }
 
-void CompletePendingLogin() {
-  PendingLogin& pending = ThePendingLogin();
-  std::lock_guard guard(pending.lock);
-  if (pending.studentNumber.IsEmpty()) return;
-  if (LookUp(pending.studentNumber)) {
-    TheLogFile().WriteLine(u"监考机已连接，重新登录:" + pending.studentNumber);
-    pending.studentNumber.Empty();
-  }
+void AttemptLoginByUserId(const std::function<void()>& attempted) { AttemptPendingLogin(attempted); }
+
+void LoginByUserId(const CString& studentNumber) {
+  BeginLoginByUserId(studentNumber);
+  AttemptPendingLogin({});
 }
+
+void CompletePendingLogin() { AttemptPendingLogin({}); }
 
 CString ReportUserStatus() { return ZProxyProtocol::GetInstance()->ReportStatus(); }

@@ -1,6 +1,7 @@
 #include "client/webpage/ZWebPage.h"
 
 #include "client/common/ClientMessages.h"
+#include "client/common/StartupPhases.h"
 #include "client/record/JsonValueText.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/PageReplyText.h"
@@ -9,7 +10,6 @@
 #include "foundation/handoff/TextHandoffTable.h"
 #include "foundation/json/Json.h"
 #include "foundation/log/CLogFile.h"
-#include "platform/process/CompactHeap.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Messages.h"
 
@@ -98,11 +98,7 @@ LRESULT ZWebPage::JSRequest(const COPYDATASTRUCT* data) {
   // needs no early release. The text ends at its zero, never beyond the
   // bytes the record announces.
   if (data == nullptr || data->lpData == nullptr) return 0;
-  if (!m_pageHasSpoken) {
-    // The start page runs: the client has started.
-    m_pageHasSpoken = true;
-    process::CompactHeapFromNowOn();
-  }
+  StartupPhases::Current().PageSpoke();
   const char* bytes = static_cast<const char*>(data->lpData);
   const std::string utf8(bytes, strnlen(bytes, data->cbData));
   TheLogFile().WriteLine(u"JSRequest:" + CString(text::Utf16FromUtf8(utf8)));

@@ -81,7 +81,6 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   // Raised by every heartbeat that got no answer; the main window reads and
   // resets it.
   int m_heartbeatFailureCount = 0;
-  bool m_pageHasSpoken = false;  // a page of ours sent its first message
   // 1 after the page's "examexit" request; the main window then closes every
   // window each second.
   int m_exitFlag = 0;

@@ -18,19 +18,26 @@ CString ZCefBrowerUI::CallJSFunc(const CString& func, int n, const CString& text
 
 void ZCefBrowerUI::SetPos(RECT rc, bool needInvalidate) {
   CControlUI::SetPos(rc, needInvalidate);
-  if (RectWidth(rc) > 1 && RectHeight(rc) > 1) MakeBrowser();
+  if (m_placement == Placement::Deferred) return;
+  MakeBrowser();
   CPaintManagerUI* manager = GetManager();
   const HWND web = m_browser.GetWebWnd();
   if (!manager || !web || IsIconic(manager->GetPaintWindow())) return;
   MoveWindow(web, rc.left, rc.top, RectWidth(rc), RectHeight(rc));
+  if (m_placement == Placement::Awaiting) {
+    m_placement = Placement::Placed;
+    ShowBrowserWindow();
+  }
 }
 
-void ZCefBrowerUI::MakeBrowserAfterPaint() {
-  CPaintManagerUI* manager = GetManager();
-  if (!manager) return;  // no window to make the browser in
-  PostToGuiThreadAfterPaint(manager->GetPaintWindow(), [this, alive = std::weak_ptr<int>(m_lifetime)] {
-    if (!alive.expired()) MakeBrowser();
-  });
+void ZCefBrowerUI::SetDeferred(bool deferred) {
+  if (deferred) {
+    m_placement = Placement::Deferred;
+    ShowBrowserWindow();
+  } else if (m_placement == Placement::Deferred) {
+    m_placement = Placement::Awaiting;
+    NeedUpdate();
+  }
 }
 
 void ZCefBrowerUI::MakeBrowser() {
@@ -56,7 +63,7 @@ void ZCefBrowerUI::SetFocus() { m_browser.SetFocus(); }
 void ZCefBrowerUI::ShowBrowserWindow() {
   const HWND web = m_browser.GetWebWnd();
   if (!web) return;
-  if (IsVisible()) {
+  if (IsVisible() && m_placement == Placement::Placed) {
     if (!IsWindowVisible(web)) ShowWindow(web, SW_SHOW);
   } else if (IsWindowVisible(web)) {
     ShowWindow(web, SW_HIDE);

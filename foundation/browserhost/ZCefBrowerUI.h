@@ -6,15 +6,16 @@
 // control, and forwards URL loads, page function calls and the keyboard
 // focus.
 //
-// The browser is made by the first layout (SetPos) that gives the control
-// more than one pixel each way, by the first OpenURL once the control is in a
-// window, or by MakeBrowserAfterPaint; a control kept one pixel high only
-// holds the place of a page to come. Before that CallJSFunc runs nothing.
+// The browser is made by the first layout (SetPos), by the first OpenURL
+// once the control is in a window, or by MakeBrowser. A control in its
+// deferred mode holds the place of a page to come: layout makes no browser,
+// and a browser made meanwhile (to have the page's engine ready) stays off
+// the screen until the control has left that mode and has been given its
+// place by the next layout. Before the browser exists CallJSFunc runs
+// nothing.
 // Destroying the control destroys its ICefBrower: as the program's last one,
 // that ends the process.
 // GUI thread, except CallJSFunc.
-
-#include <memory>
 
 #include "browser/facade/ICefBrower.h"
 #include "dui/core/CControlUI.h"
@@ -34,22 +35,30 @@ class ZCefBrowerUI : public CControlUI {
   // Makes the browser (see above) as a child of the host window; every call
   // moves it over `rc`, except while the host window is minimised.
   void SetPos(RECT rc, bool needInvalidate = true) override;
-  // Makes the browser once the window has painted what it is about to show:
-  // starting the browser keeps the window's thread busy for a while, and the
-  // window shows its controls first.
-  void MakeBrowserAfterPaint();
+  // Enters or leaves the deferred mode (see above); leaving it asks for the
+  // layout that gives the control its place.
+  void SetDeferred(bool deferred);
+  bool IsDeferred() const { return m_placement == Placement::Deferred; }
+  // Makes the browser over the control's place unless it exists or the
+  // control is in no window yet. Starting the browser keeps the window's
+  // thread busy for a while.
+  void MakeBrowser();
   void SetVisible(bool visible = true) override;
   void SetInternVisible(bool visible = true) override;
   // Gives the page the keyboard focus (the control itself takes none).
   void SetFocus() override;
 
  private:
-  // Makes the browser over the control's place unless it exists or the
-  // control is in no window yet.
-  void MakeBrowser();
+  // Shows the browser's window while the control is visible and placed,
+  // hides it otherwise.
   void ShowBrowserWindow();
 
+  enum class Placement {
+    Placed,    // the browser shows in the control's place
+    Deferred,  // the place of a page to come: nothing on the screen
+    Awaiting,  // out of the deferred mode, until the next layout places it
+  };
+
   ICefBrower m_browser;
-  // Work queued for later runs only while this lives.
-  std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+  Placement m_placement = Placement::Placed;
 };

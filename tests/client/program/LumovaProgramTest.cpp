@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <optional>
+#include <sstream>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,6 +51,35 @@ using testing_support::ProgramPath;
 namespace {
 
 using LumovaProgramTest = testing_support::ProgramTest;
+
+// A renderer of the browser engine runs (in this test's PID namespace: the
+// client's).
+bool HasPageRenderer() {
+  for (const process::ProcessEntry& entry : process::EnumerateProcesses()) {
+    if (entry.exeName != "QtWebEngineProcess") continue;
+    std::ifstream file("/proc/" + std::to_string(entry.pid) + "/cmdline");
+    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (line.find("--type=renderer") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The windows of the display, other than `shown`, that are mapped: shown,
+// or waiting only for a window they lie in to be shown. Each as its id and
+// geometry.
+std::string MappedWindowsBesides(unsigned long shown) {
+  std::string mapped;
+  std::istringstream tree(RunShell("xwininfo -root -tree"));
+  for (std::string line; std::getline(tree, line);) {
+    std::istringstream words(line);
+    std::string id;
+    words >> id;
+    if (id.rfind("0x", 0) != 0 || std::stoul(id, nullptr, 16) == shown) continue;
+    if (RunShell("xwininfo -id " + id).find("Map State: IsUnMapped") != std::string::npos) continue;
+    mapped += line + "\n";
+  }
+  return mapped;
+}
 
 TEST_F(LumovaProgramTest, TheProgramExportsTheKeyboardLockAndHasItsFilesBesideIt) {
   std::string symbols = RunShell("nm -D --defined-only '" + ProgramPath() + "' | c++filt");
@@ -369,7 +400,34 @@ TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
   EXPECT_TRUE(ProcessEventsUntil(deviceTestShows, 60000))
       << "the device test's picture row and its middle picture do not show";
   SaveArtifact(main, "program_device_test");
+  // The exam pages' browser is made during the test (its page has a
+  // renderer of its own), and none of its windows is mapped before the test
+  // is left: nothing of it could show over the test.
+  ASSERT_TRUE(ProcessEventsUntil(HasPageRenderer, 60000)) << "the exam pages' browser is not made during the test";
+  const unsigned long mainWindow = NativeWindowId(MainWindowOf(pid), false);
+  std::string mapped;
+  ProcessEventsUntil([&] { return !(mapped = MappedWindowsBesides(mainWindow)).empty(); }, 1500);
+  EXPECT_EQ(mapped, "") << "windows mapped besides the main window during the device test";
   EXPECT_EQ(sim->RequestsJson().find("statusCode=701"), std::string::npos) << "the device test is not over yet";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
+}
+
+// The student named on the command line is looked up while the main window
+// comes: with the invigilator machine holding that request unanswered, the
+// window is there and answers its close button (the exit dialog opens)
+// before the login has any answer.
+TEST_F(LumovaProgramTest, TheMainWindowAnswersWhileTheCommandLineLoginWaitsForTheInvigilatorMachine) {
+  sim->SetFault(R"({"path":"/proxy/user/getUserInfo","mode":"stall","seconds":600})");
+  pid_t pid = Start({"20230101"});
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return sim->RequestsJson().find("/proxy/user/getUserInfo") != std::string::npos; }, 30000))
+      << "the student is not looked up";
+  ASSERT_TRUE(WaitForMainWindow(pid, 60000)) << "no main window while the login waits";
+  EXPECT_TRUE(testing_support::OpenExitDialog(pid)) << "the main window does not answer while the login waits";
+  TakeScreen("program_login_stalled_exit_dialog");
+  EXPECT_EQ(testing_support::ClientLog().find(text::Utf8FromUtf16(u"获取GetExamLogin结果:")), std::string::npos)
+      << "the login had its answer before the window answered";
   kill(pid, SIGTERM);
   EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
 }

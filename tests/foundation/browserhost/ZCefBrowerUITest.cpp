@@ -9,7 +9,6 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,8 +17,6 @@
 #include "browser/client/BrowserSlot.h"
 #include "dui/window/CPaintManagerUI.h"
 #include "foundation/browserhost/ZCefBrowerUI.h"
-#include "platform/window/DispatchGate.h"
-#include "platform/window/GuiThreadPost.h"
 #include "platform/window/Messages.h"
 #include "platform/window/QtWindow.h"
 #include "platform/window/Window.h"
@@ -63,10 +60,6 @@ class ZCefBrowerUITest : public ::testing::Test {
 
   QUrl WriteOwnPage(const std::string& name, const std::string& html) { return m_pages.WriteOwnPage(name, html); }
 
-  // Asks for the browser after the paint: it comes once the host window has
-  // been painted, in the place its control holds.
-  void MakeTheBrowserAfterThePaint();
-
   testing_support::PageHost m_pages;  // only for its folder of own pages
   QPointer<QWidget> m_window;
   HWND m_hwnd = nullptr;
@@ -75,16 +68,18 @@ class ZCefBrowerUITest : public ::testing::Test {
   std::vector<std::string> m_pageMessages;
 };
 
-TEST_F(ZCefBrowerUITest, TheBrowserAppearsAtTheFirstLayoutThatGivesItRoomAndMovesWithTheNext) {
-  // One pixel high: the place of a page to come.
-  m_control->SetPos(RECT{10, 20, 410, 21});
-  ProcessEventsFor(200);
+TEST_F(ZCefBrowerUITest, TheBrowserAppearsAtTheFirstLayoutAfterTheDeferredModeAndMovesWithTheNext) {
+  // The place of a page to come: no browser however much room it has.
+  m_control->SetDeferred(true);
+  m_control->SetPos(RECT{10, 20, 410, 320});
   EXPECT_EQ(View(), nullptr);
 
+  m_control->SetDeferred(false);
   m_control->SetPos(RECT{10, 20, 410, 320});
   QWebEngineView* view = View();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(Place()->geometry(), QRect(10, 20, 400, 300));
+  EXPECT_TRUE(Place()->isVisible());
 
   m_control->SetPos(RECT{0, 0, 800, 600});
   EXPECT_EQ(View(), view);
@@ -103,71 +98,16 @@ TEST_F(ZCefBrowerUITest, TheShownHostKeepsItsNativeWindowWhenTheBrowserJoins) {
   EXPECT_EQ(m_window->winId(), before);
 }
 
-TEST_F(ZCefBrowerUITest, ALoadBeforeAnyRoomMakesTheBrowserAndThePageRuns) {
+TEST_F(ZCefBrowerUITest, ALoadInTheDeferredModeMakesTheBrowserOffTheScreenAndThePageRuns) {
+  m_control->SetDeferred(true);
   m_control->SetPos(RECT{10, 20, 410, 21});
   const QUrl page = WriteOwnPage("early.html", "<html><body><script>PostMessage(1, 'early');</script></body></html>");
   m_control->OpenURL(CString(page.toString().toStdU16String()));
   ASSERT_NE(View(), nullptr);
-  EXPECT_EQ(Place()->geometry(), QRect(10, 20, 400, 1));
+  EXPECT_FALSE(Place()->isVisible());
+  EXPECT_FALSE(View()->window()->isVisible());
   ASSERT_TRUE(ProcessEventsUntil([&] { return !m_pageMessages.empty(); }, 15000));
   EXPECT_EQ(m_pageMessages[0], R"({"MessageParam":"early","MessageType":1})");
-}
-
-// Notes whether the browser existed at each paint of the host window.
-class PaintWatch : public QObject {
- public:
-  explicit PaintWatch(std::function<bool()> browserExists) : m_browserExists(std::move(browserExists)) {}
-  std::vector<bool> browserAtPaint;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) browserAtPaint.push_back(m_browserExists());
-    return false;
-  }
-
- private:
-  std::function<bool()> m_browserExists;
-};
-
-void ZCefBrowerUITest::MakeTheBrowserAfterThePaint() {
-  m_control->SetPos(RECT{10, 20, 410, 21});
-  PaintWatch watch([&] { return View() != nullptr; });
-  m_window->installEventFilter(&watch);
-  m_control->MakeBrowserAfterPaint();
-  EXPECT_EQ(View(), nullptr);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return View() != nullptr; }, 15000));
-  ASSERT_FALSE(watch.browserAtPaint.empty());
-  EXPECT_FALSE(watch.browserAtPaint.front()) << "the window was painted first";
-  EXPECT_EQ(Place()->geometry(), QRect(10, 20, 400, 1));
-  m_window->removeEventFilter(&watch);
-}
-
-TEST_F(ZCefBrowerUITest, ABrowserAskedForAfterThePaintComesOnceTheWindowIsPainted) {
-  // Asked for as soon as the window is shown: before it is even mapped, when
-  // Qt puts the repaint off until it is.
-  MakeTheBrowserAfterThePaint();
-
-  // A control deleted before its turn makes nothing and is not touched.
-  auto* gone = new ZCefBrowerUI;
-  gone->SetManager(m_manager.get(), nullptr, false);
-  gone->MakeBrowserAfterPaint();
-  delete gone;
-  PaintWatch after([] { return false; });
-  m_window->installEventFilter(&after);
-  m_window->update();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !after.browserAtPaint.empty(); }, 15000));
-  bool turned = false;
-  PostToGuiThread([&] { turned = true; }, DispatchGate::Run);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return turned; }));
-  m_window->removeEventFilter(&after);
-}
-
-TEST_F(ZCefBrowerUITest, ABrowserAskedForAfterThePaintOfAShownWindowComesAfterItsNextPaint) {
-  PaintWatch first([] { return false; });
-  m_window->installEventFilter(&first);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !first.browserAtPaint.empty(); }, 15000));
-  m_window->removeEventFilter(&first);
-  MakeTheBrowserAfterThePaint();
 }
 
 TEST_F(ZCefBrowerUITest, LayoutWhileTheHostIsMinimisedLeavesTheBrowserWhereItWas) {
@@ -220,21 +160,26 @@ TEST_F(ZCefBrowerUITest, ThePageShowsInItsPlaceOnTheScreenAlsoAfterAHide) {
   EXPECT_TRUE(ProcessEventsUntil(pageShows, 15000));
 }
 
-// A browser made while its place is one pixel high (as the exam pages'
-// browser is made during the device test) shows nothing of its window: no
-// line anywhere on the host. Given room, its page shows in its place.
-TEST_F(ZCefBrowerUITest, ABrowserWithoutRoomShowsNothingUntilItHasRoom) {
+// A browser made in the deferred mode while its place is one pixel high (as
+// the exam pages' browser is made during the device test) shows nothing of
+// its window: no line anywhere on the host. Out of that mode and given its
+// place, its page shows there.
+TEST_F(ZCefBrowerUITest, ADeferredBrowserShowsNothingUntilItHasItsPlace) {
   const QRgb host = qRgb(0x51, 0xCC, 0x8C);
   QPalette palette = m_window->palette();
   palette.setColor(QPalette::Window, QColor(host));
   m_window->setPalette(palette);
   m_window->setAutoFillBackground(true);
   ASSERT_TRUE(ProcessEventsUntil([&] { return m_window->isVisible(); }));
+  m_control->SetDeferred(true);
   m_control->SetPos(RECT{10, 20, 410, 21});
+  m_control->MakeBrowser();
   m_control->OpenURL(CString(WriteOwnPage("flat.html", "<html><body style='margin:0;background:#3366cc'></body></html>")
                                  .toString()
                                  .toStdU16String()));
   ASSERT_TRUE(ProcessEventsUntil([&] { return View() && View()->page()->url().fileName() == "flat.html"; }, 15000));
+  // The view's own window is not even mapped (inside a window that is not).
+  EXPECT_FALSE(View()->window()->isVisible()) << "the browser's window is mapped before it has its place";
   // Rows of the host that are not its own colour: where a window of the
   // browser would stand.
   const auto foreignRows = [&] {
@@ -254,6 +199,7 @@ TEST_F(ZCefBrowerUITest, ABrowserWithoutRoomShowsNothingUntilItHasRoom) {
   ProcessEventsUntil([&] { return !(seen = foreignRows()).empty(); }, 1500);
   EXPECT_EQ(seen, "") << "the browser's window shows on the host's rows";
 
+  m_control->SetDeferred(false);
   m_control->SetPos(RECT{10, 20, 410, 320});
   const QRect place(m_window->mapToGlobal(QPoint(10, 20)), QSize(400, 300));
   EXPECT_TRUE(ProcessEventsUntil(
