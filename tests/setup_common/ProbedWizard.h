@@ -39,16 +39,15 @@ class ProbedWizard : public Frame {
   }
 
   // Opens the window (the test's Open) and runs it modally: `probe` runs
-  // once, `probeAfterMs` after the loop starts, and a deadline closes the
-  // window with 99. The timers are this call's own: a later test never
-  // meets them.
+  // once, in the loop, as soon as the window is on the screen, and a
+  // deadline closes the window with 99. The timers are this call's own: a
+  // later test never meets them.
   template <typename Probed>
-  static UINT RunModal(Probed& wizard, const std::function<void()>& probe, int probeAfterMs, int deadlineMs) {
+  static UINT RunModal(Probed& wizard, std::function<void()> probe, int deadlineMs) {
     wizard.Open();
-    QTimer probeTimer;
-    probeTimer.setSingleShot(true);
-    QObject::connect(&probeTimer, &QTimer::timeout, probe);
-    probeTimer.start(probeAfterMs);
+    QObject scope;
+    testing_support::WhenReady(
+        &scope, [&wizard] { return testing_support::IsOnScreen(wizard.Widget()); }, std::move(probe));
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [&wizard] { wizard.Close(99); });

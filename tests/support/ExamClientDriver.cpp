@@ -218,6 +218,11 @@ void RepeatLoginNumber(const std::string& number) {
   TypeText(number);
 }
 
+bool WaitForLoginStep2(const QImage& step1, int timeoutMs) {
+  const QRect login(client_places::LoginNumberEdit() - QPoint(555, 432), QSize(1024, 768));
+  return ProcessEventsUntil([&] { return ChangedPixels(step1, TakeScreen(), login) > 5000; }, timeoutMs);
+}
+
 std::vector<QRect> DeviceTestButtons(const QImage& screen, bool disabled) {
   static const QImage skin(QString::fromStdString((ClientProgramFolder() / "skin/Images1/player/BtnBk.png").string()));
   if (skin.isNull()) return {};

@@ -103,6 +103,10 @@ QRect PageArea();
 void EnterLoginNumber(const std::string& number);
 // Step 2, once it shows: `number` typed again; Return then logs in.
 void RepeatLoginNumber(const std::string& number);
+// Waits until the login window has turned to its second step (it takes the
+// place of step 1 in the same window), seen against `step1`, a screen taken
+// while step 1 showed; false when it does not within `timeoutMs`.
+bool WaitForLoginStep2(const QImage& step1, int timeoutMs);
 
 // The image buttons of the device test on `screen`, found by the colour of
 // their skin picture's normal state (or, with `disabled`, of its disabled

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/window/DispatchGate.h"
 #include "platform/window/GuiThreadPost.h"
@@ -120,18 +121,26 @@ void ProcessEventsFor(int milliseconds) {
   while (clock.elapsed() < milliseconds) TurnEventLoop();
 }
 
+bool WaitForPostedWork(int timeoutMs) {
+  // The marker goes the way a posted window message goes (through the
+  // dispatch gate), so it runs after every message posted before it.
+  auto ran = std::make_shared<bool>(false);
+  PostToGuiThread([ran] { *ran = true; }, DispatchGate::Run);
+  return ProcessEventsUntil([&] { return *ran; }, timeoutMs);
+}
+
 int GuiThreadDelayMs(int timeoutMs) {
-  bool ran = false;
   QElapsedTimer clock;
   clock.start();
-  PostToGuiThread([&ran] { ran = true; }, DispatchGate::Run);
-  ProcessEventsUntil([&] { return ran; }, timeoutMs);
+  WaitForPostedWork(timeoutMs);
   return static_cast<int>(clock.elapsed());
 }
 
 QImage GrabScreenOf(QWidget* widget) {
   QWidget* window = widget->window();
-  ProcessEventsFor(50);
+  // What was posted to the window before (a new layout, a repaint asked
+  // for) is in the picture; the window paints itself into it now.
+  WaitForPostedWork();
   return window->grab().toImage();
 }
 

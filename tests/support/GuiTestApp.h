@@ -20,11 +20,19 @@ namespace testing_support {
 QApplication& GuiTestApp();
 
 // Processes events until `done` is true or `timeoutMs` has passed; returns
-// the last value of `done`.
-bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// the last value of `done`. The limit is only there to end a test whose
+// state never comes: a loaded machine (sanitizers, tests running beside
+// this one) may take many times longer than a quiet one.
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 30000);
 
 // Processes events for a while (for things that must NOT happen).
 void ProcessEventsFor(int milliseconds);
+
+// Returns once the GUI thread has handled everything posted to it before the
+// call (messages posted to windows included: they are handled in the order
+// they were posted), processing events meanwhile; false when that takes
+// longer than `timeoutMs`.
+bool WaitForPostedWork(int timeoutMs = 30000);
 
 // How long the GUI thread takes to run work posted to it now, in
 // milliseconds (processing events meanwhile): a window whose thread waits

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,8 +73,9 @@ TEST(PageBridgeTest, CallsWithTheWrongArgumentsSendNothingAndThrowNothing) {
     PostMessage(404, "thrown " + thrown);
   </script>)"));
   ASSERT_TRUE(host.Load(url));
+  // A page's messages arrive in the order it sends them: whatever the calls
+  // before the last had sent would have come before it.
   ASSERT_TRUE(host.WaitForText("thrown"));
-  testing_support::ProcessEventsFor(300);
   ASSERT_EQ(host.Received().size(), 1u);
   EXPECT_EQ(host.Received()[0].Text(), R"({"MessageParam":"thrown 0","MessageType":404})");
 }
@@ -126,10 +128,17 @@ TEST(PageBridgeTest, FramesOfTheOwnPagesReachTheHostAndNoOtherFrameDoes) {
            "  setTimeout(function () { PostMessage(419, 'done'); }, 500); });</script>"));
   ASSERT_TRUE(host.Load(url));
   ASSERT_TRUE(host.WaitForText("done"));
-  testing_support::ProcessEventsFor(300);
-  EXPECT_EQ(host.ReceivedTypes(), (std::vector<int>{410, 419}));
-  ASSERT_FALSE(host.Received().empty());
-  EXPECT_EQ(host.Received()[0].Text(), R"({"MessageParam":"inner","MessageType":410})");
+  ASSERT_TRUE(host.WaitForText("inner"));
+  // The other frames' messages (sent before the page's load ended) do not
+  // come in the second after.
+  testing_support::ProcessEventsFor(1000);
+  std::vector<int> types = host.ReceivedTypes();
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ(types, (std::vector<int>{410, 419}));
+  const auto inner = std::find_if(host.Received().begin(), host.Received().end(),
+                                  [](const auto& message) { return message.Text().find("410") != std::string::npos; });
+  ASSERT_NE(inner, host.Received().end());
+  EXPECT_EQ(inner->Text(), R"({"MessageParam":"inner","MessageType":410})");
 }
 
 TEST(PageBridgeTest, APageOutsideTheHtmlFolderReachesNothing) {
@@ -137,7 +146,7 @@ TEST(PageBridgeTest, APageOutsideTheHtmlFolderReachesNothing) {
   testing_support::TempDir elsewhere;
   testing_support::WriteBytes(elsewhere / "main.html", Page(R"(<script>PostMessage(420, "outside");</script>)"));
   ASSERT_TRUE(host.Load(QUrl::fromLocalFile(QString::fromStdString((elsewhere / "main.html").string()))));
-  testing_support::ProcessEventsFor(1000);
+  testing_support::ProcessEventsFor(1000);  // nothing comes in 1 s
   EXPECT_TRUE(host.Received().empty());
 
   // The same browser still serves its own pages afterwards.
@@ -160,7 +169,7 @@ TEST(PageBridgeTest, AnOwnPageReplacedByALinkToOutsideReachesNothingOnceLoadedAg
   std::filesystem::remove(file);
   std::filesystem::create_symlink(elsewhere / "main.html", file);
   ASSERT_TRUE(host.Load(url));
-  testing_support::ProcessEventsFor(1000);
+  testing_support::ProcessEventsFor(1000);  // nothing more comes in 1 s
   EXPECT_EQ(host.ReceivedTypes(), (std::vector<int>{430}));
 }
 

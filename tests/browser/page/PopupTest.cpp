@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <QWebEnginePage>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,8 +97,13 @@ TEST(PopupTest, APopupIsA1280By800WindowWithoutMaximiseThatOpensOnlyDocuments) {
                                           "window.open('popup.html');</script></body></html>")));
   client::PopupWindow* popup = nullptr;
   ASSERT_TRUE(ProcessEventsUntil([&] { return (popup = FindPopup()) != nullptr; }));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return opener.Opened().find(document) != std::string::npos; }));
-  ProcessEventsFor(300);
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    const std::string opened = opener.Opened();
+    return opened.find(document) != std::string::npos &&
+           opened.find("http://127.0.0.1:9/page?a=1") != std::string::npos;
+  }));
+  // The program, sent first, is not opened in the 0.5 s after the others.
+  ProcessEventsFor(500);
 
   // Each one opens in an opener of its own, started in turn and running side
   // by side: which of them writes its line first is theirs to decide.
@@ -137,6 +145,15 @@ TEST(PopupTest, APopupShowingAPageFromElsewhereOpensNothing) {
   client::PopupWindow* popup = nullptr;
   ASSERT_TRUE(ProcessEventsUntil([&] { return (popup = FindPopup()) != nullptr; }));
   ASSERT_TRUE(ProcessEventsUntil([&] { return popup->Page()->url().toString().toStdString() == foreign; }));
+  // Its script has run once the page has loaded; nothing is opened in the
+  // 1.5 s after.
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    auto state = std::make_shared<QString>();
+    popup->Page()->runJavaScript(QStringLiteral("document.readyState"),
+                                 [state](const QVariant& value) { *state = value.toString() + QStringLiteral(";"); });
+    ProcessEventsUntil([&] { return !state->isEmpty(); });
+    return *state == QStringLiteral("complete;");
+  }));
   ProcessEventsFor(1500);
   EXPECT_EQ(opener.Opened(), "");
   popup->close();
@@ -158,7 +175,7 @@ TEST(PopupTest, RightClickShowsNoContextMenu) {
     clicked = host.WaitForText("menu", 4000);
   }
   ASSERT_TRUE(clicked);
-  ProcessEventsFor(500);
+  ProcessEventsFor(500);  // no menu comes in 0.5 s
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     EXPECT_FALSE(qobject_cast<QMenu*>(widget) && widget->isVisible());

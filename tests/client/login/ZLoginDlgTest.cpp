@@ -131,7 +131,7 @@ class ZLoginDlgTest : public ::testing::Test {
   }
 
   bool WaitForBoxes(std::size_t count) {
-    return ProcessEventsUntil([&] { return boxes.size() >= count; }, 10000);
+    return ProcessEventsUntil([&] { return boxes.size() >= count; });
   }
 
   static inline std::unique_ptr<InvigilatorSim> sim;
@@ -145,7 +145,7 @@ TEST_F(ZLoginDlgTest, ASearchShowsStepTwoAndTheConfirmationMustRepeatTheNumber) 
     EXPECT_FALSE(login.IsShown(kSecondStep));
     login.Type(kNumberEdit, "20230101");
     login.Click(u"CButtonUI_Search");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return login.IsShown(kSecondStep); }, 15000)) << "step 2 did not come";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return login.IsShown(kSecondStep); }, 60000)) << "step 2 did not come";
     SaveArtifact(GrabScreenOf(login.Widget()), "login_step2");
     EXPECT_FALSE(login.IsShown(kFirstStep));
     EXPECT_EQ(text::Utf8FromUtf16(TheUser().GetUserId().Str()), "1001");
@@ -209,6 +209,10 @@ TEST_F(ZLoginDlgTest, ASearchThatMayNotGoOnStaysAtStepOneWithItsMessage) {
       } else {
         EXPECT_EQ(boxes[0], c.box);
       }
+      // The search is over once its button takes clicks again; nothing moves
+      // the window on to step 2 afterwards either (0.5 s).
+      EXPECT_TRUE(ProcessEventsUntil([&] { return login.Find(u"CButtonUI_Search")->IsEnabled(); }))
+          << "the search never ended";
       ProcessEventsFor(500);
       EXPECT_TRUE(login.IsShown(kFirstStep));
       EXPECT_FALSE(login.IsShown(kSecondStep));
@@ -255,7 +259,7 @@ TEST_F(ZLoginDlgTest, TheNumberIsTypedWithoutClickingIntoItsField) {
     EXPECT_TRUE(ProcessEventsUntil([&] { return login.TextOf(kNumberEdit) == "20230101"; }))
         << "the digits went elsewhere: \"" << login.TextOf(kNumberEdit) << "\"";
     RunShell("xdotool key Return");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return login.IsShown(kSecondStep); }, 15000)) << "step 2 did not come";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return login.IsShown(kSecondStep); }, 60000)) << "step 2 did not come";
     SaveArtifact(GrabScreenOf(login.Widget()), "login_step2_keyboard");
     RunShell("xdotool type --delay 20 20230102");
     EXPECT_TRUE(ProcessEventsUntil([&] { return login.TextOf(kConfirmEdit) == "20230102"; }))
@@ -331,14 +335,14 @@ TEST_F(ZLoginDlgTest, AltIBacksUpAndEmptiesTheExamDataOnlyWhenItHoldsSomething) 
   fs::create_directories(data);
   RunLogin([&](ProbedLogin& login) {
     login.Click(kFirstStep);
-    RunShell("xdotool key alt+i");
-    ProcessEventsFor(800);
+    // Each key returns once the window has handled it.
+    testing_support::RunXdotool("key alt+i");
     EXPECT_TRUE(boxes.empty()) << "an empty data folder is left alone";
     EXPECT_FALSE(fs::exists(backups));
     std::ofstream(data / "exam_1001.zip") << "package";
-    RunShell("xdotool key alt+i");
+    testing_support::RunXdotool("key alt+i");
     ASSERT_TRUE(WaitForBoxes(1));
-    EXPECT_EQ(boxes[0], "已成功执行资源初始化操作！");
+    EXPECT_EQ(boxes, std::vector<std::string>{"已成功执行资源初始化操作！"});
   });
   EXPECT_TRUE(fs::is_directory(data));
   EXPECT_TRUE(fs::is_empty(data));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -35,7 +36,6 @@ using testing_support::FeedMicrophone;
 using testing_support::GrabScreenOf;
 using testing_support::GuiTestApp;
 using testing_support::InvigilatorSim;
-using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 using testing_support::RunShell;
 using testing_support::SaveArtifact;
@@ -84,7 +84,7 @@ TEST(DeviceTestTest, HeadphonesThenAnEightSecondRecordingPlayedBackThenTheExamSt
   // Destroying the window would end the process with it: it stays up.
   auto* frame = new PMainFrame;
   ASSERT_NE(frame->Create(nullptr, u"", 0x10CF0000, 0x100), nullptr);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !TextOf(frame, kTip2Label).empty(); }, 20000)) << "no device test";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !TextOf(frame, kTip2Label).empty(); }, 60000)) << "no device test";
 
   // Step 1: the headphones.
   EXPECT_EQ(TextOf(frame, kTip2Label), "第一步：测试耳机");
@@ -106,10 +106,17 @@ TEST(DeviceTestTest, HeadphonesThenAnEightSecondRecordingPlayedBackThenTheExamSt
   Click(frame, kStartRecordButton);
   EXPECT_FALSE(Find(frame, kStartRecordButton)->IsEnabled()) << "no second recording meanwhile";
   EXPECT_EQ(TextOf(frame, kStartRecordButton), "再次录音");
-  ProcessEventsFor(3000);
+  // Well into the recording: two seconds of sound are on the disk.
+  const auto recorded = [&] {
+    std::error_code missing;
+    const std::uintmax_t size = fs::file_size(recording, missing);
+    return missing ? 0 : size;
+  };
+  EXPECT_TRUE(ProcessEventsUntil([&] { return recorded() > 44u + 16000u * 2 * 2; }))
+      << "nothing recorded: " << recorded() << " bytes";
   SaveArtifact(GrabScreenOf(WidgetFromHwnd(frame->GetHWND())), "device_test_recording");
-  EXPECT_FALSE(Find(frame, kCompleteButton)->IsEnabled());
-  ASSERT_TRUE(ProcessEventsUntil([&] { return Find(frame, kCompleteButton)->IsEnabled(); }, 12000));
+  EXPECT_FALSE(Find(frame, kCompleteButton)->IsEnabled()) << "finishing is possible during the recording";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Find(frame, kCompleteButton)->IsEnabled(); }, 60000));
   speaking.join();
   EXPECT_TRUE(Find(frame, kStartRecordButton)->IsEnabled());
   ASSERT_TRUE(fs::exists(recording));
@@ -118,7 +125,7 @@ TEST(DeviceTestTest, HeadphonesThenAnEightSecondRecordingPlayedBackThenTheExamSt
       << "nobody else hears it";
   auto* progress = static_cast<ZProgress*>(Find(frame, kPlayerProgress)->GetInterface(u"ZProgress"));
   ASSERT_NE(progress, nullptr);
-  EXPECT_TRUE(ProcessEventsUntil([&] { return progress->GetValue() == 100; }, 15000)) << "the recording played back";
+  EXPECT_TRUE(ProcessEventsUntil([&] { return progress->GetValue() == 100; }, 60000)) << "the recording played back";
 
   // Leaving the test reports status 701 and shows the exam pages.
   Click(frame, kCompleteButton);

@@ -25,7 +25,6 @@
 
 using testing_support::GuiTestApp;
 using testing_support::InvigilatorSim;
-using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 
 namespace fs = std::filesystem;
@@ -75,20 +74,23 @@ TEST(MainFrameDispatchTest, APageMessageToTheMainWindowReachesThePageHostOnce) {
   frame->SetCommandLineStudent(u"20230101");
   ASSERT_NE(frame->Create(nullptr, u"", 0x10CF0000, 0x100), nullptr);
   ASSERT_TRUE(
-      ProcessEventsUntil([&] { return sim.RequestsJson().find("statusCode=701") != std::string::npos; }, 20000));
+      ProcessEventsUntil([&] { return sim.RequestsJson().find("statusCode=701") != std::string::npos; }, 60000));
   // The test sentence that began the skipped test plays no more, and its
   // 10 ms progress timer stops with it: of the window-less timers only the
   // window's 1-second clock runs once the wait for the report is over.
-  EXPECT_TRUE(ProcessEventsUntil([] { return ZTimer::TableSize() == 1; }, 20000))
+  EXPECT_TRUE(ProcessEventsUntil([] { return ZTimer::TableSize() == 1; }, 60000))
       << ZTimer::TableSize() << " timers run on the exam's first page";
 
+  // The page host works through the page's messages in order, each request
+  // done before the next message's: once a later message's request has
+  // come, whatever an earlier message sent has come before it.
   SendPageMessage(frame->GetHWND(), 14, R"({"startIndex":"4"})");
-  ProcessEventsFor(1500);
-  EXPECT_EQ(CountRequestsTo(sim, "/proxy/user/update/progress"), 1) << sim.RequestsJson();
-  EXPECT_NE(sim.RequestsJson().find("progress=5"), std::string::npos);
-
   SendPageMessage(frame->GetHWND(), 400, R"({"method":"heartbeat","callBack":"hb"})");
-  ProcessEventsFor(1500);
+  SendPageMessage(frame->GetHWND(), 14, R"({"startIndex":"5"})");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sim.RequestsJson().find("progress=6") != std::string::npos; }, 60000))
+      << sim.RequestsJson();
+  EXPECT_EQ(CountRequestsTo(sim, "/proxy/user/update/progress"), 2) << sim.RequestsJson();
+  EXPECT_NE(sim.RequestsJson().find("progress=5"), std::string::npos);
   EXPECT_EQ(CountRequestsTo(sim, "/proxy/user/status"), 1) << "one heartbeat for one request";
 }
 

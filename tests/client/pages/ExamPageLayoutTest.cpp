@@ -155,9 +155,12 @@ class ExamPageLayoutTest : public ::testing::Test {
     int overflow = 0;
   };
   Layout RecordingLine() {
+    // Read once the item's pictures have loaded: the line stands below them.
     const QVariant value = RunScript(
         QStringLiteral("(function () { var line = document.querySelector('.phase.recording');"
                        " var stage = document.getElementById('stage'); if (!line) return [0];"
+                       " var pictures = Array.prototype.slice.call(stage.querySelectorAll('img'));"
+                       " if (!pictures.every(function (p) { return p.complete && p.naturalWidth > 0; })) return [0];"
                        " var l = line.getBoundingClientRect(); var s = stage.getBoundingClientRect();"
                        " return [1, l.top, l.bottom, s.top, s.bottom, stage.scrollHeight - stage.clientHeight]; })()"));
     const QVariantList list = value.toList();
@@ -205,9 +208,8 @@ TEST_F(ExamPageLayoutTest, TheRecordingLineOfThePictureItemsStandsInViewWithoutS
       const std::string recording = NextRequest(kMedia, "recordaudio");
       ASSERT_FALSE(recording.empty()) << "no recording started";
       Layout layout;
-      ASSERT_TRUE(ProcessEventsUntil([&] { return (layout = RecordingLine()).recording; }));
-      ProcessEventsFor(300);  // the picture has loaded and the line is laid out
-      layout = RecordingLine();
+      ASSERT_TRUE(ProcessEventsUntil([&] { return (layout = RecordingLine()).recording; }))
+          << "no recording line below loaded pictures";
       // The screen itself: the page is a window of its own over the host.
       const QRect place(m_host->Window()->mapToGlobal(QPoint(0, 0)), m_host->Window()->size());
       SaveArtifact(QGuiApplication::primaryScreen()

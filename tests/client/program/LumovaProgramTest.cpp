@@ -377,11 +377,7 @@ TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
   ClickScreen(left + 516, top + 537);  // the confirm button of step 1
   ASSERT_TRUE(
       ProcessEventsUntil([&] { return sim->RequestsJson().find("/proxy/user/status") != std::string::npos; }, 15000));
-  // Step 2 takes the place of step 1 in the same window.
-  const QRect login(left, top, 1024, 768);
-  ASSERT_TRUE(
-      ProcessEventsUntil([&] { return testing_support::ChangedPixels(screen, TakeScreen(), login) > 5000; }, 30000))
-      << "the login window did not turn to its second step";
+  ASSERT_TRUE(testing_support::WaitForLoginStep2(screen, 60000)) << "the login window did not turn to its second step";
   TakeScreen("program_login_step2");
   ClickScreen(left + 452, top + 501);  // the number edit of step 2
   // The keys reach the edit in the order they are made: Return comes after

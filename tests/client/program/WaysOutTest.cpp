@@ -191,11 +191,7 @@ class WaysOutTest : public testing_support::ProgramTest {
     ASSERT_TRUE(ProcessEventsUntil([&] { return Requests("/proxy/user/status") > 0; }, kDeadlineMs))
         << "the student was not looked up:\n"
         << testing_support::ClientLogEnd();
-    // Step 2 takes the place of step 1 in the same window.
-    const QRect login(testing_support::client_places::LoginNumberEdit() - QPoint(555, 432), QSize(1024, 768));
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return testing_support::ChangedPixels(step1, testing_support::TakeScreen(), login) > 5000; },
-        kDeadlineMs))
+    ASSERT_TRUE(testing_support::WaitForLoginStep2(step1, kDeadlineMs))
         << "the login window did not turn to its second step";
     testing_support::TypeText(kStudent);
     testing_support::PressKey("Return");

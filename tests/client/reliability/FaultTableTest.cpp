@@ -17,10 +17,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "client/webpage/PackageRetry.h"
@@ -148,6 +150,27 @@ void ClickMessageBoxOk() {
                                testing_support::client_places::MessageBoxOk().y());
 }
 
+// Whether the client's message box shows on the screen: its grey face
+// covers much of its place (300 x 250, centred).
+bool MessageBoxShows() {
+  const QRect box(testing_support::client_places::MessageBoxOk() - QPoint(139, 215), QSize(300, 250));
+  return testing_support::CountColour(testing_support::TakeScreen(), QColor(0xEE, 0xEE, 0xEE), box, 1) >
+         box.width() * box.height() / 4;
+}
+bool WaitForMessageBox(bool shows) {
+  return testing_support::ProcessEventsUntil([&] { return MessageBoxShows() == shows; }, 60000);
+}
+
+// The size of the answer recordings in the Audio folder so far.
+std::uintmax_t RecordedBytes() {
+  std::uintmax_t bytes = 0;
+  std::error_code ignored;
+  for (fs::recursive_directory_iterator it(AudioFolder(), ignored), end; !ignored && it != end; it.increment(ignored)) {
+    if (it->is_regular_file(ignored) && it->path().extension() == ".wav") bytes += it->file_size(ignored);
+  }
+  return bytes;
+}
+
 class FaultTableTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -179,22 +202,22 @@ TEST_F(FaultTableTest, WithoutAMicrophoneTheDeviceTestSaysSoAndDoesNotLetTheStud
   ASSERT_TRUE(sound.Up());
   ExamClientProcess client;
   ASSERT_TRUE(client.Start());
-  ASSERT_TRUE(
-      testing_support::ProcessEventsUntil([&] { return testing_support::HasVisibleWindow(client.Pid()); }, 30000))
-      << "no login window";
-  testing_support::ProcessEventsFor(1500);
+  ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return testing_support::HasKeyboard(client.Pid()); }, 60000))
+      << "the login window never had the keyboard";
+  const QImage step1 = testing_support::TakeScreen();
   testing_support::EnterLoginNumber(kStudent);
   ASSERT_TRUE(
-      testing_support::ProcessEventsUntil([&] { return !RequestsTo(*s_sim, "/proxy/user/status").empty(); }, 15000));
-  testing_support::ProcessEventsFor(1000);
+      testing_support::ProcessEventsUntil([&] { return !RequestsTo(*s_sim, "/proxy/user/status").empty(); }, 60000));
+  ASSERT_TRUE(testing_support::WaitForLoginStep2(step1, 60000)) << "the login window did not turn to its second step";
+  // The keys reach the edit in the order they are made: Return comes after
+  // the whole number.
   testing_support::RepeatLoginNumber(kStudent);
-  testing_support::ProcessEventsFor(300);
   testing_support::PressKey("Return");
 
   const std::string told = "提示:没有检测到录音设备！";
-  ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return LogCount(told) == 1; }, 40000))
+  ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return LogCount(told) == 1; }, 60000))
       << "the student is told at the start of the test";
-  testing_support::ProcessEventsFor(1000);
+  ASSERT_TRUE(WaitForMessageBox(true)) << "no message box";
   testing_support::TakeScreen("fault_no_microphone_device_test");
   ClickMessageBoxOk();
   // The headphones step, then the microphone step: the recording is refused
@@ -213,13 +236,18 @@ TEST_F(FaultTableTest, WithoutAMicrophoneTheDeviceTestSaysSoAndDoesNotLetTheStud
       20000))
       << "the microphone step";
   testing_support::ClickScreen(buttons[0].center().x(), buttons[0].center().y());  // 开始录音
-  ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return LogCount(told) == 2; }, 20000))
+  ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return LogCount(told) == 2; }, 60000))
       << "told again when it would record";
-  testing_support::ProcessEventsFor(1000);
+  ASSERT_TRUE(WaitForMessageBox(true)) << "no message box";
   testing_support::TakeScreen("fault_no_microphone_test_recording");
   ClickMessageBoxOk();
+  ASSERT_TRUE(WaitForMessageBox(false)) << "the message box stays";
   // The button clicked last keeps its hover colour until the mouse moves.
   testing_support::ParkMouse();
+  EXPECT_TRUE(testing_support::ProcessEventsUntil([&] {
+    return testing_support::DeviceTestButtons(testing_support::TakeScreen()).size() == 1;
+  })) << "\"开始录音\" does not take clicks again";
+  // Nothing lets the student on meanwhile (2 s).
   testing_support::ProcessEventsFor(2000);
   const QImage screen = testing_support::TakeScreen("fault_no_microphone_cannot_continue");
   EXPECT_EQ(testing_support::DeviceTestButtons(screen).size(), 1u) << "only \"开始录音\" is usable";
@@ -283,7 +311,9 @@ TEST_F(FaultTableTest, AnAnswerThatIsNotRecordedWholeIsToldAndRecordedAgain) {
       FAIL() << "the first answer never began; the client's log ends:\n" << testing_support::ClientLogEnd();
     }
     if (row.fault) {
-      testing_support::ProcessEventsFor(2000);
+      // Well into the answer: a second of sound is on the disk.
+      EXPECT_TRUE(testing_support::ProcessEventsUntil([] { return RecordedBytes() > 16000u * 2; }, 60000))
+          << "the answer records nothing";
       row.fault(sound);
     }
     const std::string told = "页面的媒体请求失败:" + Utf8(row.told);
@@ -292,7 +322,7 @@ TEST_F(FaultTableTest, AnAnswerThatIsNotRecordedWholeIsToldAndRecordedAgain) {
         << testing_support::ClientLogEnd();
     EXPECT_FALSE(testing_support::WaitForPagePrimaryButton(10000).isEmpty()) << "\"重新录音\" is offered";
     testing_support::TakeScreen(std::string("fault_") + row.name);
-    testing_support::ProcessEventsFor(2000);
+    testing_support::ProcessEventsFor(2000);  // nothing is sent in 2 s
     EXPECT_EQ(Uploads(), 0u) << "nothing is sent as the answer";
     EXPECT_EQ(AnswerFilesKept(), std::vector<std::string>()) << "nothing is kept to be sent later";
     EXPECT_LT(RequestCount(*s_sim), 60u) << "the invigilator machine is not flooded";
@@ -303,7 +333,7 @@ TEST_F(FaultTableTest, AnAnswerThatIsNotRecordedWholeIsToldAndRecordedAgain) {
     ASSERT_TRUE(testing_support::ClickPagePrimaryButton());  // 重新录音
     EXPECT_TRUE(testing_support::ProcessEventsUntil([&] { return Uploads() == 1; }, 60000))
         << "the answer recorded again arrives";
-    testing_support::ProcessEventsFor(2000);
+    testing_support::ProcessEventsFor(2000);  // nothing more arrives in 2 s
     EXPECT_EQ(Uploads(), 1u);
     EXPECT_EQ(LogCount(told), toldBefore) << "the recording again was whole";
     client.Kill();
@@ -438,7 +468,6 @@ TEST_F(FaultTableTest, AFailingPackageIsFetchedAgainSparinglyAndTheStudentIsTold
     ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return LogCount(told) >= 1; }, 240000))
         << "the student is told; the client's log ends:\n"
         << testing_support::ClientLogEnd();
-    testing_support::ProcessEventsFor(1000);
     testing_support::TakeScreen(std::string("fault_package_") + row.name);
     if (row.undo) {
       // Waited on, not tried: the page looks twice more (each look asks for
@@ -508,7 +537,7 @@ TEST_F(FaultTableTest, ACommandLineStartWaitsForTheInvigilatorMachineAndGoesOnWh
   // down costs the first way's try and the second way's three. So in 15 s: at
   // most six looks of at most twelve connections each.
   const std::size_t asked = RequestCount(*s_sim);
-  testing_support::ProcessEventsFor(15000);
+  testing_support::ProcessEventsFor(15000);  // no more than that in 15 s
   EXPECT_LE(RequestCount(*s_sim) - asked, 6u * 12u) << "the invigilator machine is not flooded";
 
   s_sim->SetFault(R"({"path":"*","mode":"none"})");

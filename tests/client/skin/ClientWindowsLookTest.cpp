@@ -52,10 +52,11 @@ using testing_support::GrabScreenArea;
 using testing_support::GrabScreenOf;
 using testing_support::GuiTestApp;
 using testing_support::InvigilatorSim;
-using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 using testing_support::RunShell;
+using testing_support::RunXdotool;
 using testing_support::SaveArtifact;
+using testing_support::WaitUntilInputHandled;
 
 namespace fs = std::filesystem;
 
@@ -105,34 +106,28 @@ class Probe {
   QImage Shot() const { return GrabScreenOf(Widget()); }
   std::string ArtifactName(const std::string& part) const { return "skin_" + ScreenName() + "_" + m_name + "_" + part; }
 
+  // Each move, press and release returns once the window has handled it.
   void PointerAway() {
     // A synchronous move to where the pointer already is would wait for
     // ever: the pointer rests at (0, 0) between moves.
-    RunShell("xdotool mousemove 0 0");
-    ProcessEventsFor(150);
+    RunXdotool("mousemove 0 0");
   }
   void PointerOver(CControlUI* control) {
     RECT rc = control->GetPos();
     QPoint global = Widget()->mapToGlobal(QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
     Widget()->window()->raise();
-    RunShell("xdotool mousemove --sync " + std::to_string(global.x()) + " " + std::to_string(global.y()));
-    ProcessEventsFor(200);
+    WaitUntilInputHandled();
+    RunXdotool("mousemove --sync " + std::to_string(global.x()) + " " + std::to_string(global.y()));
   }
-  void Press() {
-    RunShell("xdotool mousedown 1");
-    ProcessEventsFor(200);
-  }
+  void Press() { RunXdotool("mousedown 1"); }
   // Lets the button go away from the control, so that nothing is clicked.
   void ReleaseAway() {
-    RunShell("xdotool mousemove 0 0");
-    ProcessEventsFor(100);
-    RunShell("xdotool mouseup 1");
-    ProcessEventsFor(150);
+    RunXdotool("mousemove 0 0");
+    RunXdotool("mouseup 1");
   }
   void Click(const char16_t* name) {
     PointerOver(Find(name));
-    RunShell("xdotool click 1");
-    ProcessEventsFor(200);
+    RunXdotool("click 1");
     PointerAway();
   }
 
@@ -231,15 +226,13 @@ void CheckButton(Probe& probe, const std::string& step, const ButtonCase& button
   }
 
   if (button.disabledByClient) {
-    control->SetEnabled(false);
-    ProcessEventsFor(100);
+    control->SetEnabled(false);  // the shot paints the window as it is now
     QImage disabled = probe.Shot();
     keep(disabled, "disabled");
     ExpectStandsOut(disabled, rc, button, "disabled");
     EXPECT_GE(look::CountChanged(normal, disabled, rc), kMinChangedPixels) << "disabled looks like normal";
   }
   control->SetEnabled(wasEnabled);
-  ProcessEventsFor(50);
 }
 
 // A picture that is not a button: it must show.
@@ -250,15 +243,20 @@ void ExpectPictureShows(Probe& probe, const char16_t* name, CControlUI* control,
       << text::Utf8FromUtf16(name) << " does not show at " << look::Describe(rc);
 }
 
-// Runs a script in the event loop of a modal window once it is up, and ends
-// the window with `giveUp` if it is still open at the deadline. Both timers
-// die with this object: declared after the window, it goes first.
+// Runs a script in the event loop of a modal window once the window is on
+// the screen, and ends the window with `giveUp` if it is still open at the
+// deadline. Both timers die with this object: declared after the window, it
+// goes first.
 class ModalScript {
  public:
-  ModalScript(const std::function<void()>& script, const std::function<void()>& giveUp) {
-    m_start.setSingleShot(true);
-    QObject::connect(&m_start, &QTimer::timeout, script);
-    m_start.start(400);
+  template <class Window>
+  ModalScript(Window& window, const std::function<void()>& script, const std::function<void()>& giveUp) {
+    QObject::connect(&m_start, &QTimer::timeout, [this, &window, script] {
+      if (!testing_support::IsOnScreen(WidgetFromHwnd(window.GetHWND()))) return;
+      m_start.stop();
+      script();
+    });
+    m_start.start(20);
     m_deadline.setSingleShot(true);
     QObject::connect(&m_deadline, &QTimer::timeout, [giveUp] {
       ADD_FAILURE() << "the window did not close in time";
@@ -296,7 +294,9 @@ void ExpectCloseButtonNormalAfterTheExitDialog(Probe& probe) {
   RunShell("xdotool click 1");
   ASSERT_TRUE(ProcessEventsUntil([&] { return !cancel.isActive() && FindShownWindow("ZCloseDlg") == nullptr; }, 20000))
       << "the exit-password dialog did not come and go";
-  ProcessEventsFor(300);
+  // What the dialog's going did to the pointer's place (the window under it
+  // again) has been handled.
+  ASSERT_TRUE(WaitUntilInputHandled());
   const QImage after = probe.Shot();
   SaveArtifact(Around(after, rc), probe.ArtifactName("close_after_exit_dialog"));
   EXPECT_LT(look::CountChanged(normal, after, rc), kMinChangedPixels) << "the close button stayed hot";
@@ -398,6 +398,7 @@ TEST_F(ClientWindowsLook, MessageBoxButtonsAndEveryIconShow) {
     SCOPED_TRACE(icon.label);
     ZMessageBoxDlg box;
     ModalScript script(
+        box,
         [&] {
           Probe probe(box.m_PaintManager, box.GetHWND(), std::string("message_box_") + icon.label);
           probe.ExpectNothingClipped("shown");
@@ -430,6 +431,7 @@ TEST_F(ClientWindowsLook, WaitWindowAnimatesAndShowsItsText) {
   HeldTask task;
   ZWaitDlg wait(u"正在载入，请稍等");
   ModalScript script(
+      wait,
       [&] {
         Probe probe(wait.m_PaintManager, wait.GetHWND(), "wait_window");
         probe.ExpectNothingClipped("shown");
@@ -447,11 +449,13 @@ TEST_F(ClientWindowsLook, WaitWindowAnimatesAndShowsItsText) {
         ASSERT_NE(gif, nullptr);
         ASSERT_NE(label, nullptr);
         QImage before = probe.Shot();
-        ProcessEventsFor(250);
-        QImage after = probe.Shot();
+        QImage after;
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+          after = probe.Shot();
+          return look::CountChanged(before, after, gif->GetPos()) >= kMinChangedPixels;
+        })) << "the animation stands still";
         SaveArtifact(Around(after, gif->GetPos()), probe.ArtifactName("animation"));
         EXPECT_GE(look::Measure(before, gif->GetPos()).againstSurround, kMinVisiblePixels) << "no animation shows";
-        EXPECT_GE(look::CountChanged(before, after, gif->GetPos()), kMinChangedPixels) << "the animation stands still";
         EXPECT_GE(look::Measure(before, label->GetPos()).againstFace, kMinTextPixels) << "the text does not show";
         task.done = true;
       },
@@ -462,6 +466,7 @@ TEST_F(ClientWindowsLook, WaitWindowAnimatesAndShowsItsText) {
 TEST_F(ClientWindowsLook, ExitPasswordDialogButtonsShowTheirTexts) {
   ZCloseDlg dialog;
   ModalScript script(
+      dialog,
       [&] {
         Probe probe(dialog.m_PaintManager, dialog.GetHWND(), "exit_dialog");
         probe.ExpectNothingClipped("shown");
@@ -481,6 +486,7 @@ TEST_F(ClientWindowsLook, LoginWindowInBothStepsAndWithTheAddressRow) {
   SetMessageBoxObserver([](const CString&, const CString&) -> std::optional<UINT> { return 1; });
   ZLoginDlg login;
   ModalScript script(
+      login,
       [&] {
         Probe probe(login.m_PaintManager, login.GetHWND(), "login");
         probe.ExpectNothingClipped("step1");
@@ -538,7 +544,7 @@ TEST_F(ClientWindowsLook, MainWindowDeviceTestInBothSteps) {
   probe.AllowOverhang(u"Cef_Browser_ZWebPage_浏览器");
   ASSERT_TRUE(ProcessEventsUntil([&] { return !probe.Find(kTip2Label)->GetText().IsEmpty(); }, 20000));
   EXPECT_TRUE(boxes.empty()) << "the test environment has a speaker and a microphone";
-  ProcessEventsFor(300);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::IsOnScreen(probe.Widget()); }));
 
   // Step 1: the headphones.
   probe.ExpectNothingClipped("device_test_step1");

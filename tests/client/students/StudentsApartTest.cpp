@@ -294,17 +294,6 @@ class StudentsApartTest : public ::testing::Test {
     return process::Spawn(program, args).value_or(-1);
   }
 
-  // Clicks the exam pages' main button whenever one shows, until `done`.
-  static bool DriveUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (done()) return true;
-      testing_support::ClickPagePrimaryButton(1500);
-      ProcessEventsFor(300);
-    }
-    return done();
-  }
-
   // B's client killed while its package download stalls: the download's
   // Wget stays, stalled, holding its file, as a killed run leaves it.
   static void KilledDownloadOfB(Classroom& room) {
@@ -336,14 +325,15 @@ class StudentsApartTest : public ::testing::Test {
   static void ExamOfB(Classroom& room, const std::string& trace) {
     const pid_t client = StartClientOfB(room);
     ASSERT_GT(client, 0);
-    const bool submitted = DriveUntil([&] { return room.Submissions() >= 1; }, std::chrono::seconds(240));
+    const bool submitted =
+        testing_support::DrivePagesUntil([&] { return room.Submissions() >= 1; }, std::chrono::seconds(240));
     if (!submitted) testing_support::TakeScreen("students_apart_not_submitted_" + trace);
     int status = -1;
     const bool ended = process::WaitForChild(client, 0, &status);
     EXPECT_TRUE(submitted) << "B's exam did not complete (" << (ended ? "ended with status " : "still running")
                            << (ended ? std::to_string(status) : "") << "); B's log ends:\n"
                            << LogTailOfB(room);
-    ProcessEventsFor(2000);  // nothing more arrives
+    ProcessEventsFor(2000);  // nothing more arrives in 2 s
     if (!ended) {
       kill(client, SIGKILL);  // the client this test started
       process::WaitForChild(client, 10000, nullptr);

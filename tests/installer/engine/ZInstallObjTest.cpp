@@ -157,7 +157,7 @@ TEST_F(ZInstallObjTest, AnEngineInstallsOnlyOnce) {
   engine.Start(PathText(m_dir / "first/"), m_window);
   engine.Start(PathText(m_dir / "second"), m_window);
   ASSERT_TRUE(WaitForMessages(WM_INSTALL_DONE));
-  testing_support::ProcessEventsFor(300);
+  testing_support::ProcessEventsFor(300);  // no second end comes in 0.3 s
   EXPECT_EQ(Count(WM_INSTALL_DONE), 1);
   EXPECT_EQ(engine.InstallFolder(), PathText(m_dir / "first/student"));
   EXPECT_FALSE(std::filesystem::exists(m_dir / "second"));

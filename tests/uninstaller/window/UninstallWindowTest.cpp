@@ -39,6 +39,7 @@ using testing_support::GrabScreenOf;
 using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 using testing_support::SaveArtifact;
+using testing_support::WaitForPostedWork;
 
 class ProbedUninstaller : public ProbedWizard<uninstaller::ZMainFrame> {
  public:
@@ -47,7 +48,7 @@ class ProbedUninstaller : public ProbedWizard<uninstaller::ZMainFrame> {
   void Open() { CreateAsTheProgram(u"Lumova卸载程序"); }
   void Key(WPARAM key) {
     ::PostMessage(m_hWnd, WM_KEYDOWN, key, 0);
-    ProcessEventsFor(50);
+    EXPECT_TRUE(WaitForPostedWork()) << "the key was not handled";
   }
 };
 
@@ -65,9 +66,10 @@ class UninstallWindowTest : public SetupTestFixture {
     ASSERT_TRUE(key.SetString(u"InstallPath", installPath));
   }
 
-  // Runs the wizard modally; a deadline closes it with 99.
+  // Runs the wizard modally, and `probe` in its loop once its window is on
+  // the screen; a deadline closes it with 99.
   UINT RunModal(ProbedUninstaller& wizard, std::function<void()> probe) {
-    return ProbedUninstaller::RunModal(wizard, probe, 300, 10000);
+    return ProbedUninstaller::RunModal(wizard, probe, 60000);
   }
 
   ZUninstallObj m_engine{ShippedNames()};
@@ -77,8 +79,7 @@ TEST_F(UninstallWindowTest, YesKeyOnlyOnTheConfirmationPageAndTheLocationIsShown
   Register(u"Lumova", u"D:/apps/student");
   ProbedUninstaller wizard(m_engine);
   wizard.Open();
-  ProcessEventsFor(200);
-  ASSERT_TRUE(::IsWindow(wizard.GetHWND()));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::IsOnScreen(WidgetFromHwnd(wizard.GetHWND())); }));
   EXPECT_EQ(wizard.Page(), 0);
   SaveArtifact(GrabScreenOf(WidgetFromHwnd(wizard.GetHWND())), "uninstall_window_confirm");
   wizard.Key('Y');
@@ -86,10 +87,11 @@ TEST_F(UninstallWindowTest, YesKeyOnlyOnTheConfirmationPageAndTheLocationIsShown
   EXPECT_EQ(wizard.Find(u"CEditUI_软件所在目录")->GetText(), u"D:/apps/student");
   EXPECT_FALSE(wizard.Find(u"CEditUI_软件所在目录")->IsEnabled());
   SaveArtifact(GrabScreenOf(WidgetFromHwnd(wizard.GetHWND())), "uninstall_window_location");
-  // Y and N do nothing away from the confirmation page.
+  // Y and N do nothing away from the confirmation page (nor does what their
+  // handling may have posted).
   wizard.Key('N');
   wizard.Key('Y');
-  ProcessEventsFor(100);
+  ASSERT_TRUE(WaitForPostedWork());
   EXPECT_TRUE(::IsWindow(wizard.GetHWND()));
   EXPECT_EQ(wizard.Page(), 1);
 }
@@ -156,7 +158,7 @@ TEST_F(UninstallWindowTest, ProgressMessagesThenTheEndStateOnly) {
        {Case{5, 10, 225, u"已完成50%了，请稍等一下下哦^_^"}, Case{10, 10, 443, u"已完成100%了，请稍等一下下哦^_^"},
         Case{1, 3, 150, u"已完成33%了，请稍等一下下哦^_^"}}) {
     ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_PROGRESS, c.done, c.total);
-    ProcessEventsFor(50);
+    ASSERT_TRUE(WaitForPostedWork());
     EXPECT_EQ(bar->GetFill()->GetFixedWidth(), c.width);
     EXPECT_EQ(label->GetText(), c.text);
     EXPECT_EQ(label->GetTextColor(), 0xFF666666u);
@@ -164,7 +166,7 @@ TEST_F(UninstallWindowTest, ProgressMessagesThenTheEndStateOnly) {
   }
   for (int i = 0; i < 2; ++i) {
     ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_DONE, 0, 0);
-    ProcessEventsFor(100);
+    ASSERT_TRUE(WaitForPostedWork());
     EXPECT_FALSE(wizard.Shown(u"ui_ctrl_label_page3_uninstallprogress"));
     EXPECT_FALSE(wizard.Shown(u"ui_ctrl_label_page3_uninstallstatus"));
     EXPECT_FALSE(wizard.Shown(u"ui_ctrl_progress_page3_uninstall"));
@@ -190,12 +192,14 @@ TEST_F(UninstallWindowTest, AFolderLeftWholeIsShownWithItsPathThenTheEndState) {
   EXPECT_TRUE(answer.shown.contains(QString::fromUtf16(u"/srv/somebody/student 不是安装程序记录的安装目录")))
       << answer.shown.toStdString();
   EXPECT_TRUE(answer.onGuiThread);
-  ProcessEventsFor(100);
-  EXPECT_TRUE(wizard.Shown(u"ui_ctrl_label_page3_finishuninstall"));
-  EXPECT_TRUE(wizard.Shown(u"CButtonUI_完成卸载"));
+  EXPECT_TRUE(ProcessEventsUntil([&] {
+    return wizard.Shown(u"ui_ctrl_label_page3_finishuninstall") && wizard.Shown(u"CButtonUI_完成卸载");
+  })) << "no end state after the box";
 
-  // A removal that went through shows no box.
+  // A removal that went through shows no box: none comes in 0.4 s once the
+  // message has been handled.
   ::PostMessage(wizard.GetHWND(), WM_UNINSTALL_DONE, 0, 0);
+  ASSERT_TRUE(WaitForPostedWork());
   ProcessEventsFor(400);
   EXPECT_EQ(answer.answered, 1);
 }

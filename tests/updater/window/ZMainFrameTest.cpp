@@ -46,12 +46,12 @@ namespace fs = std::filesystem;
 using testing_support::ClickAt;
 using testing_support::GrabScreenOf;
 using testing_support::PathText;
-using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 using testing_support::ReadBytes;
 using testing_support::SaveArtifact;
 using testing_support::TempDir;
 using testing_support::UpdateServer;
+using testing_support::WaitForPostedWork;
 using testing_support::WriteBytes;
 
 const std::string kPrefix = LUMOVA_UPDATE_SERVER_PREFIX;
@@ -124,8 +124,8 @@ class ZMainFrameTest : public testing_support::UpdateSiteFixture {
 
   // Runs the window modally; `probe` runs once it shows. A deadline closes
   // it with 99.
-  UINT RunModal(ProbedFrame& frame, std::function<void()> probe, int deadlineMs = 20000) {
-    return ProbedFrame::RunModal(frame, probe, 400, deadlineMs);
+  UINT RunModal(ProbedFrame& frame, std::function<void()> probe, int deadlineMs = 60000) {
+    return ProbedFrame::RunModal(frame, probe, deadlineMs);
   }
 
   TestEngine engine;
@@ -243,7 +243,7 @@ TEST_F(ZMainFrameTest, ProgressMessagesMoveTheBarAndThePercentage) {
       {1, 3, 173, u"33%"}, {2, 3, 346, u"67%"}, {3, 3, 515, u"100%"}, {1, 0, 515, u"100%"}, {1, -1, 515, u"100%"}};
   for (const Case& c : cases) {
     ::PostMessage(frame.GetHWND(), WM_UPDATE_PROGRESS, c.done, c.total);
-    ProcessEventsFor(50);
+    ASSERT_TRUE(WaitForPostedWork());
     EXPECT_EQ(bar->GetFill()->GetFixedWidth(), c.width) << c.done << "/" << c.total;
     EXPECT_EQ(text->GetText(), c.text) << c.done << "/" << c.total;
   }
@@ -262,10 +262,11 @@ TEST_F(ZMainFrameTest, ShadowOnlyWithACompositingManagerAndFollowsTheWindow) {
   ASSERT_TRUE(compositor.IsOwner());
   ProbedFrame frame(engine);
   frame.Open();
-  ProcessEventsFor(200);
-  ASSERT_TRUE(Velnix::CShadowWindow::IsLayeringResolved());
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    return Velnix::CShadowWindow::IsLayeringResolved() && frame.Shadow().ShadowWidget() != nullptr &&
+           frame.Shadow().ShadowWidget()->isVisible();
+  }));
   QWidget* shadow = frame.Shadow().ShadowWidget();
-  ASSERT_NE(shadow, nullptr);
   RECT rc{};
   ::GetWindowRect(frame.GetHWND(), &rc);
   EXPECT_TRUE(shadow->isVisible());
@@ -279,15 +280,13 @@ TEST_F(ZMainFrameTest, ShadowOnlyWithACompositingManagerAndFollowsTheWindow) {
   EXPECT_LT(qAlpha(bitmap.pixel(0, 227)), 8);
 
   ::MoveWindow(frame.GetHWND(), 100, 120, 560, 400);
-  ProcessEventsFor(100);
-  EXPECT_EQ(shadow->pos(), QPoint(73, 93));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return shadow->pos() == QPoint(73, 93); }))
+      << "the shadow stays at " << shadow->x() << "," << shadow->y();
 
   ::ShowWindow(frame.GetHWND(), SW_SHOWMAXIMIZED);
-  ProcessEventsFor(200);
-  EXPECT_FALSE(shadow->isVisible());
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !shadow->isVisible(); })) << "a maximised window keeps its shadow";
   ::ShowWindow(frame.GetHWND(), SW_RESTORE);
-  ProcessEventsFor(200);
-  EXPECT_TRUE(shadow->isVisible());
+  EXPECT_TRUE(ProcessEventsUntil([&] { return shadow->isVisible(); })) << "the restored window has no shadow";
   EXPECT_TRUE(frame.Shadow().IsShown());
 }
 
