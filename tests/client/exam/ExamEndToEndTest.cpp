@@ -11,15 +11,18 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "foundation/json/Json.h"
+#include "tests/support/DesktopSession.h"
 #include "tests/support/ExamClientDriver.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
@@ -73,6 +76,43 @@ double Mp3Seconds(const fs::path& file) {
   return std::stod(out) / (16000.0 * 2);
 }
 
+// Watches the exam pages from a thread of its own, picture after picture,
+// until it goes, and keeps what it saw of a recording: the recording row (its
+// own pink) and whether a primary button showed beside it. A recording lasts
+// a few seconds: waiting on the test's thread for it to show (between the
+// screens the test takes for its clicks) may miss it on a loaded machine.
+class RecordingWatch {
+ public:
+  RecordingWatch() : m_thread([this] { Watch(); }) {}
+  ~RecordingWatch() { Stop(); }
+  RecordingWatch(const RecordingWatch&) = delete;
+  RecordingWatch& operator=(const RecordingWatch&) = delete;
+
+  void Stop() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  // Read once stopped.
+  bool SawRow() const { return !m_firstRow.isNull(); }
+  bool SawPrimaryButtonWithRow() const { return m_primaryWithRow; }
+  const QImage& FirstRowPicture() const { return m_firstRow; }
+
+ private:
+  void Watch() {
+    while (!m_stop) {
+      const QImage page = GrabRootArea(client_places::PageArea());
+      if (CountColour(page, kRecordingRow, page.rect(), 2) <= 20000) continue;
+      if (m_firstRow.isNull()) m_firstRow = page;
+      if (!FindColourBoxes(page, kPagePrimaryButton, page.rect(), 2000).empty()) m_primaryWithRow = true;
+    }
+  }
+
+  std::atomic<bool> m_stop{false};
+  QImage m_firstRow;
+  bool m_primaryWithRow = false;
+  std::thread m_thread;  // last: it starts once the fields are made
+};
+
 class ExamEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,9 +136,7 @@ class ExamEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(WaitForRequests(sim, "/proxy/user/status", 1, 15000)) << "the student was not looked up";
     // Step 2 takes the place of step 1 in the same window, its edit with
     // the keyboard.
-    const QRect login((1920 - 1024) / 2, (1080 - 768) / 2, 1024, 768);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ChangedPixels(step1, TakeScreen(), login) > 5000; }, 30000))
-        << "the login window did not turn to its second step";
+    ASSERT_TRUE(WaitForLoginStep2(step1, 60000)) << "the login window did not turn to its second step";
     TakeScreen("e2e_02_login_confirm");
     TypeText("20230101");
     PressKey("Return");
@@ -183,15 +221,15 @@ TEST_F(ExamEndToEndTest, AStudentTakesTheWholeSampleExam) {
   TakeScreen("e2e_09_item1_done");
   ASSERT_TRUE(ClickPagePrimaryButton());  // 下一题
   // The second sentence: the student starts before its preparation ends.
+  // The recording row (its own pink) shows while the recording runs, with no
+  // primary action beside it.
+  RecordingWatch watch;
   ASSERT_TRUE(ClickPagePrimaryButton(30000));  // 开始录音
-  // The recording row (its own pink) shows once the recording runs.
-  ASSERT_TRUE(ProcessEventsUntil(
-      [&] { return CountColour(TakeScreen(), kRecordingRow, client_places::PageArea(), 2) > 20000; }, 30000))
-      << "the page never showed the recording";
-  EXPECT_TRUE(FindColourBoxes(TakeScreen("e2e_10_item2_recording"), kPagePrimaryButton, client_places::PageArea(), 2000)
-                  .empty())
-      << "no primary action while recording";
-  ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 2, 30000));
+  ASSERT_TRUE(WaitForRequests(sim, "/proxy/listenfile/correct", 2, 60000));
+  watch.Stop();
+  ASSERT_TRUE(watch.SawRow()) << "the page never showed the recording";
+  SaveArtifact(watch.FirstRowPicture(), "e2e_10_item2_recording");
+  EXPECT_FALSE(watch.SawPrimaryButtonWithRow()) << "a primary action while recording";
   ASSERT_TRUE(ClickPagePrimaryButton());  // 进入下一部分
 
   // Part two: reading aloud, started early, left with the keyboard.
