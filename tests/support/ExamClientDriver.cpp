@@ -257,7 +257,10 @@ QRect WaitForPagePrimaryButton(int timeoutMs) {
 }
 
 bool ClickPagePrimaryButton(int timeoutMs) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  // However loaded the machine, a page that took the click has answered it
+  // long before this: a button unchanged all this time was not clicked.
+  constexpr int kUntakenAfterMs = 30000;
+  for (int attempt = 0; attempt < 2; ++attempt) {
     const QRect button = WaitForPagePrimaryButton(timeoutMs);
     if (button.isEmpty()) return false;
     const QImage before = TakeScreen().copy(button);
@@ -272,7 +275,7 @@ bool ClickPagePrimaryButton(int timeoutMs) {
                   FindColourBoxes(screen, kPagePrimaryButton, client_places::PageArea(), 2000);
               return boxes.empty() || boxes.front() != button || screen.copy(button) != before;
             },
-            3000)) {
+            kUntakenAfterMs)) {
       return true;
     }
   }

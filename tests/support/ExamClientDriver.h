@@ -129,7 +129,13 @@ inline const QColor kPagePrimaryButton(0x17, 0x69, 0xE0);
 // after the other show it in the same place (a page that is still being laid
 // out may move it).
 QRect WaitForPagePrimaryButton(int timeoutMs);
-// Clicks the primary button of the exam pages once it shows.
+// Clicks the primary button of the exam pages once it shows (looked for
+// `timeoutMs`), and returns once the page has answered the click: the button
+// gone, moved or another (another text) in its place. The click is given
+// again only when the page shows the very same button, unchanged, long after
+// the click (the window was busy and the click went nowhere): a second click
+// any sooner may hit what the first one brought (the next item's button: an
+// item skipped, a submission sent twice).
 bool ClickPagePrimaryButton(int timeoutMs = 30000);
 // Clicks the exam pages' primary button whenever one shows (a student going
 // on through the exam), until `done` holds or `limit` has passed; the last
