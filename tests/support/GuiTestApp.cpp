@@ -129,13 +129,6 @@ bool WaitForPostedWork(int timeoutMs) {
   return ProcessEventsUntil([&] { return *ran; }, timeoutMs);
 }
 
-int GuiThreadDelayMs(int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  WaitForPostedWork(timeoutMs);
-  return static_cast<int>(clock.elapsed());
-}
-
 QImage GrabScreenOf(QWidget* widget) {
   QWidget* window = widget->window();
   // What was posted to the window before (a new layout, a repaint asked

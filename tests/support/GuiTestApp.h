@@ -34,11 +34,6 @@ void ProcessEventsFor(int milliseconds);
 // longer than `timeoutMs`.
 bool WaitForPostedWork(int timeoutMs = 30000);
 
-// How long the GUI thread takes to run work posted to it now, in
-// milliseconds (processing events meanwhile): a window whose thread waits
-// for something (the network) answers only as late. At most `timeoutMs`.
-int GuiThreadDelayMs(int timeoutMs = 5000);
-
 // The picture of a window (its top-level) as it paints itself, native child
 // widgets included. Taken from the window's own rendering, so that windows
 // of tests running beside this one cannot cover it.

@@ -119,8 +119,8 @@ TEST(CompletePageTest, TheWindowNeverWaitsForTheStatusPoll) {
   InvigilatorSim sim;
   LogInAgainst(sim);
   // A window that waited for the poll would answer only once the stall has
-  // ended, three times later than the bound on its answer below: room for a
-  // busy machine. (A longer stall would outlast the request's own time-out.)
+  // ended, when the exam's end has come. (A longer stall would outlast the
+  // request's own time-out.)
   constexpr int kStallSeconds = 8;
   sim.SetFault(R"({"path":"/proxy/user/examStatus","mode":"stall","seconds":)" + std::to_string(kStallSeconds) +
                R"(,"count":1})");
@@ -132,10 +132,10 @@ TEST(CompletePageTest, TheWindowNeverWaitsForTheStatusPoll) {
   host.page->Start();
   const char* asked = R"("path": "/proxy/user/examStatus")";
   ASSERT_TRUE(ProcessEventsUntil([&] { return CountOf(sim.RequestsJson(), asked) == 1; }, 9000));
-  // The stalled request runs now: the window's thread is free.
-  EXPECT_LT(testing_support::GuiThreadDelayMs(kStallSeconds * 1000), kStallSeconds * 1000 / 3)
-      << "the window answers while the poll waits";
-  EXPECT_EQ(host.examCloses, 0) << "the stalled answer has not come yet";
+  // The stalled request runs now: the window's thread is free, and handles
+  // what is posted to it before the stalled answer comes.
+  EXPECT_TRUE(testing_support::WaitForPostedWork());
+  EXPECT_EQ(host.examCloses, 0) << "the window answered only once the stalled poll was over";
   EXPECT_TRUE(host.page->IsPolling());
   // The machine answers after its stall: the exam is over.
   ASSERT_TRUE(ProcessEventsUntil([&] { return host.examCloses > 0; }, kStallSeconds * 2000));

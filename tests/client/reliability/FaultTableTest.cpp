@@ -58,6 +58,21 @@ int LogCount(const std::string& line) {
   return count;
 }
 
+// How many of the page's heartbeats the client has answered, from its log:
+// each request names the page function that its answer calls.
+int HeartbeatsAnswered() {
+  const std::string log = testing_support::ClientLog();
+  // The request's parameter object is a JSON text inside the message.
+  const std::string asked = R"(\"method\":\"heartbeat\",\"callBack\":\")";
+  int answered = 0;
+  for (std::size_t at = log.find(asked); at != std::string::npos; at = log.find(asked, at + 1)) {
+    const std::size_t name = at + asked.size();
+    const std::string callBack = log.substr(name, log.find("\\\"", name) - name);
+    answered += log.find("400-CallJSFunc:" + callBack + " ") != std::string::npos;
+  }
+  return answered;
+}
+
 // The requests the simulator recorded for `path`.
 std::vector<Json::Value> RequestsTo(const InvigilatorSim& sim, const std::string& path) {
   Json::Value all;
@@ -343,8 +358,8 @@ TEST_F(FaultTableTest, AnAnswerThatIsNotRecordedWholeIsToldAndRecordedAgain) {
 
 // Heartbeats that trickle in a byte at a time: the window never waits for
 // them, so it answers the student at once (the close button opens the
-// exit dialog within a second while a heartbeat trickles) and the answer
-// ends on time.
+// exit dialog while a heartbeat trickles, before the client has answered
+// the page's heartbeat) and the answer ends on time.
 TEST_F(FaultTableTest, ATricklingHeartbeatHoldsNeitherTheWindowNorTheAnswer) {
   PrivateSoundServer sound(Microphone::Pipe);
   ASSERT_TRUE(sound.Up());
@@ -359,10 +374,9 @@ TEST_F(FaultTableTest, ATricklingHeartbeatHoldsNeitherTheWindowNorTheAnswer) {
   const int windows = testing_support::CountVisibleWindows(client.Pid());
   testing_support::ClickScreen(testing_support::client_places::MainWindowClose().x(),
                                testing_support::client_places::MainWindowClose().y());
-  const auto clicked = std::chrono::steady_clock::now();
   EXPECT_TRUE(testing_support::ProcessEventsUntil(
-      [&] { return testing_support::CountVisibleWindows(client.Pid()) > windows; }, 5000));
-  EXPECT_LT(std::chrono::steady_clock::now() - clicked, 1000ms) << "the exit dialog opens at once";
+      [&] { return testing_support::CountVisibleWindows(client.Pid()) > windows; }, 60000));
+  EXPECT_EQ(HeartbeatsAnswered(), 0) << "the exit dialog waited for the heartbeat";
   testing_support::TakeScreen("fault_trickling_heartbeat_exit_dialog");
   testing_support::ClickScreen(testing_support::client_places::ExitPasswordCancel().x(),
                                testing_support::client_places::ExitPasswordCancel().y());

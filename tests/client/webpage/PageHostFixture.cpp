@@ -234,7 +234,7 @@ std::vector<PageCall> PageHostFixture::Calls(std::size_t count, int timeoutMs) {
         // A call the host made while the browser had work queued waits in
         // the GUI thread's queue: once work posted now has run, it has gone
         // to the page, before the script that reads the calls.
-        testing_support::GuiThreadDelayMs();
+        testing_support::WaitForPostedWork();
         const Json::Value all = RunScript("JSON.stringify(window.calls)");
         calls.clear();
         for (const Json::Value& call : all) calls.push_back({call["f"].asString(), call["n"].asInt(), call["s"]});

@@ -138,7 +138,7 @@ TEST_F(ZWebPageDispatchTest, OnlyAnActivationGivesThePageTheFocus) {
   SendMessage(Hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
   // The browser's focus is given through the GUI thread's queue: work
   // posted now runs after whatever the deactivation asked of it.
-  testing_support::GuiThreadDelayMs();
+  testing_support::WaitForPostedWork();
   EXPECT_EQ(Window()->focusWidget(), other);
   SendMessage(Hwnd(), WM_ACTIVATE, WA_CLICKACTIVE, 0);
   EXPECT_TRUE(ProcessEventsUntil(pageHasFocus));
@@ -181,8 +181,9 @@ TEST_F(ZWebPageDispatchTest, ARequestThatWaitsHoldsThePagesLaterMessagesButNever
   PostFromPage(12, "workData");
   ASSERT_TRUE(ProcessEventsUntil([] { return Page().IsBusy(); }, 10000));
   ASSERT_TRUE(ProcessEventsUntil([] { return RequestsTo("/proxy/user/status").size() == 1; }, 10000));
-  EXPECT_LT(testing_support::GuiThreadDelayMs(), 1000) << "the window answers while the heartbeat waits";
-  EXPECT_TRUE(Page().IsBusy()) << "the heartbeat still waits";
+  // The window handles what is posted to it while the heartbeat still waits.
+  EXPECT_TRUE(testing_support::WaitForPostedWork());
+  EXPECT_TRUE(Page().IsBusy()) << "the window answered only once the heartbeat was over";
 
   const std::vector<PageCall> calls = Calls(2);
   ASSERT_EQ(calls.size(), 2u);

@@ -77,7 +77,7 @@ TEST_F(DialogCloseTest, AModalLoopAfterARefusedPostedCloseRunsUntilItsOwnClose) 
   dialog.Create(nullptr, u"", 0x90CF0000, 0);
   dialog.Close(5);
   // Work posted after the close runs once the close has been handled.
-  testing_support::GuiThreadDelayMs();
+  testing_support::WaitForPostedWork();
   ASSERT_TRUE(IsWindow(dialog.GetHWND())) << "the close was refused";
   QTimer::singleShot(400, [&] { dialog.Close(3); });
   const auto start = std::chrono::steady_clock::now();
