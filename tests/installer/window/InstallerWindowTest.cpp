@@ -292,25 +292,32 @@ TEST_F(InstallerWindowTest, LicenceWindowOpensModallyWithTheTextAndClosesWithIts
     QSize size;
     QImage shot;
     std::string properties;
-    QTimer probe;
-    probe.setSingleShot(true);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-      ownerEnabled = IsWindowEnabled(frame.GetHWND());
+    // The licence window once it is on the screen (its modal loop runs).
+    const auto licence = []() -> QWidget* {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
-        HWND hwnd = HwndFromWidget(widget);
-        if (widget->isVisible() && GetWindowText(hwnd).IsEmpty() && widget->width() == 560 && widget->height() == 540) {
+        if (widget->isVisible() && GetWindowText(HwndFromWidget(widget)).IsEmpty() && widget->width() == 560 &&
+            widget->height() == 540 && IsOnScreen(widget)) {
+          return widget;
+        }
+      }
+      return nullptr;
+    };
+    QObject scope;  // ends the look for the window with this opening
+    testing_support::WhenReady(
+        &scope, [&] { return licence() != nullptr; },
+        [&] {
+          QWidget* widget = licence();
+          ownerEnabled = IsWindowEnabled(frame.GetHWND());
           size = widget->size();
           shot = GrabScreenOf(widget);
           SaveArtifact(shot, "installer_licence");
-          properties = testing_support::RunShell("xprop -id " + std::to_string(NativeWindowId(hwnd, false)) +
-                                                 " _NET_WM_WINDOW_TYPE _NET_WM_STATE");
+          properties =
+              testing_support::RunShell("xprop -id " + std::to_string(NativeWindowId(HwndFromWidget(widget), false)) +
+                                        " _NET_WM_WINDOW_TYPE _NET_WM_STATE");
           text = installer::CLicenseAgreementWnd::LoadLicenseText();
           // The close button: inset 5, 20 wide, at the right end of the title row.
           testing_support::ClickAt(widget, 560 - 5 - 10, 15);
-        }
-      }
-    });
-    probe.start(400);
+        });
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [] {
@@ -318,7 +325,7 @@ TEST_F(InstallerWindowTest, LicenceWindowOpensModallyWithTheTextAndClosesWithIts
         if (widget->isVisible() && widget->height() == 540) ::PostMessage(HwndFromWidget(widget), WM_CLOSE, 99, 0);
       }
     });
-    deadline.start(20000);
+    deadline.start(60000);
     settings->ShowLicenseWindow();
     EXPECT_FALSE(ownerEnabled);
     EXPECT_EQ(size, QSize(560, 540));
