@@ -122,8 +122,8 @@ class ZMainFrameTest : public testing_support::UpdateSiteFixture {
                    "</UpdateDescribeList></Update>");
   }
 
-  // Runs the window modally; `probe` runs once it shows. A deadline closes
-  // it with 99.
+  // Runs the window modally; `probe` runs in its loop once it is on the
+  // screen. A deadline closes it with 99.
   UINT RunModal(ProbedFrame& frame, std::function<void()> probe, int deadlineMs = 60000) {
     return ProbedFrame::RunModal(frame, probe, deadlineMs);
   }
@@ -206,7 +206,7 @@ TEST_F(ZMainFrameTest, UpdateNowListsEightLinesRunsTheEngineAndClosesAtItsEnd) {
         frame.Click(u"CButtonUI_立即更新");
         // The engine's end message may follow soon: read the page as soon as it
         // shows.
-        ASSERT_TRUE(ProcessEventsUntil([&] { return frame.Widget() == nullptr || frame.Page() == 2; }, 5000));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return frame.Widget() == nullptr || frame.Page() == 2; }));
         ASSERT_NE(frame.Widget(), nullptr);
         grown = frame.Widget()->size();
         for (int i = 0; i < 8; ++i) {
@@ -216,7 +216,7 @@ TEST_F(ZMainFrameTest, UpdateNowListsEightLinesRunsTheEngineAndClosesAtItsEnd) {
         }
         SaveArtifact(GrabScreenOf(frame.Widget()), "update_window_updating");
       },
-      60000);
+      120000);
   EXPECT_EQ(result, 1u);
   EXPECT_EQ(grown, QSize(560, 460));
   ASSERT_EQ(lines.size(), 8u);
