@@ -26,6 +26,7 @@
 #include "client/common/ClientMessageBox.h"
 #include "client/common/ExitState.h"
 #include "client/common/SkinImage.h"
+#include "client/common/StartupPhases.h"
 #include "client/devicetest/DeviceTestControls.h"
 #include "client/exitdlg/ZCloseDlg.h"
 #include "client/login/ZLoginDlg.h"
@@ -33,6 +34,7 @@
 #include "client/session/SessionIdentity.h"
 #include "dui/UIlib.h"
 #include "foundation/browserhost/WebvaneStart.h"
+#include "foundation/browserhost/ZCefBrowerUI.h"
 #include "foundation/config/CProjectModuleController.h"
 #include "foundation/dialogs/ZMessageBoxDlg.h"
 #include "foundation/dialogs/ZWaitDlg.h"
@@ -524,8 +526,20 @@ TEST_F(ClientWindowsLook, LoginWindowInBothStepsAndWithTheAddressRow) {
   TheSessionIdentity().ClearUserId();
 }
 
+// The client's start as far as this test needs it: the exam pages' browser
+// is made once the device test is painted (the engine has started already).
+class PagesBrowserAfterTheTestShows : public StartupPhases {
+ public:
+  static void Begin() {
+    static PagesBrowserAfterTheTestShows start;
+    SetCurrent(&start);
+  }
+  void PagePlaceReady(ZCefBrowerUI& browser) override { browser.MakeBrowser(); }
+};
+
 // Last: the main window cannot be closed without ending the process.
 TEST_F(ClientWindowsLook, MainWindowDeviceTestInBothSteps) {
+  PagesBrowserAfterTheTestShows::Begin();
   InvigilatorSim sim;
   WriteProxyConfig(sim.PortText());
   std::vector<std::string> boxes;
