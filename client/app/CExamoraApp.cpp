@@ -62,7 +62,7 @@ CString CExamoraApp::InstanceMutexName() {
 
 bool CExamoraApp::CreateInstanceMutex(const CString& name) {
   ReleaseInstanceMutex();
-  return m_mutex.Create(text::Utf8FromUtf16(name.Str())) == process::NamedMutex::Result::Created;
+  return m_mutex.Create(text::Utf8FromCString(name)) == process::NamedMutex::Result::Created;
 }
 
 void CExamoraApp::ReleaseInstanceMutex() { m_mutex.Release(); }
@@ -78,11 +78,11 @@ void CExamoraApp::ActivateRunningInstance() {
 }
 
 CString CExamoraApp::UserName(const CString& name) {
-  return name + u"/u" + CString(text::Utf16FromUtf8(std::to_string(geteuid())));
+  return name + u"/u" + text::CStringFromUtf8(std::to_string(geteuid()));
 }
 
 CExamoraApp::Taken CExamoraApp::TakeName(process::NamedMutex& mutex, const CString& name) {
-  const std::string utf8 = text::Utf8FromUtf16(name.Str());
+  const std::string utf8 = text::Utf8FromCString(name);
   for (int attempt = 0; attempt < 2; ++attempt) {
     // Failed: no way to wait for the name, so none is waited for.
     if (mutex.Create(utf8) != process::NamedMutex::Result::AlreadyExists) return Taken::Held;
@@ -167,7 +167,7 @@ int CExamoraApp::Run(int argc, char** argv) {
   EndOtherClients();
   QApplication application(argc, argv);
   CProjectModuleController::GetInstance()->Init(module);
-  for (int i = 1; i < argc; ++i) m_arguments.emplace_back(text::Utf16FromUtf8(argv[i]));
+  for (int i = 1; i < argc; ++i) m_arguments.push_back(text::CStringFromUtf8(argv[i]));
   // The main window of a second start must be able to hear this one.
   AllowCrossProcessMessage(WM_RESTORE_INSTANCE);
   BecomeTheOnlyInstance(InstanceMutexName(), HasFromExitLoginMark(m_arguments));

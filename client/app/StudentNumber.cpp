@@ -10,7 +10,7 @@
 
 namespace {
 
-int NumberOf(const CString& text) { return LeadingDecimal(text::Utf8FromUtf16(text.Str())); }
+int NumberOf(const CString& text) { return LeadingDecimal(text::Utf8FromCString(text)); }
 
 CString NumberFromRange(CString left, CString right, const RandomDraw& draw) {
   left.Trim();
@@ -23,7 +23,7 @@ CString NumberFromRange(CString left, CString right, const RandomDraw& draw) {
   std::int64_t number = low;
   // Two equal sides leave one value; there is nothing to draw from.
   if (high > low) number = low + static_cast<std::int64_t>(draw()) % (high - low);
-  return CString(text::Utf16FromUtf8(std::to_string(number)));
+  return text::CStringFromUtf8(std::to_string(number));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ CString ConnectWithWaitWindow(HWND owner) {
 // leave them in place.
 bool FolderHasEntries(const CString& folder) {
   std::error_code error;
-  std::filesystem::directory_iterator it(text::Utf8FromUtf16(folder.Str()), error);
+  std::filesystem::directory_iterator it(text::Utf8FromCString(folder), error);
   return !error && it != std::filesystem::directory_iterator();
 }
 

@@ -220,7 +220,7 @@ void PMainFrame::OnStudentLookedUp() {
 }
 
 void PMainFrame::ContinueStart() {
-  if (LeadingDecimal(text::Utf8FromUtf16(m_moduleId.Str())) == kCompletedModuleId) {
+  if (LeadingDecimal(text::Utf8FromCString(m_moduleId)) == kCompletedModuleId) {
     AddCompletePage();
     LeaveDeviceTest();
   } else if (IsSubmissionAccepted(m_workId, TheUser().GetUserId())) {

@@ -18,7 +18,7 @@ namespace {
 CString MemberCString(const Json::Value& object, const char* key) {
   std::string value;
   if (!MemberText(object, key, value)) return CString();
-  return CString(text::Utf16FromUtf8(value));
+  return text::CStringFromUtf8(value);
 }
 
 // What the works answer tells the main window: the work's module id, and

@@ -20,7 +20,7 @@ std::optional<CString> AnsiMember(const Json::Value& holder, const char* key) {
   if (!holder.isMember(key)) return CString();
   std::string value;
   if (!JsonTextForm(holder[key], value)) return std::nullopt;
-  return CString(text::Utf16FromAnsi(value));
+  return text::CStringFromAnsi(value);
 }
 
 std::optional<CString> TrimmedAnsiMember(const Json::Value& holder, const char* key) {
@@ -32,7 +32,7 @@ std::optional<CString> TrimmedAnsiMember(const Json::Value& holder, const char* 
 CString CompactJsonFile(const CString& path) {
   Json::Value root;
   if (!ReadJsonFile(path, root)) return CString();
-  return CString(text::Utf16FromUtf8(JsonWriteCompact(root)));
+  return text::CStringFromUtf8(JsonWriteCompact(root));
 }
 
 // The resource file of the wanted version in one module's resource list:

@@ -17,7 +17,7 @@ sWorkPackage::sWorkPackage(const CString& cId, const CString& versionId)
     : cId(Trimmed(cId)), versionId(Trimmed(versionId)) {}
 
 bool sWorkPackage::Locate(const CString& folder) {
-  if (!file::IsDirectory(text::Utf8FromUtf16(folder.Str()))) return false;
+  if (!file::IsDirectory(text::Utf8FromCString(folder))) return false;
   const CString shortPath = GetShortPath(folder);
   const int slash = shortPath.ReverseFind(u'/');
   baseFolder = slash >= 0 ? shortPath.Left(slash) : CString();
@@ -25,7 +25,7 @@ bool sWorkPackage::Locate(const CString& folder) {
   answerFolder = shortPath + u"/answer";
   resourceFolder = shortPath + u"/resource";
   file::FileStatus status;
-  if (!file::GetStatus(text::Utf8FromUtf16(resourceFolder.Str()), status)) return false;
+  if (!file::GetStatus(text::Utf8FromCString(resourceFolder), status)) return false;
   packageIndexPath = shortPath + u"/main.json";
   return true;
 }

@@ -17,7 +17,7 @@ CString ParseEnvelope(const std::string& reply, const ReplyRules& rules, ProxyAn
   answer.ret = ret;
   answer.errcode = errcode;
   if (rules.needsData && !answer.root.isMember("data")) return proxy_text::kBadFormat;
-  answer.msg = CString(text::Utf16FromUtf8(msg));
+  answer.msg = text::CStringFromUtf8(msg);
   return CString();
 }
 

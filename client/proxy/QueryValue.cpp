@@ -14,7 +14,7 @@ bool IsUnreserved(unsigned char c) {
 CString QueryValue(const CString& value) {
   static const char16_t kHex[] = u"0123456789ABCDEF";
   CString encoded;
-  for (unsigned char c : text::Utf8FromUtf16(value.Str())) {
+  for (unsigned char c : text::Utf8FromCString(value)) {
     if (IsUnreserved(c)) {
       encoded += static_cast<char16_t>(c);
     } else {

@@ -16,6 +16,7 @@
 #include "foundation/util/UrlEncode.h"
 #include "foundation/util/VersionText.h"
 #include "platform/process/Process.h"
+#include "platform/text/TextCodec.h"
 
 namespace {
 
@@ -28,12 +29,10 @@ std::mutex g_instanceLock;
 std::shared_ptr<ZProxyProtocol> g_instance;
 CString g_apiBaseUrl;  // guarded by g_instanceLock
 
-CString Wide(const std::string& utf8) { return CString(WStringFromUtf8(utf8)); }
-
 // A log line with the reply, which arrives in UTF-8 and may carry the
 // student's password.
 void LogReply(const CString& head, const std::string& reply) {
-  TheLogFile().WriteLine(head + Wide(MaskPasswords(reply)));
+  TheLogFile().WriteLine(head + text::CStringFromUtf8(MaskPasswords(reply)));
 }
 
 // The same written as a narrow line in the ANSI code page.
@@ -52,7 +51,7 @@ class DataReader {
   CString Text(const char* key) {
     std::string value;
     if (Has(key) && !MemberText(m_data, key, value)) m_malformed = true;
-    return Wide(value);
+    return text::CStringFromUtf8(value);
   }
   bool Has(const char* key) const { return m_data.isObject() && m_data.isMember(key); }
   std::int32_t Integer(const char* key) {
@@ -284,7 +283,7 @@ CString ZProxyProtocol::Submit(const CString& body, Json::Value& reply, const ch
   MemberText(work, "sessionId", sessionId);
   CString query;
   query.Format(u"%s?userid=%s&sessionId=%s", path, QueryValue(TheSessionIdentity().GetUserId()),
-               QueryValue(Wide(sessionId)));
+               QueryValue(text::CStringFromUtf8(sessionId)));
   const CString url = Url(query);
   TheLogFile().WriteLine(CString(before) + url + u"-Body:" + body);
   const std::string answerText = proxy_transport::Post(url, kJsonHeader, utf8Body);

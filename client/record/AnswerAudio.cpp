@@ -4,16 +4,9 @@
 #include "foundation/json/Json.h"
 #include "platform/text/TextCodec.h"
 
-namespace {
-
-CString Wide(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
-std::string Utf8(const CString& wide) { return text::Utf8FromUtf16(wide.Str()); }
-
-}  // namespace
-
 bool ParseAnswerAudio(const CString& text, sAnswerAudio& answer) {
   Json::Value root;
-  if (!JsonParse(Utf8(text), root)) return false;
+  if (!JsonParse(text::Utf8FromCString(text), root)) return false;
   std::string uuid, versionId, parentVersionId, rule;
   double scores = 0;
   if (!MemberText(root, "UUID", uuid) || !MemberText(root, "versionId", versionId) ||
@@ -21,25 +14,25 @@ bool ParseAnswerAudio(const CString& text, sAnswerAudio& answer) {
       !MemberNumber(root, "scores", scores)) {
     return false;
   }
-  answer.UUID = Wide(uuid);
-  answer.versionId = Wide(versionId);
-  answer.parentVersionId = Wide(parentVersionId);
-  answer.CorrectionRule = Wide(rule);
+  answer.UUID = text::CStringFromUtf8(uuid);
+  answer.versionId = text::CStringFromUtf8(versionId);
+  answer.parentVersionId = text::CStringFromUtf8(parentVersionId);
+  answer.CorrectionRule = text::CStringFromUtf8(rule);
   answer.scores = static_cast<float>(scores);
   std::string audioFile;
-  if (MemberText(root, "AudioFile", audioFile)) answer.AudioFile = Wide(audioFile);
+  if (MemberText(root, "AudioFile", audioFile)) answer.AudioFile = text::CStringFromUtf8(audioFile);
   return true;
 }
 
 CString AnswerAudioToJson(const sAnswerAudio& answer) {
   Json::Value root(Json::objectValue);
-  root["UUID"] = Utf8(answer.UUID);
-  root["versionId"] = Utf8(answer.versionId);
-  root["parentVersionId"] = Utf8(answer.parentVersionId);
-  root["CorrectionRule"] = Utf8(answer.CorrectionRule);
+  root["UUID"] = text::Utf8FromCString(answer.UUID);
+  root["versionId"] = text::Utf8FromCString(answer.versionId);
+  root["parentVersionId"] = text::Utf8FromCString(answer.parentVersionId);
+  root["CorrectionRule"] = text::Utf8FromCString(answer.CorrectionRule);
   root["scores"] = static_cast<double>(answer.scores);
-  root["AudioFile"] = Utf8(answer.AudioFile);
-  return Wide(JsonWriteStyled(root));
+  root["AudioFile"] = text::Utf8FromCString(answer.AudioFile);
+  return text::CStringFromUtf8(JsonWriteStyled(root));
 }
 
 bool IsJsonObjectText(const CString& text) {

@@ -3,12 +3,6 @@
 #include "foundation/json/Json.h"
 #include "platform/text/TextCodec.h"
 
-namespace {
-
-std::string Utf8(const CString& wide) { return text::Utf8FromUtf16(wide.Str()); }
-
-}  // namespace
-
 CString BuildWorkDataJson(const WorkRecord& record) {
   const std::pair<const char*, const CString*> texts[] = {
       {"UserName", &record.realName},
@@ -37,9 +31,9 @@ CString BuildWorkDataJson(const WorkRecord& record) {
       {"WorkDataJson", &record.workDataJson},
   };
   Json::Value root(Json::objectValue);
-  for (const auto& [key, value] : texts) root[key] = Utf8(*value);
+  for (const auto& [key, value] : texts) root[key] = text::Utf8FromCString(*value);
   root["moduleId"] = record.moduleId;
   root["workScore"] = static_cast<double>(record.workScore);
   root["AgentMode"] = "1";
-  return CString(text::Utf16FromUtf8(JsonWriteStyled(root)));
+  return text::CStringFromUtf8(JsonWriteStyled(root));
 }

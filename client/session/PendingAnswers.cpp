@@ -7,6 +7,7 @@
 #include "foundation/util/TextConversion.h"
 #include "foundation/util/WholeFile.h"
 #include "platform/file/FileSystem.h"
+#include "platform/text/TextCodec.h"
 
 #include <algorithm>
 #include <string>
@@ -16,9 +17,7 @@ namespace {
 constexpr char kRecordSuffix[] = ".config";
 constexpr char kSubmitCacheSuffix[] = "_submit.config";
 
-bool IsFile(const CString& path) { return file::IsFile(Utf8FromWString(path.Str())); }
-
-std::string Utf8(const CString& text) { return Utf8FromWString(text.Str()); }
+bool IsFile(const CString& path) { return file::IsFile(text::Utf8FromCString(path)); }
 
 // The answer of a record file that belongs to `userId`: its name must be
 // the one the client gives that answer's record, whatever the work - also
@@ -33,9 +32,9 @@ bool ReadRecord(const CString& path, const std::string& name, const CString& use
   if (!IsSafeNamePart(answer.UUID) || !IsSafeNamePart(answer.versionId)) return false;
   CString uuid = answer.UUID;
   uuid.Remove(u' ');
-  const std::string tail = Utf8(u"_" + userId + u"_" + uuid + u"_" + answer.versionId) + kRecordSuffix;
+  const std::string tail = text::Utf8FromCString(u"_" + userId + u"_" + uuid + u"_" + answer.versionId) + kRecordSuffix;
   if (!name.ends_with(tail)) return false;
-  workId = CString(WStringFromUtf8(name.substr(0, name.size() - tail.size())));
+  workId = text::CStringFromUtf8(name.substr(0, name.size() - tail.size()));
   return true;
 }
 
@@ -58,15 +57,15 @@ CString AudioOf(const CString& mp3) {
 std::vector<PendingAnswer> FindPendingAnswers(const CString& audioFolder, const CString& userId) {
   std::vector<PendingAnswer> pending;
   std::vector<file::DirEntry> entries;
-  if (userId.IsEmpty() || !file::ListDirectory(Utf8(audioFolder), entries)) return pending;
+  if (userId.IsEmpty() || !file::ListDirectory(text::Utf8FromCString(audioFolder), entries)) return pending;
   std::sort(entries.begin(), entries.end(),
             [](const file::DirEntry& a, const file::DirEntry& b) { return a.name < b.name; });
   const CString folder = audioFolder.Right(1) == u"/" ? audioFolder : audioFolder + u"/";
   for (const file::DirEntry& entry : entries) {
     if (entry.kind != file::EntryKind::File) continue;
-    const CString path = folder + CString(WStringFromUtf8(entry.name));
+    const CString path = folder + text::CStringFromUtf8(entry.name);
     if (file::IsTemporarySiblingName(entry.name)) {
-      file::RemoveFile(Utf8(path));  // a write that a kill cut short
+      file::RemoveFile(text::Utf8FromCString(path));  // a write that a kill cut short
       continue;
     }
     if (!entry.name.ends_with(kRecordSuffix) || entry.name.ends_with(kSubmitCacheSuffix)) continue;
@@ -80,7 +79,7 @@ std::vector<PendingAnswer> FindPendingAnswers(const CString& audioFolder, const 
     const CString audio = AudioOf(answer.AudioFile);
     if (audio.IsEmpty()) {
       TheLogFile().WriteLine(u"上传记录的音频已不存在，删除记录:" + path);
-      file::RemoveFile(Utf8(path));
+      file::RemoveFile(text::Utf8FromCString(path));
       continue;
     }
     const CString key = answer.UUID + u"-" + answer.versionId;

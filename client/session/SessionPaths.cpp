@@ -76,7 +76,7 @@ CString AnswerRecordPath(const CString& workId, const CString& userId, const sAn
 bool IsOwnAudioFile(const CString& audioFolder, const CString& path) {
   if (!IsDirectlyInFolder(audioFolder, path)) return false;
   struct stat st {};
-  if (lstat(text::Utf8FromUtf16(path.Str()).c_str(), &st) != 0) return errno == ENOENT;
+  if (lstat(text::Utf8FromCString(path).c_str(), &st) != 0) return errno == ENOENT;
   return S_ISREG(st.st_mode) && st.st_uid == geteuid();
 }
 

@@ -44,7 +44,7 @@ ChosenNames& Chosen() {
 const char* DataFolderName(DataFolder folder) { return kStudentDataFolders[IndexOf(folder)].data(); }
 
 CString OwnDataFolder(DataFolder folder) {
-  const std::string top = text::Utf8FromUtf16(GetModuleDir().Str()) + "/" + DataFolderName(folder);
+  const std::string top = text::Utf8FromCString(GetModuleDir()) + "/" + DataFolderName(folder);
   ChosenNames& chosen = Chosen();
   std::lock_guard<std::mutex> guard(chosen.lock);
   if (chosen.uid != geteuid()) chosen.names = {};
@@ -56,7 +56,7 @@ CString OwnDataFolder(DataFolder folder) {
   file::FileDescriptor handle;
   if (!file::UseOwnFolderIn(top, name, kStudentDataFolderMode, path, handle)) return CString();
   name = path.substr(top.size() + 1);
-  return CString(text::Utf16FromUtf8(path));
+  return text::CStringFromUtf8(path);
 }
 
 CString OwnDataFile(DataFolder folder, const CString& name) {

@@ -14,7 +14,7 @@ CString DefaultExitPassword() {
   if (!ReadSettingsJson(ClientSettingsPath(), root) || !MemberText(root, "defaultExitPwd", password)) {
     return kBuiltInDefaultExitPassword;
   }
-  return CString(text::Utf16FromUtf8(password));
+  return text::CStringFromUtf8(password);
 }
 
 bool IsExitPasswordAccepted(const CString& typed, const CString& sessionUserId, const CString& sessionPassword) {

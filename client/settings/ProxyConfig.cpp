@@ -11,7 +11,7 @@ namespace {
 bool ReadText(const Json::Value& root, const char* key, CString& out) {
   std::string value;
   if (!MemberText(root, key, value)) return false;
-  out = CString(text::Utf16FromUtf8(value));
+  out = text::CStringFromUtf8(value);
   return true;
 }
 
@@ -56,6 +56,6 @@ CString ReadExitPassword() {
 void WriteProxyConfig(const sProxyConfig& config) {
   Json::Value root(Json::objectValue);
   root["EnableProxy"] = config.EnableProxy;
-  root["ServerAPIIP"] = text::Utf8FromUtf16(config.ServerAPIIP.Str());
+  root["ServerAPIIP"] = text::Utf8FromCString(config.ServerAPIIP);
   ReplaceSettingsFile(StudentProxyConfigPath(), AnsiStyledJson(root));
 }

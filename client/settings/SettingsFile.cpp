@@ -6,7 +6,7 @@
 
 bool ReadSettingsJson(const CString& path, Json::Value& root) {
   std::string bytes;
-  if (!file::ReadWholeFile(text::Utf8FromUtf16(path.Str()), bytes)) return false;
+  if (!file::ReadWholeFile(text::Utf8FromCString(path), bytes)) return false;
   if (bytes.empty()) return false;
   return JsonParse(text::Utf8FromUtf16(text::Utf16FromAnsi(bytes)), root);
 }
@@ -14,7 +14,7 @@ bool ReadSettingsJson(const CString& path, Json::Value& root) {
 bool ReplaceSettingsFile(const CString& path, const std::string& bytes) {
   if (path.IsEmpty()) return false;
   // A student's settings are his alone.
-  return file::WriteFileAtomically(text::Utf8FromUtf16(path.Str()), bytes, 0600).Ok();
+  return file::WriteFileAtomically(text::Utf8FromCString(path), bytes, 0600).Ok();
 }
 
 std::string AnsiStyledJson(const Json::Value& root) {

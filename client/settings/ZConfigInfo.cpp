@@ -15,8 +15,8 @@ void ZConfigInfo::Save() const {
   Json::Value list(Json::arrayValue);
   for (const auto& [key, login] : m_logins) {
     Json::Value entry(Json::objectValue);
-    entry["UserName"] = text::Utf8FromUtf16(login.UserName.Str());
-    entry["Pwd"] = text::Utf8FromUtf16(login.Pwd.Str());
+    entry["UserName"] = text::Utf8FromCString(login.UserName);
+    entry["Pwd"] = text::Utf8FromCString(login.Pwd);
     entry["LastLogTime"] = static_cast<Json::Int64>(login.LastLogTime);
     list.append(entry);
   }

@@ -42,7 +42,7 @@ bool ProcessHoldsFile(const std::string& pid, const struct stat& wanted) {
 
 bool IsFileOpenByAnyProcess(const CString& path) {
   struct stat wanted {};
-  if (stat(text::Utf8FromUtf16(path.Str()).c_str(), &wanted) != 0 || !S_ISREG(wanted.st_mode)) return false;
+  if (stat(text::Utf8FromCString(path).c_str(), &wanted) != 0 || !S_ISREG(wanted.st_mode)) return false;
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return false;
   bool open = false;

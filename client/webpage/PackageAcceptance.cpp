@@ -9,6 +9,7 @@
 #include "foundation/disk/CDiskObject.h"
 #include "foundation/log/CLogFile.h"
 #include "foundation/zip/ZipExtract.h"
+#include "platform/text/TextCodec.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool Md5TextsMatch(const CString& a, const CString& b) {
 bool AcceptPackage(const CString& packageFile, const CString& expectedMd5) {
   if (!FileHasContent(packageFile)) return false;
   if (!expectedMd5.IsEmpty()) {
-    const CString actual = WideText(PackageMd5Hex(packageFile));
+    const CString actual = text::CStringFromUtf8(PackageMd5Hex(packageFile));
     TheLogFile().WriteLine(u"EXE-MD5比较:接口MD5|" + expectedMd5 + u"|  本机MD5|" + actual);
     if (!Md5TextsMatch(actual, expectedMd5)) {
       Refuse(packageFile, u"EXE-MD5比较不相符，删除:");

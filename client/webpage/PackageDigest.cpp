@@ -40,7 +40,7 @@ std::map<std::string, KnownDigest>* g_known = new std::map<std::string, KnownDig
 }  // namespace
 
 std::string PackageMd5Hex(const CString& path) {
-  const std::string file = text::Utf8FromUtf16(path.Str());
+  const std::string file = text::Utf8FromCString(path);
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat st {};

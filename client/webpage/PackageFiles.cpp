@@ -55,8 +55,6 @@ CString CurrentNameOf(const CString& path) {
   return found == fresh.byOriginal.end() ? path : found->second;
 }
 
-std::string Utf8(const CString& path) { return text::Utf8FromUtf16(path.Str()); }
-
 // A file (not a link) of ours that we may write.
 bool IsWritableOwnFile(const std::string& path) {
   struct stat st {};
@@ -66,10 +64,10 @@ bool IsWritableOwnFile(const std::string& path) {
 
 bool RemoveEntry(const CString& path) {
   file::FileStatus status;
-  if (!file::GetLinkStatus(Utf8(path), status)) return true;  // nothing there
+  if (!file::GetLinkStatus(text::Utf8FromCString(path), status)) return true;  // nothing there
   if (status.kind == file::EntryKind::Directory) CDiskObject().EmptyDirectory(path);
-  else file::RemoveFile(Utf8(path));
-  return !file::GetLinkStatus(Utf8(path), status);
+  else file::RemoveFile(text::Utf8FromCString(path));
+  return !file::GetLinkStatus(text::Utf8FromCString(path), status);
 }
 
 }  // namespace
@@ -94,7 +92,7 @@ CString UseFreshNameFor(const CString& path) {
 }
 
 CString ClearForNewFile(const CString& path) {
-  if (path.IsEmpty() || IsWritableOwnFile(Utf8(path)) || RemoveEntry(path)) return path;
+  if (path.IsEmpty() || IsWritableOwnFile(text::Utf8FromCString(path)) || RemoveEntry(path)) return path;
   return UseFreshNameFor(path);
 }
 
@@ -104,7 +102,7 @@ void RemoveOrLeaveBehind(const CString& path) {
 
 bool FileHasContent(const CString& path) {
   file::FileStatus status;
-  return file::GetStatus(text::Utf8FromUtf16(path.Str()), status) && status.kind == file::EntryKind::File &&
+  return file::GetStatus(text::Utf8FromCString(path), status) && status.kind == file::EntryKind::File &&
          status.size > 0;
 }
 
@@ -134,7 +132,7 @@ CString PercentDecode(const CString& encoded) {
       bytes += text::Utf8FromUtf16(std::u16string(1, ch));
     }
   }
-  return CString(text::Utf16FromUtf8(bytes));
+  return text::CStringFromUtf8(bytes);
 }
 
 }  // namespace

@@ -46,11 +46,11 @@ bool UnpackPackageWhole(const CString& packageFile, const CString& baseFolder) {
     return false;
   }
   std::vector<file::DirEntry> entries;
-  file::ListDirectory(text::Utf8FromUtf16(staging.Str()), entries);
+  file::ListDirectory(text::Utf8FromCString(staging), entries);
   // Whatever the archive holds beside its top folder, where nothing of that
   // name is yet (the package's own folders are all inside the top folder).
   for (const file::DirEntry& entry : entries) {
-    const CString name(text::Utf16FromUtf8(entry.name));
+    const CString name = text::CStringFromUtf8(entry.name);
     const CString target = JoinPath(baseFolder, name);
     if (name != root && !CDiskObject::FileExists(target) && !CDiskObject::DirectoryExists(target)) {
       ReplaceFile(JoinPath(staging, name), target);
@@ -65,7 +65,7 @@ bool UnpackPackageWhole(const CString& packageFile, const CString& baseFolder) {
 bool IsUnpackedFrom(const CString& baseFolder, const CString& root, const std::string& md5Hex) {
   if (root.IsEmpty() || root[0] == u'.' || md5Hex.empty()) return false;
   std::string kept;
-  if (!file::ReadWholeFile(text::Utf8FromUtf16(DigestFileOf(baseFolder, root).Str()), kept)) return false;
+  if (!file::ReadWholeFile(text::Utf8FromCString(DigestFileOf(baseFolder, root)), kept)) return false;
   return kept == md5Hex && CDiskObject::DirectoryExists(JoinPath(baseFolder, root));
 }
 
@@ -75,10 +75,10 @@ bool UnpackVerifiedPackage(const CString& packageFile, const std::string& md5Hex
   const CString digestFile = DigestFileOf(baseFolder, root);
   // The digest goes first: a kill from here on leaves content that is
   // unpacked again on the next start.
-  file::RemoveFile(text::Utf8FromUtf16(digestFile.Str()));
+  file::RemoveFile(text::Utf8FromCString(digestFile));
   RemoveTreeIfPresent(JoinPath(baseFolder, root));
   if (!UnpackPackageWhole(packageFile, baseFolder)) return false;
-  if (!file::WriteFileAtomically(text::Utf8FromUtf16(digestFile.Str()), md5Hex)) {
+  if (!file::WriteFileAtomically(text::Utf8FromCString(digestFile), md5Hex)) {
     TheLogFile().WriteLine(u"资源包校验值无法写入:" + digestFile);
     return false;
   }
@@ -95,7 +95,7 @@ bool PackageFitsOnDisk(const CString& packageFile, const CString& baseFolder) {
     needed += info.uncompressedSize;
   }
   // The folder itself may not be made yet: the disk is its parent's.
-  std::filesystem::path folder(text::Utf8FromUtf16(baseFolder.Str()));
+  std::filesystem::path folder(text::Utf8FromCString(baseFolder));
   std::error_code error;
   while (!folder.empty() && !std::filesystem::exists(folder, error)) folder = folder.parent_path();
   const std::filesystem::space_info space = std::filesystem::space(folder.empty() ? "." : folder, error);

@@ -3,12 +3,10 @@
 #include "client/record/JsonValueText.h"
 #include "platform/text/TextCodec.h"
 
-CString WideText(const std::string& utf8) { return CString(text::Utf16FromUtf8(utf8)); }
-
 bool ReadTextMember(const Json::Value& object, const char* key, CString& out) {
   std::string value;
   if (!MemberText(object, key, value)) return false;
-  out = WideText(value);
+  out = text::CStringFromUtf8(value);
   return true;
 }
 

@@ -9,8 +9,6 @@
 
 #include <string>
 
-CString WideText(const std::string& utf8);
-
 // The member `key` as text into `out`; false (and `out` unchanged) when it
 // is missing or an array or object.
 bool ReadTextMember(const Json::Value& object, const char* key, CString& out);

@@ -13,7 +13,7 @@ bool IsRawJsonObjectText(const CString& text) {
   Json::CharReaderBuilder builder;
   Json::CharReaderBuilder::strictMode(&builder.settings_);
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  const std::string utf8 = text::Utf8FromUtf16(text.Str());
+  const std::string utf8 = text::Utf8FromCString(text);
   Json::Value root;
   std::string errors;
   try {

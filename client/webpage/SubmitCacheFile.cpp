@@ -7,6 +7,7 @@
 #include "foundation/util/TextConversion.h"
 #include "foundation/util/WholeFile.h"
 #include "platform/file/FileSystem.h"
+#include "platform/text/TextCodec.h"
 
 #include <string>
 #include <vector>
@@ -18,8 +19,6 @@ constexpr char kWorkId[] = "workId";
 constexpr char kUserId[] = "userId";
 constexpr char kCacheSuffix[] = "_submit.config";
 constexpr unsigned kStudentOnly = 0600;
-
-std::string Utf8(const CString& text) { return Utf8FromWString(text.Str()); }
 
 // The cache files are written in the ANSI code page.
 bool ReadCache(const CString& path, Json::Value& cache) {
@@ -46,14 +45,14 @@ bool RememberAcceptedSubmission(const WorkRecord& record, const CString& session
   Json::Value cache;
   if (!ReadCache(path, cache)) {
     cache = Json::Value(Json::objectValue);
-    cache["json"] = Utf8(body);
+    cache["json"] = text::Utf8FromCString(body);
   }
   cache[kAccepted] = true;
-  cache[kWorkId] = Utf8(record.workId);
-  cache[kUserId] = Utf8(record.userIdText);
+  cache[kWorkId] = text::Utf8FromCString(record.workId);
+  cache[kUserId] = text::Utf8FromCString(record.userIdText);
   // Written as the page's copy is.
   const std::string ansi = AnsiFromUtf8(JsonWriteStyled(cache));
-  return file::WriteFileAtomically(Utf8(path), ansi, kStudentOnly).Ok();
+  return file::WriteFileAtomically(text::Utf8FromCString(path), ansi, kStudentOnly).Ok();
 }
 
 bool IsSubmissionAccepted(const CString& workId, const CString& userId) {
@@ -61,9 +60,9 @@ bool IsSubmissionAccepted(const CString& workId, const CString& userId) {
   if (workId.IsEmpty() || userId.IsEmpty() || folder.IsEmpty()) return false;
   // The name only narrows the search (ids may hold "_"): the file itself
   // says whose work it is.
-  const std::string prefix = Utf8(workId + u"_" + userId + u"_");
+  const std::string prefix = text::Utf8FromCString(workId + u"_" + userId + u"_");
   std::vector<file::DirEntry> entries;
-  if (!file::ListDirectory(Utf8(folder), entries)) return false;
+  if (!file::ListDirectory(text::Utf8FromCString(folder), entries)) return false;
   for (const file::DirEntry& entry : entries) {
     if (entry.kind != file::EntryKind::File || !entry.name.starts_with(prefix) || !entry.name.ends_with(kCacheSuffix)) {
       continue;
@@ -71,9 +70,10 @@ bool IsSubmissionAccepted(const CString& workId, const CString& userId) {
     Json::Value cache;
     std::string work;
     std::string user;
-    if (ReadCache(JoinPath(folder, CString(WStringFromUtf8(entry.name))), cache) &&
+    if (ReadCache(JoinPath(folder, text::CStringFromUtf8(entry.name)), cache) &&
         JsonMember(cache, kAccepted).isBool() && cache[kAccepted].asBool() && MemberText(cache, kWorkId, work) &&
-        MemberText(cache, kUserId, user) && work == Utf8(workId) && user == Utf8(userId)) {
+        MemberText(cache, kUserId, user) && work == text::Utf8FromCString(workId) &&
+        user == text::Utf8FromCString(userId)) {
       return true;
     }
   }

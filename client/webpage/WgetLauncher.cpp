@@ -20,14 +20,14 @@ constexpr char kWgetPath[] = "/usr/bin/wget";
 }  // namespace
 
 std::vector<std::string> WgetArguments(const CString& url, const CString& target) {
-  return {text::Utf8FromUtf16(url.Str()), "-O", text::Utf8FromUtf16(target.Str()), "-b", "-q", "-x"};
+  return {text::Utf8FromCString(url), "-O", text::Utf8FromCString(target), "-b", "-q", "-x"};
 }
 
 namespace {
 
 // This user's Wgets whose output document is `target`.
 std::vector<pid_t> WgetsWriting(const CString& target) {
-  const std::string wanted = text::Utf8FromUtf16(target.Str());
+  const std::string wanted = text::Utf8FromCString(target);
   std::vector<pid_t> found;
   for (const process::ProcessEntry& entry : process::EnumerateProcesses()) {
     if (entry.exeName != "wget" || process::OwnerOf(entry.pid) != std::optional<uid_t>(geteuid())) continue;

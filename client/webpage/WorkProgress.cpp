@@ -36,8 +36,8 @@ void ReadProgressFields(const Json::Value& progress, WorkRecord& record) {
 void WriteProgressCache(const WorkRecord& record, const CString& path) {
   if (path.IsEmpty()) return;
   Json::Value progress(Json::objectValue);
-  for (const auto& [key, field] : kProgressFields) progress[key] = text::Utf8FromUtf16((record.*field).Str());
+  for (const auto& [key, field] : kProgressFields) progress[key] = text::Utf8FromCString(record.*field);
   CDiskObject disk;
   disk.CreateDirectory(GetFolderPart(path));
-  file::WriteFileAtomically(text::Utf8FromUtf16(path.Str()), JsonWriteStyled(progress));
+  file::WriteFileAtomically(text::Utf8FromCString(path), JsonWriteStyled(progress));
 }

@@ -101,7 +101,7 @@ LRESULT ZWebPage::JSRequest(const COPYDATASTRUCT* data) {
   StartupPhases::Current().PageSpoke();
   const char* bytes = static_cast<const char*>(data->lpData);
   const std::string utf8(bytes, strnlen(bytes, data->cbData));
-  TheLogFile().WriteLine(u"JSRequest:" + CString(text::Utf16FromUtf8(utf8)));
+  TheLogFile().WriteLine(u"JSRequest:" + text::CStringFromUtf8(utf8));
 
   Json::Value root;
   if (!JsonParse(utf8, root) || !root.isObject()) return 0;
@@ -109,7 +109,7 @@ LRESULT ZWebPage::JSRequest(const COPYDATASTRUCT* data) {
   MemberInteger32(root, "MessageType", type);  // not a 32-bit number: an unknown type
   std::string param;
   if (root.isMember("MessageParam") && !MemberText(root, "MessageParam", param)) return 0;
-  m_steps.Add([this, type, param = CString(text::Utf16FromUtf8(param))] { return DispatchPageMessage(type, param); });
+  m_steps.Add([this, type, param = text::CStringFromUtf8(param)] { return DispatchPageMessage(type, param); });
   return 0;
 }
 

@@ -34,7 +34,7 @@ constexpr WPARAM kRecordAudioTag = 4;
 void ZWebPage::OnMediaRequest(const CString& param) {
   TheLogFile().WriteLine(param);
   Json::Value request;
-  if (!JsonParse(text::Utf8FromUtf16(param.Str()), request)) return;
+  if (!JsonParse(text::Utf8FromCString(param), request)) return;
   std::string callBack;
   std::string method;
   if (!MemberText(request, "callBack", callBack) || !MemberText(request, "method", method)) return;
@@ -43,14 +43,14 @@ void ZWebPage::OnMediaRequest(const CString& param) {
   // is, so that the page goes on instead of waiting for its own time-out.
   auto refuse = [&](const CString& reason) {
     TheLogFile().WriteLine(u"410 拒绝的请求:" + reason);
-    CallPage(WideText(callBack), 0, reason);
+    CallPage(text::CStringFromUtf8(callBack), 0, reason);
   };
   if (method == "playaudio") {
     std::string audioPath;
     if (!MemberText(request, "audiopath", audioPath)) return refuse(u"没有指定要播放的音频");
     PlayAudioRequest play;
-    play.audioPath = WideText(audioPath);
-    play.callBack = WideText(callBack);
+    play.audioPath = text::CStringFromUtf8(audioPath);
+    play.callBack = text::CStringFromUtf8(callBack);
     play.packageFolder = TheUser().GetStudentDataFolder(m_workRecord);
     // The main window opens the package folder joined with the page's path:
     // a path that would leave the package is refused.
@@ -68,8 +68,8 @@ void ZWebPage::OnMediaRequest(const CString& param) {
     MemberText(request, "data", data);
     RecordAudioRequest record;
     record.durationMs = static_cast<int>(timer) + kRecordTailMs;
-    record.callBack = WideText(callBack);
-    record.data = WideText(data);
+    record.callBack = text::CStringFromUtf8(callBack);
+    record.data = text::CStringFromUtf8(data);
     SendMessage(MainWindow(), WM_RECORD_START, kRecordAudioTag, reinterpret_cast<LPARAM>(&record));
   } else {
     refuse(u"不支持的媒体请求");

@@ -69,7 +69,7 @@ bool LocateOrUnpack(sWorkPackage& package, const CString& packageFile, const CSt
 
 std::uint64_t FileSizeOf(const CString& path) {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(text::Utf8FromUtf16(path.Str()), error);
+  const std::uintmax_t size = std::filesystem::file_size(text::Utf8FromCString(path), error);
   return error ? 0 : size;
 }
 

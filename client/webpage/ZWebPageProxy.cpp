@@ -26,7 +26,7 @@
 
 namespace {
 
-CString StyledText(const Json::Value& value) { return WideText(JsonWriteStyled(value)); }
+CString StyledText(const Json::Value& value) { return text::CStringFromUtf8(JsonWriteStyled(value)); }
 
 // The exam data of the works answer when it names a download URL.
 const Json::Value* ExamDataWithUrl(const Json::Value& works) {
@@ -40,12 +40,12 @@ BackgroundWork::Job ZWebPage::OnProxyRequest(const CString& param) {
   Json::Value request;
   std::string callBackUtf8;
   std::string methodUtf8;
-  if (!JsonParse(text::Utf8FromUtf16(param.Str()), request) || !MemberText(request, "callBack", callBackUtf8) ||
+  if (!JsonParse(text::Utf8FromCString(param), request) || !MemberText(request, "callBack", callBackUtf8) ||
       !MemberText(request, "method", methodUtf8)) {
     return nullptr;
   }
-  const CString callBack = WideText(callBackUtf8);
-  const CString method = WideText(methodUtf8);
+  const CString callBack = text::CStringFromUtf8(callBackUtf8);
+  const CString method = text::CStringFromUtf8(methodUtf8);
 
   if (method == u"examexit") {
     SetExitState(kExitStateAllowed);
@@ -147,7 +147,7 @@ CString ZWebPage::CheckResource() {
   // A package that failed: why, and when the page should look again.
   const CString notice = ThePackageRetry().Notice();
   if (answer["isComplete"].asInt() == 0 && !notice.IsEmpty()) {
-    answer["notice"] = text::Utf8FromUtf16(notice.Str());
+    answer["notice"] = text::Utf8FromCString(notice);
     answer["retryMs"] = static_cast<Json::Int64>(ThePackageRetry().NextLook(PackageRetry::Clock::now()).count());
   }
   return StyledText(answer);

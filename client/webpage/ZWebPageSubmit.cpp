@@ -55,12 +55,12 @@ BackgroundWork::Job ZWebPage::SubmitWork(const CString& param) {
   Json::Value request;
   CString body;
   CString callBack;
-  if (!JsonParse(text::Utf8FromUtf16(param.Str()), request) || !ReadTextMember(request, "json", body) ||
+  if (!JsonParse(text::Utf8FromCString(param), request) || !ReadTextMember(request, "json", body) ||
       !ReadTextMember(request, "callback", callBack)) {
     return nullptr;
   }
   Json::Value work;
-  if (!JsonParse(text::Utf8FromUtf16(body.Str()), work)) return nullptr;
+  if (!JsonParse(text::Utf8FromCString(body), work)) return nullptr;
   std::string moduleText;
   MemberText(work, "moduleId", moduleText);
   int moduleId = 0;
@@ -94,7 +94,7 @@ void ZWebPage::FinishSubmission(const CString& callBack, const CString& body, co
     }
     PostMessage(MainWindow(), WM_EXAM_SUBMITTED, 0, 0);
     TheLogFile().WriteLine(u"ZWebPage提交作业成功:" + callBack + u"   ParamType=1   strParam=" +
-                           WideText(JsonWriteStyled(reply)));
+                           text::CStringFromUtf8(JsonWriteStyled(reply)));
     return;
   }
   CallPage(callBack, 0, result);
@@ -103,14 +103,14 @@ void ZWebPage::FinishSubmission(const CString& callBack, const CString& body, co
 
 BackgroundWork::Job ZWebPage::CacheProgress(const CString& param) {
   Json::Value progress;
-  if (!JsonParse(text::Utf8FromUtf16(param.Str()), progress)) {
+  if (!JsonParse(text::Utf8FromCString(param), progress)) {
     TheLogFile().WriteLine(u"JSONCacheError:" + param);
     return nullptr;
   }
   WorkRecord updated = m_workRecord;
   ReadProgressFields(progress, updated);
   int startIndex = 0;
-  if (!LeadingDecimal32(text::Utf8FromUtf16(updated.startIndex.Str()), startIndex)) {
+  if (!LeadingDecimal32(text::Utf8FromCString(updated.startIndex), startIndex)) {
     TheLogFile().WriteLine(u"JSONCacheError:" + param);  // a position beyond 32 bits
     return nullptr;
   }
@@ -130,7 +130,7 @@ BackgroundWork::Job ZWebPage::CacheProgress(const CString& param) {
 }
 
 void ZWebPage::CacheSubmit(const CString& param) {
-  const std::string utf8 = text::Utf8FromUtf16(param.Str());
+  const std::string utf8 = text::Utf8FromCString(param);
   Json::Value request;
   if (!JsonParse(utf8, request)) {
     TheLogFile().WriteLine(u"CacheSubmit,获取的strJson不是合法的JSON");
@@ -141,9 +141,9 @@ void ZWebPage::CacheSubmit(const CString& param) {
   CString body;
   if (ReadTextMember(request, "json", body)) {
     Json::Value work;
-    if (!JsonParse(text::Utf8FromUtf16(body.Str()), work)) {
+    if (!JsonParse(text::Utf8FromCString(body), work)) {
       TheLogFile().WriteLine(u"CacheSubmit,获取的strJson的json字段内不是合法的JSON");
-      TheLogFile().WriteLineA(text::Utf8FromUtf16(body.Str()));
+      TheLogFile().WriteLineA(text::Utf8FromCString(body));
       return;
     }
     ReadTextMember(work, "sessionId", sessionId);
@@ -160,7 +160,7 @@ void ZWebPage::CacheSubmit(const CString& param) {
 }
 
 void ZWebPage::GetSubmitedList(const CString& param) {
-  const CString list = WideText(JsonWriteStyled(m_submittedList));
+  const CString list = text::CStringFromUtf8(JsonWriteStyled(m_submittedList));
   TheLogFile().WriteLine(param + u":" + list);
   // No operation names a page function for this list; the request's own
   // text names it then, as the work-data request does.
