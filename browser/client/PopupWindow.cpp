@@ -18,17 +18,13 @@ namespace client {
 
 namespace {
 
-constexpr WPARAM kPageRequestTags[] = {1981, 1982};
-
-// The popup's answer to a page message: type 14 opens its text. Holds no
-// pointer to the window: the host may deliver the last messages after the
-// widget is gone.
+// The popup's answer to a page message: a request to open opens its text.
+// Holds no pointer to the window: the host may deliver the last messages
+// after the widget is gone.
 void HandlePageMessage(WPARAM tag, std::string_view text) {
-  bool known = false;
-  for (WPARAM pageTag : kPageRequestTags) known = known || tag == pageTag;
-  if (!known) return;
+  if (!webvane::IsPageRequestTag(tag)) return;
   const std::optional<webvane::PageMessage> message = webvane::ParsePageMessage(text);
-  if (!message || message->type != PopupWindow::kOpenMessageType) return;
+  if (!message || message->type != webvane::kOpenThroughDesktop) return;
   webvane::OpenWithDesktop(QString::fromStdString(message->param));
 }
 

@@ -3,7 +3,8 @@
 // The top-level window of a page that a page opened (window.open, a link
 // with a target, a middle click): 1280 x 800 at the default place, with
 // minimise and close but no maximise button. It is its own host: of its
-// page's messages it acts on type 14, opening the text through the desktop.
+// page's messages it acts on the request to open a text through the desktop
+// (webvane::kOpenThroughDesktop).
 // GUI thread.
 
 #include <QWidget>
@@ -23,8 +24,6 @@ class PopupWindow : public QWidget {
  public:
   static constexpr int kWidth = 1280;
   static constexpr int kHeight = 800;
-  // The page message type that asks the popup to open a document or address.
-  static constexpr int kOpenMessageType = 14;
 
   explicit PopupWindow(QWebEngineProfile* profile);
 

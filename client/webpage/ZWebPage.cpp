@@ -1,29 +1,19 @@
 #include "client/webpage/ZWebPage.h"
 
+#include "browser/bridge/PageMessage.h"
 #include "client/common/ClientMessages.h"
 #include "client/common/StartupPhases.h"
-#include "client/record/JsonValueText.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/PageReplyText.h"
 #include "dui/window/CPaintManagerUI.h"
 #include "foundation/browserhost/ZCefBrowerUI.h"
 #include "foundation/handoff/TextHandoffTable.h"
-#include "foundation/json/Json.h"
 #include "foundation/log/CLogFile.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Messages.h"
 
-#include <cstring>
-#include <string>
-
-namespace {
-
-// The page bridge tags its WM_COPYDATA with 1982; 1981 is accepted too.
-constexpr WPARAM kPageRequestTags[] = {1981, 1982};
-
-bool IsPageRequestTag(WPARAM tag) { return tag == kPageRequestTags[0] || tag == kPageRequestTags[1]; }
-
-}  // namespace
+#include <optional>
+#include <string_view>
 
 ZWebPage::ZWebPage() {
   m_browser = new ZCefBrowerUI;
@@ -59,7 +49,7 @@ LRESULT ZWebPage::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& 
       return 0;
     case WM_SETFOCUS: m_browser->SetFocus(); return 0;
     case WM_COPYDATA:
-      if (!IsPageRequestTag(wParam)) return 0;
+      if (!webvane::IsPageRequestTag(wParam)) return 0;
       return JSRequest(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_WEBPAGE_LOAD:
       bHandled = true;
@@ -99,17 +89,13 @@ LRESULT ZWebPage::JSRequest(const COPYDATASTRUCT* data) {
   // bytes the record announces.
   if (data == nullptr || data->lpData == nullptr) return 0;
   StartupPhases::Current().PageSpoke();
-  const char* bytes = static_cast<const char*>(data->lpData);
-  const std::string utf8(bytes, strnlen(bytes, data->cbData));
+  const std::string_view utf8 = CopyDataText(*data);
   TheLogFile().WriteLine(u"JSRequest:" + text::CStringFromUtf8(utf8));
-
-  Json::Value root;
-  if (!JsonParse(utf8, root) || !root.isObject()) return 0;
-  int type = 0;
-  MemberInteger32(root, "MessageType", type);  // not a 32-bit number: an unknown type
-  std::string param;
-  if (root.isMember("MessageParam") && !MemberText(root, "MessageParam", param)) return 0;
-  m_steps.Add([this, type, param = text::CStringFromUtf8(param)] { return DispatchPageMessage(type, param); });
+  const std::optional<webvane::PageMessage> message = webvane::ParsePageMessage(utf8);
+  if (!message) return 0;
+  m_steps.Add([this, type = message->type, param = text::CStringFromUtf8(message->param)] {
+    return DispatchPageMessage(type, param);
+  });
   return 0;
 }
 
@@ -118,14 +104,15 @@ void ZWebPage::RunInOrder(BackgroundWork::Job job) {
 }
 
 BackgroundWork::Job ZWebPage::DispatchPageMessage(int type, const CString& param) {
+  namespace page_request = webvane::page_request;
   switch (type) {
-    case 12: SetWorkDataToWeb(param); return nullptr;
-    case 13: return SubmitWork(param);
-    case 14: return CacheProgress(param);
-    case 15: CacheSubmit(param); return nullptr;
-    case 203: GetSubmitedList(param); return nullptr;
-    case 400: return OnProxyRequest(param);
-    case 410: OnMediaRequest(param); return nullptr;
+    case page_request::kWorkData: SetWorkDataToWeb(param); return nullptr;
+    case page_request::kSubmit: return SubmitWork(param);
+    case page_request::kProgress: return CacheProgress(param);
+    case page_request::kKeepSubmission: CacheSubmit(param); return nullptr;
+    case page_request::kSubmittedList: GetSubmitedList(param); return nullptr;
+    case page_request::kProxy: return OnProxyRequest(param);
+    case page_request::kMedia: OnMediaRequest(param); return nullptr;
     default: {
       CString line;
       line.Format(u"检查服务,nType 未处理的类型！Type=%d", type);

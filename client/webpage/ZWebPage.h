@@ -53,8 +53,9 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   // manager and clears the heartbeat failure count.
   void DoInit() override;
   void Notify(TNotifyUI& msg) override;
-  // Every message of the main window: focus, page messages (WM_COPYDATA with
-  // wParam 1981 or 1982), WM_WEBPAGE_LOAD and WM_UPLOAD_COMPLETED.
+  // Every message of the main window: focus, page messages (WM_COPYDATA
+  // tagged as a page request, read by browser/bridge/PageMessage.h),
+  // WM_WEBPAGE_LOAD and WM_UPLOAD_COMPLETED.
   LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
   // Runs `job` on the page host's worker in order with the page's requests:

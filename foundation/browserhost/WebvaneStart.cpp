@@ -1,7 +1,5 @@
 #include "foundation/browserhost/WebvaneStart.h"
 
-#include <cstring>
-
 #include "browser/facade/ICefBrower.h"
 #include "foundation/log/CLogFile.h"
 #include "foundation/util/ModulePath.h"
@@ -33,11 +31,7 @@ class ProgramWebvaneHost final : public WebvaneHost {
         widget, [receiver = std::move(receiver)](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
           if (message != WM_COPYDATA) return DefWindowProc(hwnd, message, wParam, lParam);
           const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-          if (data && data->lpData && data->cbData > 0) {
-            // The text ends at its zero, or with the byte count.
-            const char* bytes = static_cast<const char*>(data->lpData);
-            receiver(wParam, std::string_view(bytes, strnlen(bytes, data->cbData)));
-          }
+          if (data && data->lpData && data->cbData > 0) receiver(wParam, CopyDataText(*data));
           return 0;
         });
   }

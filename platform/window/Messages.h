@@ -6,6 +6,9 @@
 
 #include "platform/types.h"
 
+#include <cstring>
+#include <string_view>
+
 // Messages.
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
@@ -122,3 +125,11 @@ struct COPYDATASTRUCT {
   DWORD cbData = 0;
   void* lpData = nullptr;
 };
+
+// The text a WM_COPYDATA record carries: its bytes up to the first zero,
+// never beyond the byte count the record announces; empty without bytes.
+inline std::string_view CopyDataText(const COPYDATASTRUCT& data) {
+  if (data.lpData == nullptr) return {};
+  const char* bytes = static_cast<const char*>(data.lpData);
+  return std::string_view(bytes, strnlen(bytes, data.cbData));
+}

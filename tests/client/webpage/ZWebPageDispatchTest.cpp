@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 #include <QWidget>
 
+#include "browser/bridge/PageMessage.h"
 #include "client/common/ClientMessages.h"
 #include "client/webpage/ZWebPage.h"
 #include "foundation/handoff/TextHandoffTable.h"
@@ -125,6 +126,53 @@ TEST_F(ZWebPageDispatchTest, CopyDataTaggedWith1981IsAPageMessageAndOtherTagsAre
     data.lpData = text.data();
     SendMessage(Hwnd(), WM_COPYDATA, tag, reinterpret_cast<LPARAM>(&data));
   }
+  ASSERT_EQ(s_recordRequests.size(), 1u);
+  EXPECT_EQ(s_recordRequests[0].durationMs, 1300);
+}
+
+// The page host reads a page message as the bridge writes it (an int32 type
+// and a text) and a member of another kind as missing, the way every host
+// window of the browser reads it: a type it cannot read is the unknown type
+// 0, a parameter it cannot read is empty, and a text that is no JSON object
+// is no message.
+TEST_F(ZWebPageDispatchTest, AMemberOfAnotherKindReadsAsMissing) {
+  const auto unknownType = [](const std::string& type) { return "未处理的类型！Type=" + type + "\r\n"; };
+  const struct {
+    std::string text;
+    const char* readType;  // the type the host reads, and logs as unknown
+    const char* notType;   // a type it must not read
+  } cases[] = {
+      {R"({"MessageParam":[1],"MessageType":997})", "997", nullptr},
+      {R"({"MessageParam":{"a":1},"MessageType":996})", "996", nullptr},
+      {R"({"MessageParam":"x","MessageType":995.0})", "995", nullptr},
+      {R"({"MessageParam":"x","MessageType":994.5})", "0", "994"},
+      {R"({"MessageParam":"x","MessageType":"993"})", "0", "993"},
+      {R"({"MessageParam":"x","MessageType":4294967289})", "0", "-7"},
+      {R"({"MessageParam":"x","MessageType":true})", "0", "1"},
+      {R"([992,"x"])", nullptr, "992"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    COPYDATASTRUCT data;
+    data.cbData = static_cast<DWORD>(text.size() + 1);
+    data.lpData = text.data();
+    SendMessage(Hwnd(), WM_COPYDATA, webvane::kPageRequestTag, reinterpret_cast<LPARAM>(&data));
+    EXPECT_TRUE(LogContains("JSRequest:" + c.text + "\r\n")) << c.text;
+    if (c.readType) {
+      EXPECT_TRUE(LogContains(unknownType(c.readType))) << c.text;
+    }
+    if (c.notType) {
+      EXPECT_FALSE(LogContains(unknownType(c.notType))) << c.text;
+    }
+  }
+  // A media request whose type is a whole number written as a fraction is
+  // still a media request.
+  std::string text =
+      R"x({"MessageParam":"{\"method\":\"recordaudio\",\"callBack\":\"cb\",\"timer\":800}","MessageType":410.0})x";
+  COPYDATASTRUCT data;
+  data.cbData = static_cast<DWORD>(text.size() + 1);
+  data.lpData = text.data();
+  SendMessage(Hwnd(), WM_COPYDATA, webvane::kPageRequestTag, reinterpret_cast<LPARAM>(&data));
   ASSERT_EQ(s_recordRequests.size(), 1u);
   EXPECT_EQ(s_recordRequests[0].durationMs, 1300);
 }

@@ -6,6 +6,8 @@
 (function () {
   'use strict';
 
+  // The request types; the client reads them under the same names
+  // (browser/bridge/PageMessage.h).
   var MESSAGE = {
     WORK_DATA: 12,
     SUBMIT: 13,
