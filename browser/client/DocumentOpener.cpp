@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <array>
 
 #include "browser/common/BrowserLog.h"
 #include "browser/common/TheHost.h"
+#include "platform/shell/OpenCommand.h"
 
 namespace webvane {
 
@@ -92,14 +92,21 @@ bool OpenWithDesktop(const QString& target) {
     LogLine(QStringLiteral("open refused (%1): %2").arg(open.reason, target));
     return false;
   }
-  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (opener.isEmpty()) {
+  // The shell's open, refusing programs as a page's target must: what it
+  // starts is xdg-open with the address or document.
+  const shell::OpenCommand command =
+      shell::OpenCommandFor(open.argument.toStdString(), {}, shell::ProgramPolicy::RefusePrograms);
+  if (command.kind == shell::OpenCommand::Kind::NoOpener) {
     LogLine(QStringLiteral("open failed: xdg-open not found"));
+    return false;
+  }
+  if (command.kind != shell::OpenCommand::Kind::XdgOpen) {
+    LogLine(QStringLiteral("open refused (a program or script): %1").arg(target));
     return false;
   }
   // xdg-open may wait for the application it starts: the host reaps it
   // whenever it ends.
-  if (!Host().StartProgram(opener.toStdString(), {open.argument.toStdString()})) {
+  if (!Host().StartProgram(command.program, command.args)) {
     LogLine(QStringLiteral("open failed: xdg-open did not start"));
     return false;
   }

@@ -20,8 +20,9 @@ struct OpenTarget {
 // a file: address counts as its path.
 OpenTarget ClassifyOpenTarget(const QString& target);
 
-// Starts xdg-open (found on PATH) with the target, or logs the refusal.
-// True when xdg-open was started.
+// Opens the target through the shell's open with programs refused
+// (platform/shell/OpenCommand.h): starts xdg-open through the host, or logs
+// the refusal. True when xdg-open was started.
 bool OpenWithDesktop(const QString& target);
 
 }  // namespace webvane

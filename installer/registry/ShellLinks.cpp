@@ -47,7 +47,9 @@ bool CreateDesktopShortcut(const CString& target, const CString& linkName) {
 }
 
 bool RunShellVerb(const CString& verb, const CString& path) {
-  shell::ShellResult result = shell::ShellExecute(verb, text::Utf8FromCString(path), {});
+  // What the installer opens is its own: a program of ours is started.
+  shell::ShellResult result =
+      shell::ShellExecute(verb, text::Utf8FromCString(path), {}, shell::ProgramPolicy::StartPrograms);
   if (result == shell::ShellResult::Unsupported) {
     TheLogFile().WriteLine(u"No taskbar or start screen to pin to on this desktop, skipped: " + verb + u" " + path);
   } else if (result != shell::ShellResult::Started) {

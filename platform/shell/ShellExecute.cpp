@@ -1,44 +1,20 @@
 #include "platform/shell/ShellExecute.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <sstream>
-
-#include "platform/file/FileSystem.h"
 #include "platform/process/Process.h"
 
 namespace shell {
 namespace {
 
-bool IsWebAddress(const std::string& target) {
-  return target.compare(0, 7, "http://") == 0 || target.compare(0, 8, "https://") == 0;
-}
-
-// The first executable "xdg-open" on PATH.
-std::string FindXdgOpen() {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (folder.empty() || folder[0] != '/') continue;
-    std::string candidate = folder + "/xdg-open";
-    if (file::IsFile(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
+ShellResult Open(const std::string& target, const std::vector<std::string>& args, ProgramPolicy policy) {
+  const OpenCommand command = OpenCommandFor(target, args, policy);
+  switch (command.kind) {
+    case OpenCommand::Kind::Refused: return ShellResult::Refused;
+    case OpenCommand::Kind::NoOpener: return ShellResult::Failed;
+    case OpenCommand::Kind::XdgOpen:
+    case OpenCommand::Kind::Program: break;
   }
-  return {};
-}
-
-ShellResult Start(const std::string& program, const std::vector<std::string>& args) {
-  return program.empty() || !process::Spawn(program, args) ? ShellResult::Failed : ShellResult::Started;
-}
-
-ShellResult Open(const std::string& target, const std::vector<std::string>& args) {
-  if (IsWebAddress(target)) return Start(FindXdgOpen(), {target});
-  // Only absolute paths: a relative one would depend on the current folder,
-  // and one starting with '-' would read as an option of xdg-open.
-  if (target.empty() || target[0] != '/' || !file::IsFile(target)) return ShellResult::Refused;
-  if (access(target.c_str(), X_OK) == 0) return Start(target, args);
-  return Start(FindXdgOpen(), {target});
+  // Nobody waits for what "open" starts: reaped whenever it ends.
+  return process::SpawnReaped(command.program, command.args) ? ShellResult::Started : ShellResult::Failed;
 }
 
 }  // namespace
@@ -50,8 +26,9 @@ bool IsPinVerb(const CString& verb) {
   return false;
 }
 
-ShellResult ShellExecute(const CString& verb, const std::string& target, const std::vector<std::string>& args) {
-  if (verb.CompareNoCase(u"open") == 0) return Open(target, args);
+ShellResult ShellExecute(const CString& verb, const std::string& target, const std::vector<std::string>& args,
+                         ProgramPolicy policy) {
+  if (verb.CompareNoCase(u"open") == 0) return Open(target, args, policy);
   if (IsPinVerb(verb)) return ShellResult::Unsupported;
   return ShellResult::Refused;
 }
