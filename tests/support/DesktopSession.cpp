@@ -1,9 +1,5 @@
 #include "tests/support/DesktopSession.h"
 
-// Before Xlib, whose macros Qt's headers do not survive.
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -187,30 +183,19 @@ std::string ShadowFadeFault(const QImage& screen, const QRect& window, int size)
 }
 
 std::string WaitForShadowFade(HWND hwnd, QSize size, int shadow, QImage* picture) {
-  // The window's place is read with each picture: the window manager may
-  // still move the window (its placement, a new size re-centred) after the
-  // shadow was first asked for, and the shadow follows it. Only the window's
-  // surroundings are read: the whole screen takes long to read on a loaded
-  // machine, and the compositor may paint the shadow only after several
-  // such readings.
-  const int margin = 40;
-  QRect around;
+  RECT rc{};
+  ::GetWindowRect(hwnd, &rc);
+  QImage screen;
   std::string fault;
   ProcessEventsUntil(
       [&] {
-        RECT rc{};
-        ::GetWindowRect(hwnd, &rc);
-        const QRect window(QPoint(rc.left, rc.top), size);
-        around =
-            window.adjusted(-margin, -margin, margin, margin).intersected(QGuiApplication::primaryScreen()->geometry());
-        *picture = GrabRootArea(around);
-        fault = ShadowFadeFault(*picture, window.translated(-around.topLeft()), shadow);
+        screen = GrabRootWindow();
+        fault = ShadowFadeFault(screen, QRect(QPoint(rc.left, rc.top), size), shadow);
         return fault.empty();
       },
-      60000);
-  if (!fault.empty()) {
-    fault += " around " + std::to_string(around.x()) + "," + std::to_string(around.y());
-  }
+      15000);
+  const int margin = 40;
+  *picture = screen.copy(rc.left - margin, rc.top - margin, size.width() + 2 * margin, size.height() + 2 * margin);
   return fault;
 }
 

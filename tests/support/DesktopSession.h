@@ -63,7 +63,7 @@ QImage GrabRootArea(const QRect& area);
 std::string ShadowFadeFault(const QImage& screen, const QRect& window, int size);
 
 // Reads the drop shadow around the window (`size` being its size) on the
-// screen as ShadowFadeFault does, for up to 60 s as the compositor paints in
+// screen as ShadowFadeFault does, for up to 15 s as the compositor paints in
 // its own time: empty once it fades, otherwise what was last found.
 // `picture` gets the screen around the window, its shadow included.
 std::string WaitForShadowFade(HWND hwnd, QSize size, int shadow, QImage* picture);
