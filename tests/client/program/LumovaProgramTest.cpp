@@ -75,7 +75,13 @@ std::string MappedWindowsBesides(unsigned long shown) {
     std::string id;
     words >> id;
     if (id.rfind("0x", 0) != 0 || std::stoul(id, nullptr, 16) == shown) continue;
-    if (RunShell("xwininfo -id " + id).find("Map State: IsUnMapped") != std::string::npos) continue;
+    // Mapped, viewable or under an unmapped holder; a window gone since the
+    // tree was listed is not on the screen.
+    const std::string info = RunShell("xwininfo -id " + id + " 2>&1");
+    if (info.find("Map State: IsViewable") == std::string::npos &&
+        info.find("Map State: IsUnviewable") == std::string::npos) {
+      continue;
+    }
     mapped += line + "\n";
   }
   return mapped;
