@@ -1,7 +1,8 @@
 #include "client/app/StartupSequence.h"
 
+#include <utility>
+
 #include "client/app/StudentNumber.h"
-#include "client/common/ClientMessages.h"
 #include "client/login/ZLoginDlg.h"
 #include "client/mainframe/MainFrameLauncher.h"
 #include "client/session/SessionLogin.h"
@@ -10,11 +11,10 @@
 #include "foundation/browserhost/ZCefBrowerUI.h"
 #include "platform/process/CompactHeap.h"
 #include "platform/resource/Resources.h"
-#include "platform/window/Window.h"
 
-StartupSequence::StartupSequence() { SetCurrent(this); }
+StartupSequence::StartupSequence() = default;
 
-StartupSequence::~StartupSequence() { SetCurrent(nullptr); }
+StartupSequence::~StartupSequence() = default;
 
 void StartupSequence::ShowWindows(const CString& studentNumber) {
   CPaintManagerUI::SetInstance(resource::ExecutableModule());
@@ -22,12 +22,13 @@ void StartupSequence::ShowWindows(const CString& studentNumber) {
     ShowMainFrame(studentNumber);
     return;
   }
-  ZLoginDlg login;
+  ZLoginDlg login(this);
   login.ShowDialogModal(nullptr);
 }
 
 void StartupSequence::ShowMainFrame(const CString& studentNumber) {
   MainFrameStart start;
+  start.phases = this;
   if (studentNumber != kFromExitLogin) {
     LogInOnWorker(studentNumber);
     start.commandLineStudent = studentNumber;
@@ -35,8 +36,6 @@ void StartupSequence::ShowMainFrame(const CString& studentNumber) {
   // The engine's browser side starts its processes on threads of its own:
   // started now, they come up while this thread builds the main window.
   PrepareEngine();
-  start.studentLookingUp = !start.commandLineStudent.IsEmpty() && !m_loginAttempted.load();
-  start.created = [this](HWND window) { m_mainWindow = window; };
   RunMainFrameModal(start);
 }
 
@@ -44,21 +43,26 @@ void StartupSequence::LogInOnWorker(const CString& studentNumber) {
   // Begun here, so that whatever asks for the student from now on (the main
   // window's works) waits for the login's first attempt.
   BeginLoginByUserId(studentNumber);
-  const bool posted = m_login.Post([this] {
-    AttemptLoginByUserId([this] {
-      m_loginAttempted.store(true);
-      // To the main window if it exists by then; one made later reads the
-      // student itself.
-      m_context.Post([this] {
-        if (m_mainWindow != nullptr) PostMessage(m_mainWindow, WM_STUDENT_LOOKED_UP, 0, 0);
-      });
-    });
-  });
+  const bool posted =
+      m_login.Post([this] { AttemptLoginByUserId([this] { m_context.Post([this] { OnStudentLookedUp(); }); }); });
   // No thread to spare: the window's thread makes the attempt.
   if (!posted) {
     AttemptLoginByUserId({});
-    m_loginAttempted.store(true);
+    OnStudentLookedUp();
   }
+}
+
+void StartupSequence::OnStudentLookedUp() {
+  m_studentLookedUp = true;
+  if (std::function<void()> waiter = std::exchange(m_studentLookupWaiter, nullptr)) waiter();
+}
+
+void StartupSequence::WhenStudentLookedUp(std::function<void()> ended) {
+  if (m_studentLookedUp) {
+    ended();
+    return;
+  }
+  m_studentLookupWaiter = std::move(ended);
 }
 
 void StartupSequence::PrepareEngine() {

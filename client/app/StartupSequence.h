@@ -16,10 +16,10 @@
 // of its own while the engine starts on the window's thread; the main window
 // never waits for it, and shows the student once it has ended.
 //
-// One per process, made by CExamoraApp; the current StartupPhases while it
-// lives. GUI thread.
+// One per process, made by CExamoraApp; the windows it makes are handed it
+// as their StartupPhases, and end before it. GUI thread.
 
-#include <atomic>
+#include <functional>
 
 #include "client/common/StartupPhases.h"
 #include "foundation/task/CallbackContext.h"
@@ -30,7 +30,7 @@
 class StartupSequence final : public StartupPhases {
  public:
   StartupSequence();
-  ~StartupSequence() override;
+  ~StartupSequence();
   StartupSequence(const StartupSequence&) = delete;
   StartupSequence& operator=(const StartupSequence&) = delete;
 
@@ -42,19 +42,22 @@ class StartupSequence final : public StartupPhases {
   void LoginShown() override;
   void PagePlaceReady(ZCefBrowerUI& browser) override;
   void PageSpoke() override;
+  void WhenStudentLookedUp(std::function<void()> ended) override;
 
  private:
   void ShowMainFrame(const CString& studentNumber);
   // Begins the student's login here and makes its first attempt on the
   // login worker; the main window hears when it has ended.
   void LogInOnWorker(const CString& studentNumber);
+  void OnStudentLookedUp();
   void PrepareEngine();
 
   bool m_enginePrepared = false;
   bool m_heapCompact = false;
-  HWND m_mainWindow = nullptr;
-  // Set by the login worker once the login's first attempt has ended.
-  std::atomic<bool> m_loginAttempted{false};
+  // The login's first attempt has ended.
+  bool m_studentLookedUp = false;
+  // The main window's wait for it, while it has not.
+  std::function<void()> m_studentLookupWaiter;
   CallbackContext m_context;
   SerialWorker m_login;  // last: stopped before the rest goes
 };

@@ -23,9 +23,6 @@ inline constexpr UINT WM_PLAY_AUDIO = 1070;
 // Login window -> itself once it is shown: the start-up sequence goes on
 // (the browser engine starts while the student types).
 inline constexpr UINT WM_LOGIN_SHOWN = 1071;
-// Start-up sequence -> main window: the command-line student's login has
-// had its first answer (or none); the window shows the student.
-inline constexpr UINT WM_STUDENT_LOOKED_UP = 1072;
 // The notification area's callback to the main window.
 inline constexpr UINT WM_TRAY_ICON = 1154;
 // Main window: drop the topmost state.

@@ -1,21 +1,19 @@
 #pragma once
 
-// The moments of the client's start that the start-up sequence
-// (client/app/StartupSequence.h) acts on. The windows only say when a moment
-// has come; what follows it - the browser engine's start, the exam pages'
-// browser, the compact heap - is the sequence's. Without a sequence (a
-// window on its own, as in its tests) nothing follows: this base does
-// nothing. GUI thread.
+// What the client's windows tell the start-up sequence
+// (client/app/StartupSequence.h) about the moments of the client's start.
+// The windows only say when a moment has come; what follows it - the
+// browser engine's start, the exam pages' browser, the compact heap - is
+// the sequence's. A window is handed the sequence when it is made; a window
+// made without one (a window on its own, as in its tests) tells nobody.
+// These defaults do nothing. GUI thread.
+
+#include <functional>
 
 class ZCefBrowerUI;
 
 class StartupPhases {
  public:
-  virtual ~StartupPhases() = default;
-
-  // The sequence of this process, or one that does nothing.
-  static StartupPhases& Current();
-
   // The login window is on the screen and nothing waits for the window's
   // thread.
   virtual void LoginShown() {}
@@ -27,9 +25,12 @@ class StartupPhases {
   virtual void PagePlaceReady(ZCefBrowerUI& /*browser*/) {}
   // A page of ours sent a message.
   virtual void PageSpoke() {}
+  // The main window made for a student named on the command line waits for
+  // that student's lookup: `ended` runs once the lookup has ended, at once
+  // when it has already. The only way the window hears of it.
+  virtual void WhenStudentLookedUp(std::function<void()> ended) { ended(); }
 
  protected:
   StartupPhases() = default;
-  // The sequence becomes the current one while it lives.
-  static void SetCurrent(StartupPhases* phases);
+  ~StartupPhases() = default;
 };

@@ -71,7 +71,7 @@ bool FolderHasEntries(const CString& folder) {
 
 }  // namespace
 
-ZLoginDlg::ZLoginDlg() = default;
+ZLoginDlg::ZLoginDlg(StartupPhases* phases) : m_phases(phases) {}
 
 ZLoginDlg::~ZLoginDlg() {
   if (m_registeredWindow != nullptr) {
@@ -139,7 +139,7 @@ LRESULT ZLoginDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (uMsg == WM_LOGIN_SHOWN) {
-    StartupPhases::Current().LoginShown();
+    if (m_phases != nullptr) m_phases->LoginShown();
     return 0;
   }
   return ZBaseDialog::HandleMessage(uMsg, wParam, lParam);
@@ -255,7 +255,9 @@ void ZLoginDlg::OnConfirmLogin() {
   m_pNumberEdit->SetEnabled(false);
   m_pLoginButton->SetEnabled(false);
   TheLogFile().WriteLine(CString(u"登录：") + m_studentNumber);
-  RunMainFrameModal({});
+  MainFrameStart start;
+  start.phases = m_phases;
+  RunMainFrameModal(start);
 }
 
 void ZLoginDlg::OnCancelAccount() {

@@ -17,6 +17,7 @@
 
 class CButtonUI;
 class CLabelUI;
+class StartupPhases;
 class CContainerUI;
 class COptionUI;
 class ZEditUI;
@@ -29,7 +30,9 @@ class ZLoginDlg : public ZBaseDialog, public ITimer {
   // The message label's text while the main window is being opened.
   static constexpr const char16_t* kLoggingInText = u"登录中......";
 
-  ZLoginDlg();
+  // `phases`: the client's start-up sequence, told when the window shows and
+  // handed on to the main window; none for a window on its own.
+  explicit ZLoginDlg(StartupPhases* phases = nullptr);
   ~ZLoginDlg() override;
 
   void Notify(TNotifyUI& msg) override;
@@ -68,6 +71,7 @@ class ZLoginDlg : public ZBaseDialog, public ITimer {
   // Runs the connection test with the wait window; true on "success".
   bool RunConnectionTest();
 
+  StartupPhases* m_phases = nullptr;
   HWND m_registeredWindow = nullptr;
   bool m_hotKeyRegistered = false;
   ZConfigInfo m_configInfo;

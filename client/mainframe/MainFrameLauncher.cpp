@@ -9,14 +9,12 @@ constexpr DWORD kWindowEdge = 0x100;
 }  // namespace
 
 void RunMainFrameModal(const MainFrameStart& start) {
-  auto* frame = new PMainFrame;  // deletes itself with its window
+  auto* frame = new PMainFrame(start.phases);  // deletes itself with its window
   frame->SetCommandLineStudent(start.commandLineStudent);
-  if (start.studentLookingUp) frame->SetStudentLookingUp();
   if (frame->Create(nullptr, u"", kMainFrameStyle, kWindowEdge) == nullptr) {
     delete frame;
     return;
   }
-  if (start.created) start.created(frame->GetHWND());
   frame->CenterWindow();
   frame->ShowModal();
 }

@@ -6,18 +6,16 @@
 // UI thread; returns when the modal loop ends (once a main window has
 // existed, the process normally ends inside it).
 
-#include <functional>
-
 #include "platform/text/CString.h"
-#include "platform/types.h"
+
+class StartupPhases;
 
 struct MainFrameStart {
   // Marks a student who came from the command line.
   CString commandLineStudent;
-  // The student's login still runs (PMainFrame::SetStudentLookingUp).
-  bool studentLookingUp = false;
-  // Told the window's handle once it exists, before it runs modally.
-  std::function<void(HWND)> created;
+  // The client's start-up sequence, told of the window's moments; none for
+  // a window on its own.
+  StartupPhases* phases = nullptr;
 };
 
 void RunMainFrameModal(const MainFrameStart& start);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "browser/bridge/PageMessage.h"
 #include "client/common/ClientMessageBox.h"
 #include "client/common/ClientMessages.h"
 #include "client/common/ExitState.h"
@@ -55,9 +56,15 @@ void SendToProcessWindows(UINT message, WPARAM wParam, LPARAM lParam, HWND skip)
   EnumWindows(SendMessageToProcessWindows, reinterpret_cast<LPARAM>(&record));
 }
 
+// A message of a page of ours, as the page bridge hands it over.
+bool IsPageMessage(WPARAM wParam, LPARAM lParam) {
+  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+  return webvane::IsPageRequestTag(wParam) && data != nullptr && data->lpData != nullptr;
+}
+
 }  // namespace
 
-PMainFrame::PMainFrame() {
+PMainFrame::PMainFrame(StartupPhases* phases) : m_phases(phases) {
   m_mainTimer.sink = this;
   m_recordTimer.sink = this;
   m_playbackTimer.sink = this;
@@ -114,7 +121,12 @@ void PMainFrame::InitWindow() {
   TheUser().SetErrorNotice([window](const CString& text) { ShowClientMessage(window, u"提示", text, 17); });
   // The student is logged in for good now: answers an earlier run could not
   // deliver go first, and the work cannot be submitted before they arrive.
-  if (!m_studentLookingUp) TheUser().ResumePendingUploads();
+  // A student from the command line is so once the lookup has ended.
+  if (m_commandLineStudent && m_phases != nullptr) {
+    m_phases->WhenStudentLookedUp(m_context.Bind([this] { OnStudentLookedUp(); }));
+  } else {
+    TheUser().ResumePendingUploads();
+  }
   SetTrayTip(config.GetBrandName());
   ::SetWindowText(m_hWnd, config.GetBrandName());
   if (m_pTabLayout != nullptr) m_pTabLayout->SelectItem(0);
@@ -127,7 +139,9 @@ void PMainFrame::InitWindow() {
   winkill_install_hook(m_hWnd);
   // A student from the command line skips the device test: the exam pages'
   // browser starts at once, while the window asks for the student's works.
-  if (m_commandLineStudent && m_pWebPage != nullptr) StartupPhases::Current().PagePlaceReady(*m_pWebPage->GetBrowser());
+  if (m_commandLineStudent && m_pWebPage != nullptr && m_phases != nullptr) {
+    m_phases->PagePlaceReady(*m_pWebPage->GetBrowser());
+  }
 }
 
 LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -141,6 +155,10 @@ LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_MP3_ENCODE_START:
     case WM_RESTORE_INSTANCE: ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); return 0;
     case WM_HOTKEY: return OnHotKey(wParam, lParam);
+    case WM_COPYDATA:
+      // Read by the page host (a filter of this window's messages).
+      if (m_phases != nullptr && IsPageMessage(wParam, lParam)) m_phases->PageSpoke();
+      break;
     case WM_CLOSE:
       if (wParam == 0) {
         RequestClose();
@@ -160,7 +178,6 @@ LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       PostMessage(WM_CLOSE, static_cast<WPARAM>(-1), static_cast<LPARAM>(-1));
       return 0;
     case WM_EXAM_SUBMITTED: ShowCompletionPage(); return 0;
-    case WM_STUDENT_LOOKED_UP: OnStudentLookedUp(); return 0;
     case WM_CLOSE_BROWSER:
       TheLogFile().WriteLine(u"关闭浏览器指令开始");
       return TheLogFile().WriteLine(u"关闭浏览器指令结束") ? 1 : 0;
@@ -213,8 +230,6 @@ void PMainFrame::Notify(TNotifyUI& msg) {
 }
 
 void PMainFrame::OnStudentLookedUp() {
-  if (!m_studentLookingUp) return;
-  m_studentLookingUp = false;
   ShowStudent();
   TheUser().ResumePendingUploads();
 }

@@ -18,6 +18,7 @@
 #include "foundation/audio/ZAudioPlayer.h"
 #include "foundation/audio/ZWaveRecorder.h"
 #include "foundation/dialogs/ZBaseDialog.h"
+#include "foundation/task/CallbackContext.h"
 #include "foundation/timer/ZTimer.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 class CLabelUI;
 class CTabLayoutUI;
 class CompletePage;
+class StartupPhases;
 class ZVerticalBox;
 class ZWebPage;
 struct PlayAudioRequest;
@@ -40,7 +42,9 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   // The module id of a completed work: no device test.
   static constexpr int kCompletedModuleId = 124;
 
-  PMainFrame();
+  // `phases`: the client's start-up sequence, told of the window's moments;
+  // none for a window on its own.
+  explicit PMainFrame(StartupPhases* phases = nullptr);
   ~PMainFrame() override;
 
   void OnFinalMessage(HWND hWnd) override;
@@ -49,12 +53,11 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   void OnTimer(UINT timerId, DWORD time) override;
 
   // Marks a student who came from the command line: the device test is
-  // skipped.
+  // skipped. With a start-up sequence, the student's login may still run as
+  // the window is made: the window shows the student, and resumes the
+  // student's unsent answers, once the sequence says that the login's first
+  // attempt has ended.
   void SetCommandLineStudent(const CString& number);
-  // The student's login still runs as the window is made: the window shows
-  // the student, and resumes the student's unsent answers, once
-  // WM_STUDENT_LOOKED_UP tells it the login's first attempt has ended.
-  void SetStudentLookingUp() { m_studentLookingUp = true; }
   LRESULT OnHotKey(WPARAM wParam, LPARAM lParam);
   // Asks for the student's works off the window's thread; ContinueStart
   // follows once they are known.
@@ -153,9 +156,10 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   bool m_pageRequest = false;
   CString m_callBack;
   bool m_commandLineStudent = false;
-  bool m_studentLookingUp = false;
   bool m_restart = true;
   CString m_moduleId;
   HWND m_registeredWindow = nullptr;
   bool m_hotKeyRegistered = false;
+  StartupPhases* m_phases = nullptr;
+  CallbackContext m_context;
 };

@@ -65,11 +65,12 @@ void PMainFrame::InitWinControl() {
   AddCompletePage();
   // The start goes on once the test is on the screen (the exam pages'
   // browser starts while the student does the test).
-  if (m_pWebPage != nullptr) {
+  if (m_pWebPage != nullptr && m_phases != nullptr) {
     ZCefBrowerUI* browser = m_pWebPage->GetBrowser();
+    StartupPhases* phases = m_phases;
     const HWND window = m_hWnd;
-    PostToGuiThreadAfterPaint(window, [window, browser] {
-      if (IsWindow(window)) StartupPhases::Current().PagePlaceReady(*browser);
+    PostToGuiThreadAfterPaint(window, [window, browser, phases] {
+      if (IsWindow(window)) phases->PagePlaceReady(*browser);
     });
   }
 }

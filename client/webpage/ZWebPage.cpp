@@ -2,7 +2,6 @@
 
 #include "browser/bridge/PageMessage.h"
 #include "client/common/ClientMessages.h"
-#include "client/common/StartupPhases.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/PageReplyText.h"
 #include "dui/window/CPaintManagerUI.h"
@@ -88,7 +87,6 @@ LRESULT ZWebPage::JSRequest(const COPYDATASTRUCT* data) {
   // needs no early release. The text ends at its zero, never beyond the
   // bytes the record announces.
   if (data == nullptr || data->lpData == nullptr) return 0;
-  StartupPhases::Current().PageSpoke();
   const std::string_view utf8 = CopyDataText(*data);
   TheLogFile().WriteLine(u"JSRequest:" + text::CStringFromUtf8(utf8));
   const std::optional<webvane::PageMessage> message = webvane::ParsePageMessage(utf8);

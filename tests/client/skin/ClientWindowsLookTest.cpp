@@ -528,18 +528,13 @@ TEST_F(ClientWindowsLook, LoginWindowInBothStepsAndWithTheAddressRow) {
 
 // The client's start as far as this test needs it: the exam pages' browser
 // is made once the device test is painted (the engine has started already).
-class PagesBrowserAfterTheTestShows : public StartupPhases {
+class PagesBrowserAfterTheTestShows final : public StartupPhases {
  public:
-  static void Begin() {
-    static PagesBrowserAfterTheTestShows start;
-    SetCurrent(&start);
-  }
   void PagePlaceReady(ZCefBrowerUI& browser) override { browser.MakeBrowser(); }
 };
 
 // Last: the main window cannot be closed without ending the process.
 TEST_F(ClientWindowsLook, MainWindowDeviceTestInBothSteps) {
-  PagesBrowserAfterTheTestShows::Begin();
   InvigilatorSim sim;
   WriteProxyConfig(sim.PortText());
   std::vector<std::string> boxes;
@@ -550,7 +545,9 @@ TEST_F(ClientWindowsLook, MainWindowDeviceTestInBothSteps) {
   testing_support::LogInSimulatorStudent();
   DrawTheLoginPhotoFirst();
 
-  auto* frame = new PMainFrame;
+  // The window outlives the test: so does its start-up sequence.
+  static PagesBrowserAfterTheTestShows start;
+  auto* frame = new PMainFrame(&start);
   ASSERT_NE(frame->Create(nullptr, u"", 0x10CF0000, 0x100), nullptr);
   Probe probe(frame->m_PaintManager, frame->GetHWND(), "main_window");
   // The page host's tab layout is padded {0, 0, -1, -1}: the page reaches one
