@@ -20,6 +20,11 @@ ZWebPage::ZWebPage() {
   Add(m_browser);
   SetBkColor(0xFFFFFFFF);
   m_browser->OpenURL(u"about:blank");
+  // The workers' threads are made now, while nobody waits: the page's first
+  // requests then only hand their jobs over, where making a thread held the
+  // window's thread for milliseconds on a busy machine.
+  m_steps.Start();
+  m_packageWorker.Start();
 }
 
 ZWebPage::~ZWebPage() {

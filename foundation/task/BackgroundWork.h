@@ -26,6 +26,10 @@ class BackgroundWork {
   BackgroundWork(const BackgroundWork&) = delete;
   BackgroundWork& operator=(const BackgroundWork&) = delete;
 
+  // Starts the worker thread now, while nobody waits for it, rather than
+  // with the first job; false when no thread can be started. GUI thread.
+  bool Start() { return m_worker.Start(); }
+
   // Queues `job`; false when no worker thread can run it. GUI thread.
   bool Run(Job job) {
     return m_worker.Post([this, job = std::move(job)] {

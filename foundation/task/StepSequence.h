@@ -25,6 +25,11 @@ class StepSequence {
   StepSequence(const StepSequence&) = delete;
   StepSequence& operator=(const StepSequence&) = delete;
 
+  // Starts the worker thread of the jobs now, so that the first step that
+  // hands one over does not wait for a thread to be made; false when no
+  // thread can be started (the jobs are then lost, as in Add).
+  bool Start() { return m_work.Start(); }
+
   // Runs `step` now when nothing waits before it, otherwise after the steps
   // before it have ended.
   void Add(Step step);

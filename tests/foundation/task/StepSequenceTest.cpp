@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -20,6 +21,13 @@
 using testing_support::ProcessEventsUntil;
 
 namespace {
+
+// The threads of this process, as the kernel lists them.
+std::size_t ThreadsOfThisProcess() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
 
 class StepSequenceTest : public ::testing::Test {
  protected:
@@ -107,6 +115,20 @@ TEST_F(StepSequenceTest, StepsDieWithTheirSequence) {
   releaser.join();
   testing_support::ProcessEventsFor(200);
   EXPECT_FALSE(ran);
+}
+
+// A started sequence has its worker before the first job: handing that job
+// over makes no thread on the GUI thread.
+TEST_F(StepSequenceTest, AStartedSequenceHasItsWorkerBeforeTheFirstJob) {
+  StepSequence steps;
+  const std::size_t before = ThreadsOfThisProcess();
+  ASSERT_TRUE(steps.Start());
+  EXPECT_EQ(ThreadsOfThisProcess(), before + 1) << "no worker after the start";
+  bool answered = false;
+  steps.Add(
+      [&]() -> BackgroundWork::Job { return [&]() -> BackgroundWork::Answer { return [&] { answered = true; }; }; });
+  EXPECT_EQ(ThreadsOfThisProcess(), before + 1) << "the first job made a thread";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return answered; }));
 }
 
 }  // namespace
