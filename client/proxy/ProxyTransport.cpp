@@ -3,7 +3,7 @@
 #include "foundation/http/ZHttpObj.h"
 #include "foundation/http/ZWinHttpRequest.h"
 #include "foundation/log/CLogFile.h"
-#include "foundation/util/TextConversion.h"
+#include "platform/text/TextCodec.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +18,7 @@ std::atomic<bool> g_winHttpFallback{false};
 constexpr auto kSlowFailure = std::chrono::seconds(6);
 constexpr unsigned kShortPostTimeoutMs = 1000;
 
-std::string ResultTextAsReply(const CString& result) { return Utf8FromWString(result.Str()); }
+std::string ResultTextAsReply(const CString& result) { return text::Utf8FromCString(result); }
 
 }  // namespace
 

@@ -12,7 +12,6 @@
 #include "foundation/json/Json.h"
 #include "foundation/log/CLogFile.h"
 #include "foundation/util/ModulePath.h"
-#include "foundation/util/TextConversion.h"
 #include "foundation/util/UrlEncode.h"
 #include "foundation/util/VersionText.h"
 #include "platform/process/Process.h"
@@ -37,7 +36,7 @@ void LogReply(const CString& head, const std::string& reply) {
 
 // The same written as a narrow line in the ANSI code page.
 void LogReplyAnsi(const CString& head, const std::string& reply) {
-  TheLogFile().WriteLineA(AnsiFromWString(head.Str()) + AnsiFromUtf8(MaskPasswords(reply)));
+  TheLogFile().WriteLineA(text::AnsiFromCString(head + text::CStringFromUtf8(MaskPasswords(reply))));
 }
 
 // Reads the members of an answer's "data" that must have a text or integer
@@ -262,7 +261,7 @@ CString ZProxyProtocol::UploadListenFile(sAnswerAudio& answer, bool* refusedForG
     TheLogFile().WriteLine(line);
   }
   ProxyAnswer reply;
-  const CString result = CheckReply(Utf8FromWString(replyText.Str()), {}, reply);
+  const CString result = CheckReply(text::Utf8FromCString(replyText), {}, reply);
   if (result == proxy_text::kNotJson) {
     TheLogFile().WriteLine(u"error-Zprotocol上传音频返回的结果解析错误");
   } else if (result == proxy_text::kBadFormat) {
@@ -276,7 +275,7 @@ CString ZProxyProtocol::UploadListenFile(sAnswerAudio& answer, bool* refusedForG
 
 CString ZProxyProtocol::Submit(const CString& body, Json::Value& reply, const char16_t* path, const char16_t* before,
                                const char16_t* after) {
-  const std::string utf8Body = Utf8FromWString(body.Str());
+  const std::string utf8Body = text::Utf8FromCString(body);
   Json::Value work;
   if (!JsonParse(utf8Body, work)) return proxy_text::kNotJson;
   std::string sessionId;

@@ -4,13 +4,13 @@
 #include "client/session/SessionPaths.h"
 #include "foundation/audio/ZWaveRecorder.h"
 #include "foundation/log/CLogFile.h"
-#include "foundation/util/TextConversion.h"
 #include "foundation/util/WholeFile.h"
 #include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -28,7 +28,7 @@ bool ReadRecord(const CString& path, const std::string& name, const CString& use
   // Records are written in the ANSI code page.
   FileBuffer bytes;
   if (!ReadWholeFile(path, bytes) || bytes.Size() == 0) return false;
-  if (!ParseAnswerAudio(CString(WStringFromAnsi(std::string(bytes.Data(), bytes.Size()))), answer)) return false;
+  if (!ParseAnswerAudio(text::CStringFromAnsi(std::string_view(bytes.Data(), bytes.Size())), answer)) return false;
   if (!IsSafeNamePart(answer.UUID) || !IsSafeNamePart(answer.versionId)) return false;
   CString uuid = answer.UUID;
   uuid.Remove(u' ');

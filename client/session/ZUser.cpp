@@ -3,11 +3,11 @@
 #include "client/session/PendingAnswers.h"
 #include "foundation/handoff/TextHandoffTable.h"
 #include "foundation/json/Json.h"
-#include "foundation/util/TextConversion.h"
 #include "foundation/util/WholeFile.h"
 #include "foundation/log/CLogFile.h"
 #include "foundation/util/TimeAndIds.h"
 #include "platform/file/FileSystem.h"
+#include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
@@ -114,7 +114,7 @@ bool ZUser::StartAnswerRecording(const CString& request, CString& failure) {
   sAnswerAudio pending = m_currentAnswer;
   pending.AudioFile = Mp3PathOf(path);
   Json::Value record;
-  if (!JsonParse(Utf8FromWString(AnswerAudioToJson(pending).Str()), record) ||
+  if (!JsonParse(text::Utf8FromCString(AnswerAudioToJson(pending)), record) ||
       !WriteTextFileAtomically(m_currentRecordPath, record)) {
     TheLogFile().WriteLine(u"写入上传记录失败:" + m_currentRecordPath);
   }
@@ -152,8 +152,8 @@ CString ZUser::QueueAnswerUpload() {
 }
 
 void ZUser::DiscardCurrentAnswer(const CString& audioPath) {
-  if (!audioPath.IsEmpty()) file::RemoveFile(Utf8FromWString(audioPath.Str()));
-  if (!m_currentRecordPath.IsEmpty()) file::RemoveFile(Utf8FromWString(m_currentRecordPath.Str()));
+  if (!audioPath.IsEmpty()) file::RemoveFile(text::Utf8FromCString(audioPath));
+  if (!m_currentRecordPath.IsEmpty()) file::RemoveFile(text::Utf8FromCString(m_currentRecordPath));
   m_currentRecordPath.Empty();
   m_currentAnswer = sAnswerAudio();
 }

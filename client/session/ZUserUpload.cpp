@@ -7,16 +7,16 @@
 #include "foundation/handoff/TextHandoffTable.h"
 #include "foundation/json/Json.h"
 #include "foundation/log/CLogFile.h"
-#include "foundation/util/TextConversion.h"
 #include "foundation/util/WholeFile.h"
 #include "platform/file/FileSystem.h"
+#include "platform/text/TextCodec.h"
 
 namespace {
 
-bool FileExists(const CString& path) { return !path.IsEmpty() && file::IsFile(Utf8FromWString(path.Str())); }
+bool FileExists(const CString& path) { return !path.IsEmpty() && file::IsFile(text::Utf8FromCString(path)); }
 
 void DeleteFile(const CString& path) {
-  if (!path.IsEmpty()) file::RemoveFile(Utf8FromWString(path.Str()));
+  if (!path.IsEmpty()) file::RemoveFile(text::Utf8FromCString(path));
 }
 
 bool NamePartsAreSafe(const sAnswerAudio& answer) {
@@ -92,15 +92,15 @@ void ZUser::WriteUploadRecord(bool success, const CString& request, const sAnswe
     return;
   }
   Json::Value record;
-  if (!JsonParse(Utf8FromWString(request.Str()), record)) {
+  if (!JsonParse(text::Utf8FromCString(request), record)) {
     TheLogFile().WriteLine(u"解析要记录的音频信息失败，不是合法的JSON:");
-    TheLogFile().WriteLineA(AnsiFromWString(request.Str()));
+    TheLogFile().WriteLineA(text::AnsiFromCString(request));
     return;
   }
   TheLogFile().WriteLine(u"error--下面的上传失败记录----");
-  TheLogFile().WriteLineA(AnsiFromWString(request.Str()));
+  TheLogFile().WriteLineA(text::AnsiFromCString(request));
   if (record.isObject() && record.isMember("AudioFile") && record["AudioFile"].isString()) {
-    record["AudioFile"] = Utf8FromWString(Mp3PathOf(CString(WStringFromUtf8(record["AudioFile"].asString()))).Str());
+    record["AudioFile"] = text::Utf8FromCString(Mp3PathOf(text::CStringFromUtf8(record["AudioFile"].asString())));
   }
   // The first failure's record stays; one that cannot be read is replaced.
   if (!recordPath.IsEmpty() && !HoldsJsonObject(recordPath)) WriteTextFileAtomically(recordPath, record);

@@ -4,12 +4,12 @@
 #include "client/session/SessionPaths.h"
 #include "client/webpage/PackageFiles.h"
 #include "foundation/json/Json.h"
-#include "foundation/util/TextConversion.h"
 #include "foundation/util/WholeFile.h"
 #include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -24,7 +24,7 @@ constexpr unsigned kStudentOnly = 0600;
 bool ReadCache(const CString& path, Json::Value& cache) {
   FileBuffer bytes;
   if (!ReadWholeFile(path, bytes) || bytes.Size() == 0) return false;
-  return JsonParse(Utf8FromWString(WStringFromAnsi(std::string(bytes.Data(), bytes.Size()))), cache) &&
+  return JsonParse(text::Utf8FromUtf16(text::Utf16FromAnsi(std::string_view(bytes.Data(), bytes.Size()))), cache) &&
          cache.isObject();
 }
 
@@ -51,7 +51,7 @@ bool RememberAcceptedSubmission(const WorkRecord& record, const CString& session
   cache[kWorkId] = text::Utf8FromCString(record.workId);
   cache[kUserId] = text::Utf8FromCString(record.userIdText);
   // Written as the page's copy is.
-  const std::string ansi = AnsiFromUtf8(JsonWriteStyled(cache));
+  const std::string ansi = text::AnsiFromUtf16(text::Utf16FromUtf8(JsonWriteStyled(cache)));
   return file::WriteFileAtomically(text::Utf8FromCString(path), ansi, kStudentOnly).Ok();
 }
 
