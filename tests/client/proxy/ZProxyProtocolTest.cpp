@@ -264,6 +264,19 @@ TEST_F(ZProxyProtocolTest, Submissions) {
   EXPECT_EQ(LastRequest()["query"].asString(), "userid=1001&sessionId=");
 }
 
+// The page's work goes out whole: a zero character inside one of its texts
+// does not end it (the simulator, like a strict JSON reader, refuses it).
+TEST_F(ZProxyProtocolTest, ASubmissionHoldingAZeroCharacterIsSentWhole) {
+  using namespace std::string_literals;
+  Sim().Reset();
+  Json::Value reply;
+  Proxy().SubmitWork(CString(u"{\"sessionId\":\"S-78\",\"note\":\"a\0b\"}"s), reply);
+  const Json::Value request = LastRequest();
+  EXPECT_EQ(request["path"].asString(), "/proxy/v1/evora/submitWork");
+  EXPECT_EQ(request["query"].asString(), "userid=1001&sessionId=S-78");
+  EXPECT_EQ(request["body"].asString(), "{\"sessionId\":\"S-78\",\"note\":\"a\0b\"}"s);
+}
+
 TEST_F(ZProxyProtocolTest, ThePasswordNeverReachesTheLog) {
   testing_support::WriteBytes(ProgramFile("LogConfig.txt"), "");
   testing_support::TempDir dir;
