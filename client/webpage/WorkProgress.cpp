@@ -6,6 +6,8 @@
 #include "foundation/disk/CDiskObject.h"
 #include "foundation/disk/PathParts.h"
 #include "foundation/json/Json.h"
+#include "foundation/util/ModulePath.h"
+#include "foundation/util/WholeFile.h"
 #include "platform/file/FileSystem.h"
 #include "platform/text/TextCodec.h"
 
@@ -31,6 +33,19 @@ CString ProgressCacheFilePath(const CString& studentFolder, const CString& userI
 
 void ReadProgressFields(const Json::Value& progress, WorkRecord& record) {
   for (const auto& [key, field] : kProgressFields) ReadTextMember(progress, key, record.*field);
+}
+
+void LoadProgressCache(WorkRecord& record, const CString& studentFolder) {
+  record.workDataDir = studentFolder;
+  record.workDataDir.Replace(GetModuleDir(), u"../..");
+  record.startIndex.Empty();
+  record.currentIndex.Empty();
+  record.currentSmallIndex.Empty();
+  record.answerJson = u"{}";
+  const CString path = ProgressCacheFilePath(studentFolder, record.userIdText);
+  Json::Value progress;
+  if (path.IsEmpty() || !ReadJsonFile(path, progress)) return;
+  ReadProgressFields(progress, record);
 }
 
 void WriteProgressCache(const WorkRecord& record, const CString& path) {

@@ -18,6 +18,12 @@ CString ProgressCacheFilePath(const CString& studentFolder, const CString& userI
 // the others keep their values.
 void ReadProgressFields(const Json::Value& progress, WorkRecord& record);
 
+// Starts the record's progress afresh for the work whose data folder is
+// `studentFolder` (that folder as the page reaches it, the three positions
+// empty, the answers "{}"), then takes what the progress cache file kept, if
+// anything.
+void LoadProgressCache(WorkRecord& record, const CString& studentFolder);
+
 // Writes the six texts as a styled UTF-8 JSON object to `path` (creating
 // its folder), replacing the file atomically. Nothing when `path` is empty.
 void WriteProgressCache(const WorkRecord& record, const CString& path);

@@ -14,21 +14,25 @@
 #include <optional>
 #include <string_view>
 
-ZWebPage::ZWebPage() {
-  m_browser = new ZCefBrowerUI;
+ZWebPage::ZWebPage()
+    : m_browser(new ZCefBrowerUI),
+      m_currentWork(*this, m_workRecord, m_submittedList),
+      m_submission(*this, m_workRecord),
+      m_media(*this, m_workRecord),
+      m_packages(*this),
+      m_proxy(*this, m_workRecord, m_packages, m_heartbeatFailureCount, m_exitFlag) {
   m_browser->SetName(u"Cef_Browser_ZWebPage_浏览器");
   Add(m_browser);
   SetBkColor(0xFFFFFFFF);
   m_browser->OpenURL(u"about:blank");
   // The workers' threads are made now, while nobody waits: the page's first
   // requests then only hand their jobs over, where making a thread held the
-  // window's thread for milliseconds on a busy machine.
+  // window's thread for milliseconds on a busy machine (the package
+  // service makes its own).
   m_steps.Start();
-  m_packageWorker.Start();
 }
 
 ZWebPage::~ZWebPage() {
-  m_packageWorker.Stop();
   if (CPaintManagerUI* manager = GetManager()) {
     manager->RemoveNotifier(this);
     manager->RemoveMessageFilter(this);
@@ -109,13 +113,13 @@ void ZWebPage::RunInOrder(BackgroundWork::Job job) {
 BackgroundWork::Job ZWebPage::DispatchPageMessage(int type, const CString& param) {
   namespace page_request = webvane::page_request;
   switch (type) {
-    case page_request::kWorkData: SetWorkDataToWeb(param); return nullptr;
-    case page_request::kSubmit: return SubmitWork(param);
-    case page_request::kProgress: return CacheProgress(param);
-    case page_request::kKeepSubmission: CacheSubmit(param); return nullptr;
-    case page_request::kSubmittedList: GetSubmitedList(param); return nullptr;
-    case page_request::kProxy: return OnProxyRequest(param);
-    case page_request::kMedia: OnMediaRequest(param); return nullptr;
+    case page_request::kWorkData: m_currentWork.SendWorkData(param); return nullptr;
+    case page_request::kSubmit: return m_submission.Submit(param);
+    case page_request::kProgress: return m_currentWork.KeepProgress(param);
+    case page_request::kKeepSubmission: m_submission.KeepCopy(param); return nullptr;
+    case page_request::kSubmittedList: m_currentWork.SendSubmittedList(param); return nullptr;
+    case page_request::kProxy: return m_proxy.OnRequest(param);
+    case page_request::kMedia: m_media.OnRequest(param); return nullptr;
     default: {
       CString line;
       line.Format(u"检查服务,nType 未处理的类型！Type=%d", type);
@@ -125,8 +129,17 @@ BackgroundWork::Job ZWebPage::DispatchPageMessage(int type, const CString& param
   }
 }
 
+void ZWebPage::DownloadPackage(const CString& url, const CString& folder, const CString&, const CString&,
+                               const CString& md5) {
+  m_packages.Download(url, folder, md5);
+}
+
 void ZWebPage::CallPage(const CString& func, int n, const CString& text) const {
   m_browser->CallJSFunc(func, n, text, IsRawJsonObjectText(text) ? 1 : 0);
+}
+
+void ZWebPage::CallPageWithJson(const CString& func, int n, const CString& json) const {
+  m_browser->CallJSFunc(func, n, json, 1);
 }
 
 void ZWebPage::ReportToCatalogue(int n, const CString& text) const {

@@ -4,11 +4,12 @@
 // shows as tab 0: it holds the browser control with the exam web pages,
 // receives every page message (WM_COPYDATA from the page bridge) through its
 // paint manager's message filter, and dispatches it by message type to the
-// request handlers: the page's media requests (handed to the main window),
-// its requests to the invigilator machine, the work data, the submission
-// and the progress. It also loads the start page, passes finished answer
-// uploads on to the page, downloads work packages with Wget and keeps the
-// record of the current work.
+// services it owns: the current work's record (CurrentWorkRequests.h), the
+// submission (SubmissionService.h), the requests to the invigilator machine
+// (PageProxyRequests.h), the media requests (PageMediaRequests.h) and the
+// work package (PackageService.h). The services answer through the page
+// host (PageReplies.h). It also loads the start page and passes finished
+// answer uploads on to the page.
 //
 // Threads: the UI thread never waits for the network here. Page messages
 // and finished uploads are handled one after the other, in the order they
@@ -17,14 +18,16 @@
 // answer, so the page hears its answers in the order it asked, while the
 // window goes on answering its user. Such a job may touch the current
 // work's record: no other step runs meanwhile and nothing else touches it.
-// The requests about the work package ("getexam", "isresource") run on the
-// page host's package worker instead and answer when they are done; they
-// touch none of the fields. Work on the package files takes the package
-// lock, so that a check never overlaps a download's renaming or the
-// catalogue load's unpacking.
+// The requests about the work package run on the package service's worker
+// instead and answer when they are done; they touch none of the fields.
 
-#include "client/package/sWorkPackage.h"
 #include "client/record/WorkRecord.h"
+#include "client/webpage/CurrentWorkRequests.h"
+#include "client/webpage/PackageService.h"
+#include "client/webpage/PageMediaRequests.h"
+#include "client/webpage/PageProxyRequests.h"
+#include "client/webpage/PageReplies.h"
+#include "client/webpage/SubmissionService.h"
 #include "dui/core/CContainerUI.h"
 #include "dui/core/UIDefs.h"
 #include "platform/text/CString.h"
@@ -32,15 +35,12 @@
 
 #include <json/value.h>
 
-#include <mutex>
-
-#include "foundation/task/SerialWorker.h"
 #include "foundation/task/StepSequence.h"
 
 class ZCefBrowerUI;
 struct COPYDATASTRUCT;
 
-class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI {
+class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI, private PageReplies {
  public:
   // Creates the browser control as the only child; it loads nothing until
   // the first layout.
@@ -66,14 +66,9 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   // True while page messages wait for a request to the invigilator machine.
   bool IsBusy() const { return m_steps.IsBusy(); }
 
-  // Starts or finishes the download of the work package named by the last
-  // path part of `url` into `folder`: reports a present package once (when
-  // it matches `md5` and is an acceptable archive; a refused one is deleted
-  // and downloaded again), gives a finished download file the package's
-  // name, or starts Wget - unless one already downloads this package - and
-  // returns once it runs. `cId` and `versionId` are not used. Waits for a
-  // worker task of its own; called on worker threads (the main window's
-  // works load and the proxy-method workers).
+  // The package service's Download (PackageService.h) of the package at
+  // `url` into `folder`; `cId` and `versionId` are not used. Called on
+  // worker threads (the main window's works load).
   void DownloadPackage(const CString& url, const CString& folder, const CString& cId, const CString& versionId,
                        const CString& md5);
 
@@ -99,58 +94,22 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI 
   BackgroundWork::Job DispatchPageMessage(int type, const CString& param);
   void LoadData();
   void addCompletedArr(int n, int id);
-  void OnMediaRequest(const CString& param);
 
-  // Requests to the invigilator machine (type 400).
-  BackgroundWork::Job OnProxyRequest(const CString& param);
-  struct ProxyAnswer {
-    int n = 0;
-    CString reply;
-    bool noReply = false;  // the invigilator machine did not answer
-  };
-  // Worker thread: the network part of the methods "heartbeat",
-  // "getcatalogue", "getexam" and "isresource".
-  static ProxyAnswer DoProxyMethod(ZWebPage* page, const CString& method);
-  // The answer through the page's callback (none when it is empty). Any thread.
-  void AnswerProxy(const CString& callBack, const ProxyAnswer& answer) const;
-  // Package worker: the "isresource" reply.
-  static CString CheckResource();
+  // The reply path of the services (PageReplies.h).
+  void CallPage(const CString& func, int n, const CString& text) const override;
+  void CallPageWithJson(const CString& func, int n, const CString& json) const override;
+  void ReportToCatalogue(int n, const CString& text) const override;
+  HWND MainWindow() const override;
 
-  // Packages (worker thread or UI thread, never both at once: each takes
-  // the package lock).
-  static std::mutex& PackageLock();
-  // `md5`: the invigilator machine's digest of the package; a package is
-  // unpacked only when it matches (PackageAcceptance.h).
-  static bool CheckContent(const CString& downloadUrl, const CString& cId, const CString& packageId,
-                           const CString& versionId, const CString& parentVersionId, const CString& md5);
-  static bool StartExamPackage(sWorkPackage& package, WorkRecord& record, ZWebPage* page, const CString& md5);
-  static void DownWorkPackageByProxy(ZWebPage* page, Json::Value works);
-  static void FillRecordFromWorks(WorkRecord& record, const Json::Value& works, CString& downloadUrl);
-  static void LoadProgressCache(WorkRecord& record, const CString& studentFolder);
-
-  // Answers and submission (types 12 to 15 and 203).
-  void SetWorkDataToWeb(const CString& param);
-  BackgroundWork::Job SubmitWork(const CString& param);
-  static int SubmitTask(CString body, int moduleId, CString& result, Json::Value& reply);
-  // UI thread, once the submission task has ended; `body` is the work sent.
-  void FinishSubmission(const CString& callBack, const CString& body, const CString& result, const Json::Value& reply);
-  BackgroundWork::Job CacheProgress(const CString& param);
-  void CacheSubmit(const CString& param);
-  void GetSubmitedList(const CString& param);
-
-  // Calls the page function `func` with `n` and `text`, raw when `text` is a
-  // JSON object text. Any thread.
-  void CallPage(const CString& func, int n, const CString& text) const;
-  // The catalogue callback's report (field 23 of the record), when a page
-  // function is named there.
-  void ReportToCatalogue(int n, const CString& text) const;
-  HWND MainWindow() const;
-
-  ZCefBrowerUI* m_browser = nullptr;  // owned as this container's child
-  // Runs the package requests; stopped first on destruction, while the
-  // browser they answer through still exists.
-  SerialWorker m_packageWorker;
+  ZCefBrowerUI* const m_browser;  // owned as this container's child
+  CurrentWorkRequests m_currentWork;
+  SubmissionService m_submission;
+  PageMediaRequests m_media;
+  // Its worker answers through this page host and the browser only; it is
+  // stopped before the fields go.
+  PackageService m_packages;
+  PageProxyRequests m_proxy;
   // The page's messages in order; last, so that its running job ends
-  // before the fields it may touch go.
+  // before the services and fields it may touch go.
   StepSequence m_steps;
 };

@@ -1,15 +1,11 @@
-// The page's requests to play or record audio (page message type 410):
-// checked here and handed to the main window, which plays or records and
-// calls the page back when it ends (1 and "success", or 0 and why it
-// failed). A request refused here gets that failure reply at once.
+#include "client/webpage/PageMediaRequests.h"
 
 #include "client/common/ClientMessages.h"
 #include "client/common/MediaRequests.h"
 #include "client/package/PackageName.h"
 #include "client/record/JsonValueText.h"
-#include "client/webpage/PageJson.h"
 #include "client/session/ZUser.h"
-#include "client/webpage/ZWebPage.h"
+#include "client/webpage/PageReplies.h"
 #include "foundation/json/Json.h"
 #include "foundation/log/CLogFile.h"
 #include "platform/text/TextCodec.h"
@@ -31,7 +27,10 @@ constexpr WPARAM kRecordAudioTag = 4;
 
 }  // namespace
 
-void ZWebPage::OnMediaRequest(const CString& param) {
+PageMediaRequests::PageMediaRequests(const PageReplies& replies, const WorkRecord& record)
+    : m_replies(replies), m_record(record) {}
+
+void PageMediaRequests::OnRequest(const CString& param) {
   TheLogFile().WriteLine(param);
   Json::Value request;
   if (!JsonParse(text::Utf8FromCString(param), request)) return;
@@ -43,7 +42,7 @@ void ZWebPage::OnMediaRequest(const CString& param) {
   // is, so that the page goes on instead of waiting for its own time-out.
   auto refuse = [&](const CString& reason) {
     TheLogFile().WriteLine(u"410 拒绝的请求:" + reason);
-    CallPage(text::CStringFromUtf8(callBack), 0, reason);
+    m_replies.CallPage(text::CStringFromUtf8(callBack), 0, reason);
   };
   if (method == "playaudio") {
     std::string audioPath;
@@ -51,14 +50,14 @@ void ZWebPage::OnMediaRequest(const CString& param) {
     PlayAudioRequest play;
     play.audioPath = text::CStringFromUtf8(audioPath);
     play.callBack = text::CStringFromUtf8(callBack);
-    play.packageFolder = TheUser().GetStudentDataFolder(m_workRecord);
+    play.packageFolder = TheUser().GetStudentDataFolder(m_record);
     // The main window opens the package folder joined with the page's path:
     // a path that would leave the package is refused.
     if (!IsNameInsidePackage(play.audioPath) || play.packageFolder.IsEmpty()) {
       TheLogFile().WriteLine(u"playaudio 拒绝的音频路径:" + play.audioPath);
       return refuse(u"音频路径无效，无法播放");
     }
-    SendMessage(MainWindow(), WM_PLAY_AUDIO, kPlayAudioTag, reinterpret_cast<LPARAM>(&play));
+    SendMessage(m_replies.MainWindow(), WM_PLAY_AUDIO, kPlayAudioTag, reinterpret_cast<LPARAM>(&play));
   } else if (method == "recordaudio") {
     std::int64_t timer = 0;
     if (!MemberInteger(request, "timer", timer) || timer < kMinRecordMs || timer > kMaxRecordMs) {
@@ -70,7 +69,7 @@ void ZWebPage::OnMediaRequest(const CString& param) {
     record.durationMs = static_cast<int>(timer) + kRecordTailMs;
     record.callBack = text::CStringFromUtf8(callBack);
     record.data = text::CStringFromUtf8(data);
-    SendMessage(MainWindow(), WM_RECORD_START, kRecordAudioTag, reinterpret_cast<LPARAM>(&record));
+    SendMessage(m_replies.MainWindow(), WM_RECORD_START, kRecordAudioTag, reinterpret_cast<LPARAM>(&record));
   } else {
     refuse(u"不支持的媒体请求");
   }
