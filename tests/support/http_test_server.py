@@ -49,8 +49,9 @@ close_count = 0
 failed_once = set()
 
 
-def pattern(n):
-    return (ALPHABET * (n // len(ALPHABET) + 1))[:n]
+# A piece of the pattern that ends where the alphabet does: pieces in a row
+# continue the pattern.
+PATTERN_PIECE = ALPHABET * ((1 << 20) // len(ALPHABET))
 
 
 def parse_multipart(content_type, body):
@@ -131,7 +132,7 @@ class Handler(BaseHTTPRequestHandler):
         if head == "status":
             return self.reply(int(arg), ("status " + arg).encode())
         if head == "bytes":
-            return self.reply(200, pattern(int(arg)))
+            return self.send_pattern(int(arg))
         if head == "redirect":
             return self.reply(302, b"moved here", [("Location", "/bytes/10")])
         if head == "redirect-keep":
@@ -170,6 +171,22 @@ class Handler(BaseHTTPRequestHandler):
         if head == "upload":
             return self.reply(200, b"ok")
         return self.reply(404, b"no such path")
+
+    def send_pattern(self, n):
+        """200 with n bytes of the alphabet pattern: the headers at once, the
+        body in pieces after them, so that even a large body never keeps the
+        reply from beginning."""
+        self.send_response(200)
+        self.send_header("Content-Length", str(n))
+        self.end_headers()
+        if self.command == "HEAD":
+            return
+        try:
+            while n > 0:
+                self.wfile.write(PATTERN_PIECE[:n])
+                n -= len(PATTERN_PIECE)
+        except OSError:
+            self.close_connection = True  # the client refused the body
 
     def cut(self, data):
         self.wfile.write(data)
