@@ -30,6 +30,8 @@ void UpdateServer::Fault(const std::string& path, const std::string& kind, int c
   Control("/_control/fault?path=" + path + "&kind=" + kind + "&count=" + std::to_string(count));
 }
 
+void UpdateServer::Release(const std::string& name) const { Control("/_control/release?name=" + name); }
+
 std::string UpdateServer::Log() const { return Control("/_control/log"); }
 
 void UpdateServer::Clear() const { Control("/_control/clear"); }

@@ -21,6 +21,8 @@ class UpdateServer {
   // Scripts `kind` (see updateserver.py) for the next `count` requests of
   // `path` (-1: all).
   void Fault(const std::string& path, const std::string& kind, int count = 1) const;
+  // Lets the requests held by a "hold:<name>" fault go on (and any later).
+  void Release(const std::string& name) const;
   // The requests so far, as the server's JSON text.
   std::string Log() const;
   void Clear() const;

@@ -21,18 +21,21 @@ Scripted failures, each for the next <count> requests of a path (default 1,
   ignorerange     GET answers 200 with the whole file even when a range was asked
   close           close the connection without a reply
   stall:<ms>      GET waits <ms> before it answers
+  hold:<name>     GET waits until /_control/release?name=<name> lets it go (a test holds the
+                  download while it looks at the client)
   slowstatus:<ms>:<code>  wait <ms>, then reply <code> with the body "status <code>"
   garbage:<n>     GET answers 200 or 206 with <n> bytes of "X" (and that length) in place of the body
   badrange        GET answers 206 with the whole file, labelled "bytes 0-", whatever range was asked
   flood:<n>       GET answers 200 without a length and sends the file's bytes over and over, <n> bytes
                   in all or until the client closes the connection (HEAD still announces the file's
                   length): a reply that, for the client, never ends
-The GET-only kinds (ignorerange, garbage, cut, stall, badrange, flood) leave HEAD requests alone.
+The GET-only kinds (ignorerange, garbage, cut, stall, hold, badrange, flood) leave HEAD requests alone.
 Files are sent in pieces as they are read, so a large file never sits whole in
 the server's memory.
 Other control paths:
   /_control/log    the requests so far as JSON: [{"method", "path", "query", "range", "proxied"}]
-  /_control/clear  forget the log and every scripted failure
+  /_control/clear  forget the log and every scripted failure (held requests go on)
+  /_control/release?name=<name>  lets the requests held under <name> go on, and any held later
 """
 import argparse
 import json
@@ -46,6 +49,12 @@ from urllib.parse import parse_qs, unquote, urlsplit
 lock = threading.Lock()
 requests = []
 faults = {}  # path -> list of [kind, remaining]
+holds = {}  # name -> threading.Event, set once released
+
+
+def hold_named(name):
+    with lock:
+        return holds.setdefault(name, threading.Event())
 
 
 def take_fault(path, method):
@@ -53,7 +62,7 @@ def take_fault(path, method):
         queue = faults.get(path, [])
         for entry in queue:
             kind, remaining = entry
-            if kind.split(":")[0] in ("ignorerange", "garbage", "cut", "stall", "badrange", "flood") \
+            if kind.split(":")[0] in ("ignorerange", "garbage", "cut", "stall", "hold", "badrange", "flood") \
                     and method != "GET":
                 continue
             if remaining != 0:
@@ -85,6 +94,12 @@ class Handler(BaseHTTPRequestHandler):
             with lock:
                 requests.clear()
                 faults.clear()
+                for held in holds.values():
+                    held.set()
+                holds.clear()
+            body = b"ok"
+        elif url.path == "/_control/release":
+            hold_named(query["name"][0]).set()
             body = b"ok"
         elif url.path == "/_control/fault":
             path = query["path"][0]
@@ -115,6 +130,9 @@ class Handler(BaseHTTPRequestHandler):
         fault = take_fault(path, method)
         if fault and fault.startswith("stall:"):
             time.sleep(int(fault.split(":")[1]) / 1000.0)
+            fault = None
+        if fault and fault.startswith("hold:"):
+            hold_named(fault.split(":", 1)[1]).wait()
             fault = None
         if fault and fault.startswith("slowstatus:"):
             _, delay, code = fault.split(":")

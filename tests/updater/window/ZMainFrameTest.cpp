@@ -196,16 +196,20 @@ TEST_F(ZMainFrameTest, OptionalUpdateCanBePutOff) {
 // appear numbered, the engine updates and its end message closes with 1.
 TEST_F(ZMainFrameTest, UpdateNowListsEightLinesRunsTheEngineAndClosesAtItsEnd) {
   Describe("1.3.50.0", 10);
-  server.Fault("/update/files/a.txt", "stall:1500");  // time to look at the page
+  // The file's download waits until the page has been read: the engine's end
+  // message cannot close the window before.
+  server.Fault("/update/files/a.txt", "hold:page");
   ProbedFrame frame(engine);
   std::vector<CString> lines;
   QSize grown;
   UINT result = RunModal(
       frame,
       [&] {
+        struct ReleasedAtTheEnd {
+          const UpdateServer& server;
+          ~ReleasedAtTheEnd() { server.Release("page"); }
+        } release{server};
         frame.Click(u"CButtonUI_立即更新");
-        // The engine's end message may follow soon: read the page as soon as it
-        // shows.
         ASSERT_TRUE(ProcessEventsUntil([&] { return frame.Widget() == nullptr || frame.Page() == 2; }));
         ASSERT_NE(frame.Widget(), nullptr);
         grown = frame.Widget()->size();
