@@ -1,60 +1,29 @@
 #include "client/mainframe/PMainFrame.h"
 
-#include <QWidget>
-
-#include <cmath>
+#include <cerrno>
 
 #include "browser/bridge/PageMessage.h"
 #include "client/common/ClientMessageBox.h"
 #include "client/common/ClientMessages.h"
-#include "client/common/ExitState.h"
 #include "client/common/MediaRequests.h"
 #include "client/common/StartupPhases.h"
-#include "client/record/JsonValueText.h"
-#include "client/completion/CompletePage.h"
-#include "client/exitdlg/ZCloseDlg.h"
 #include "client/keyboard/HotKey.h"
 #include "client/keyboard/KeyboardHook.h"
 #include "client/session/ZUser.h"
-#include "client/webpage/SubmitCacheFile.h"
 #include "client/webpage/ZWebPage.h"
 #include "dui/UIlib.h"
-#include "foundation/audio/AudioVolume.h"
-#include "foundation/controls/ZBoxes.h"
-#include "foundation/controls/ZSlider.h"
 #include "foundation/browserhost/ZCefBrowerUI.h"
 #include "foundation/config/CProjectModuleController.h"
-#include "foundation/images/LevelLine.h"
-#include "foundation/images/ZImgCtrlUI.h"
 #include "foundation/log/CLogFile.h"
-#include "foundation/util/ModulePath.h"
 #include "foundation/winhelpers/TrayIcon.h"
-#include "foundation/winhelpers/WindowHelpers.h"
-#include "platform/process/Process.h"
-#include "platform/text/TextCodec.h"
 #include "platform/window/Messages.h"
-#include "platform/window/QtWindow.h"
-#include "platform/window/Timer.h"
-#include "platform/window/WindowEnum.h"
+#include "platform/window/Window.h"
 #include "platform/window/WindowPlacement.h"
 #include "platform/window/WindowProperty.h"
 
 namespace {
 
-constexpr const char16_t* kWillBeExitProcess = u"Nofity_WillBeExitProcess";
 constexpr UINT WM_MOUSE_LEFT_DOWN = 513;
-
-// Every top-level window of the process (skipping `skip`) and their
-// children get the message.
-void SendToProcessWindows(UINT message, WPARAM wParam, LPARAM lParam, HWND skip) {
-  WindowMessageRecord record;
-  record.processId = static_cast<DWORD>(getpid());
-  record.message = message;
-  record.wParam = wParam;
-  record.lParam = lParam;
-  record.skip = skip;
-  EnumWindows(SendMessageToProcessWindows, reinterpret_cast<LPARAM>(&record));
-}
 
 // A message of a page of ours, as the page bridge hands it over.
 bool IsPageMessage(WPARAM wParam, LPARAM lParam) {
@@ -66,9 +35,6 @@ bool IsPageMessage(WPARAM wParam, LPARAM lParam) {
 
 PMainFrame::PMainFrame(StartupPhases* phases) : m_phases(phases) {
   m_mainTimer.sink = this;
-  m_recordTimer.sink = this;
-  m_playbackTimer.sink = this;
-  m_player.SetEnabled(1);
   TheTrayIconRecord() = TrayIconRecord();
 }
 
@@ -78,11 +44,12 @@ PMainFrame::~PMainFrame() {
     if (m_hotKeyRegistered) UnregisterHotKey(m_registeredWindow, kHotKeyId);
   }
   TheUser().SetErrorNotice(nullptr);
+  // Here, not left to the members' destructors: destroying the window below
+  // ends the process.
   ZTimer::StopAndClear(m_mainTimer);
-  ZTimer::StopAndClear(m_recordTimer);
-  ZTimer::StopAndClear(m_playbackTimer);
+  m_recordingClock.Close();
   m_player.Close();
-  m_recorder.Stop();
+  m_deviceTest.StopRecording();
   DeleteTrayIcon();
   // The controls go with the window before the page host's browser ends the
   // process; the window must not call into this object meanwhile.
@@ -93,8 +60,6 @@ void PMainFrame::OnFinalMessage(HWND hWnd) {
   ZBaseDialog::OnFinalMessage(hWnd);
   delete this;
 }
-
-CString PMainFrame::ProgramFolder() const { return GetModuleDir(); }
 
 void PMainFrame::SetCommandLineStudent(const CString& number) {
   if (!number.IsEmpty()) m_commandLineStudent = true;
@@ -161,22 +126,19 @@ LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CLOSE:
       if (wParam == 0) {
-        RequestClose();
+        m_waysOut.RequestClose();
         return 0;
       }
       if (wParam == 2) return 0;
       break;
     case WM_RECORD_STOP: return 0;
     case WM_RECORD_START:
-      if (lParam != 0) StartPageRecording(*reinterpret_cast<const RecordAudioRequest*>(lParam));
+      if (lParam != 0) m_pageMedia.Record(*reinterpret_cast<const RecordAudioRequest*>(lParam));
       return 0;
     case WM_PLAY_AUDIO:
-      if (lParam != 0) StartPagePlayback(*reinterpret_cast<const PlayAudioRequest*>(lParam));
+      if (lParam != 0) m_pageMedia.Play(*reinterpret_cast<const PlayAudioRequest*>(lParam));
       return 0;
-    case WM_EXAM_CLOSE:
-      TheLogFile().WriteLine(u"PMainFrame 收到关闭指令");
-      PostMessage(WM_CLOSE, static_cast<WPARAM>(-1), static_cast<LPARAM>(-1));
-      return 0;
+    case WM_EXAM_CLOSE: m_waysOut.OnExamClosed(); return 0;
     case WM_EXAM_SUBMITTED: ShowCompletionPage(); return 0;
     case WM_CLOSE_BROWSER:
       TheLogFile().WriteLine(u"关闭浏览器指令开始");
@@ -210,23 +172,33 @@ LRESULT PMainFrame::OnHotKey(WPARAM, LPARAM lParam) {
 void PMainFrame::Notify(TNotifyUI& msg) {
   CString name = msg.pSender != nullptr ? msg.pSender->GetName() : CString();
   if (msg.sType == CString(DUI_MSGTYPE_CLICK)) {
-    if (name == u"btnClose") RequestClose();
-    else if (name == kNextStepButton) GoToMicrophoneStep();
+    if (name == u"btnClose") m_waysOut.RequestClose();
     else if (name == kCompleteButton) LeaveDeviceTest();
-    else if (name == kRetryButton) StartHeadphoneTest();
-    else if (name == kStartRecordButton) StartMicrophoneTestRecording();
+    else m_deviceTest.OnClick(name);
   } else if (msg.sType == CString(DUI_MSGTYPE_KILLFOCUS)) {
     return;
   } else if (msg.sType == CString(DUI_MSGTYPE_VALUECHANGED)) {
-    if (name == kPlayerVolumeSlider && m_device.speakerSlider != nullptr) {
-      SetSpeakerVolume(m_device.speakerSlider->GetValue());
-    } else if (name == kMicVolumeSlider) {
-      SetMicrophoneVolumeFromSlider();
-    }
+    m_deviceTest.OnValueChanged(name);
   } else if (msg.sType == CString(DUI_MSGTYPE_WINDOWINIT)) {
     LoadUserWorks();  // then ContinueStart
   }
   ZBaseDialog::Notify(msg);
+}
+
+void PMainFrame::OnTimer(UINT timerId, DWORD) {
+  if (timerId != 0 && timerId == m_mainTimer.id) OnMainTimer();
+}
+
+void PMainFrame::OnMainTimer() {
+  if (m_pWebPage != nullptr) {
+    m_noticeBar.Tick(m_pWebPage->m_noticeText);
+    if (m_pWebPage->m_heartbeatFailureCount >= 3) {
+      TheLogFile().WriteLine(u"服务连接似乎出了些问题！");
+      m_pWebPage->m_heartbeatFailureCount = -3;
+    }
+    m_waysOut.CloseAllAfterPageExit(m_pWebPage->m_exitFlag);
+  }
+  if (m_mainTimer.id != 0) ZTimer::Start(m_mainTimer, kMainTimerMs);
 }
 
 void PMainFrame::OnStudentLookedUp() {
@@ -234,101 +206,16 @@ void PMainFrame::OnStudentLookedUp() {
   TheUser().ResumePendingUploads();
 }
 
-void PMainFrame::ContinueStart() {
-  if (LeadingDecimal(text::Utf8FromCString(m_moduleId)) == kCompletedModuleId) {
-    AddCompletePage();
-    LeaveDeviceTest();
-  } else if (IsSubmissionAccepted(m_workId, TheUser().GetUserId())) {
-    // Submitted and accepted before this start (the client was ended on
-    // its completion page): the work is done and is not offered again.
-    TheLogFile().WriteLine(u"本次作业已提交成功，直接显示考试完毕页面:" + m_workId);
-    ShowCompletionPage();
-  } else {
-    if (auto* column = static_cast<CContainerUI*>(m_pContentColumn)) {
-      column->Add(m_device.CreateHeadphoneRow(ProgramFolder()));
-      column->Add(m_device.CreateMicrophoneRow(ProgramFolder()));
-    }
-    InitWinControl();
-  }
-  CloseLoginDialog();
-}
-
-void PMainFrame::ShowCompletionPage() {
-  AddCompletePage();
-  HideDeviceTest();
-  if (m_pTabLayout != nullptr) m_pTabLayout->SelectItem(1);
-  m_pageRequest = false;
-  if (m_pCompletePage != nullptr) m_pCompletePage->Start();
-}
-
-void PMainFrame::AddCompletePage() {
-  if (m_pCompletePage != nullptr || m_pTabLayout == nullptr) return;
-  m_pCompletePage = new CompletePage;
-  m_pTabLayout->Add(m_pCompletePage);
-}
-
-void PMainFrame::CloseLoginDialog() {
-  EnumWindows([](HWND hwnd) {
-    QWidget* widget = WidgetFromHwnd(hwnd);
-    if (widget != nullptr && widget->objectName() == QStringLiteral("ZLoginDlg") && ::GetWindowText(hwnd).IsEmpty()) {
-      ::PostMessage(hwnd, WM_CLOSE, 1, 0);
-      return false;
-    }
-    return true;
-  });
-}
-
-void PMainFrame::ShowDeviceError(const CString& text) {
-  TheLogFile().WriteLine(u"提示:" + text);
-  ShowClientMessage(m_hWnd, u"提示", text, 17);
-}
-
-void PMainFrame::SendWillBeExitProcess() {
-  int flag = 1;
-  TNotifyUI notify;
-  notify.sType = kWillBeExitProcess;
-  notify.pSender = m_PaintManager.GetRoot();
-  notify.wParam = reinterpret_cast<WPARAM>(&flag);
-  if (notify.pSender != nullptr) m_PaintManager.SendNotify(notify);
-}
-
-void PMainFrame::RequestClose() {
-  switch (GetExitState()) {
-    case kExitStateDialogOpen: return;
-    case kExitStateNone: {
-      ZCloseDlg closeDlg;
-      if (closeDlg.ShowDialogModal(m_hWnd) != 1) return;
-      m_restart = false;
-      SendWillBeExitProcess();
-      Close(1);
-      return;
-    }
-    default:
-      // The exit is allowed (the page asked for it): close, and come back to
-      // the login dialog as after the end of the exam.
-      SendWillBeExitProcess();
-      Close(1);
-      return;
-  }
-}
-
 LRESULT PMainFrame::OnClose(UINT, WPARAM, LPARAM, bool& bHandled) {
   try {
     m_pTabLayout = nullptr;
     ::RemoveProp(m_hWnd, CProjectModuleController::GetInstance()->GetWindowPropName());
-    SendWillBeExitProcess();
     bHandled = false;
-    CloseAllAndRestart();
+    m_waysOut.OnWindowClosing();
   } catch (...) {
     CString line;
     line.Format(u"Exit App Unknow Exception occur!\r\n%d", errno);
     TheLogFile().WriteLine(line);
   }
   return 0;
-}
-
-void PMainFrame::CloseAllAndRestart() {
-  SendToProcessWindows(WM_CLOSE, 0, 0, m_hWnd);
-  ShowTaskbar(0);
-  if (m_restart) process::Spawn(process::OwnExecutablePath(), {});
 }

@@ -1,14 +1,19 @@
-// The control tree of the main window, one builder per part.
+// The control tree of the main window, one builder per part, and the
+// switches from the device test to the exam pages and the completion page.
 
 #include "client/mainframe/PMainFrame.h"
 
+#include <algorithm>
+
 #include "client/common/SkinImage.h"
+#include "client/completion/CompletePage.h"
 #include "client/session/ZUser.h"
 #include "client/webpage/ZWebPage.h"
 #include "dui/UIlib.h"
 #include "foundation/browserhost/ZCefBrowerUI.h"
 #include "foundation/controls/ZBoxes.h"
 #include "foundation/netimg/ZNetImgUI.h"
+#include "foundation/util/ModulePath.h"
 #include "platform/window/WindowPlacement.h"
 
 namespace {
@@ -92,16 +97,8 @@ void PMainFrame::ShowStudent() {
 CControlUI* PMainFrame::CreateContentColumn() {
   auto* column = new ZVerticalBox;
   m_pContentColumn = column;
-  m_pNoticeBar = new ZVerticalBox;
-  m_pNoticeBar->SetFixedHeight(30);
-  m_pNoticeBar->SetBkColor(0xFFFFFFFF);
-  m_pNoticeLabel = new CLabelUI;
-  m_pNoticeLabel->SetFont(2);
-  m_pNoticeLabel->SetTextColor(0xFF000000);
-  m_pNoticeLabel->SetTextStyle(DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-  m_pNoticeBar->Add(m_pNoticeLabel);
-  column->Add(m_pNoticeBar);
-  column->Add(m_device.CreatePanel(ProgramFolder()));
+  column->Add(m_noticeBar.Create());
+  column->Add(m_device.CreatePanel(GetModuleDir()));
   m_pTabLayout = new CTabLayoutUI;
   m_pTabLayout->SetPadding(RECT{0, 0, -1, -1});
   m_pTabLayout->SetFixedHeight(1);
@@ -111,6 +108,7 @@ CControlUI* PMainFrame::CreateContentColumn() {
   // The exam pages' place while the device test shows: their browser may be
   // made meanwhile, but shows only once the test is left (HideDeviceTest).
   m_pWebPage->GetBrowser()->SetDeferred(true);
+  m_pageMedia.SetBrowser(m_pWebPage->GetBrowser());
   m_pTabLayout->Add(m_pWebPage);
   column->Add(m_pTabLayout);
   return column;
@@ -137,4 +135,49 @@ CControlUI* PMainFrame::CreateCloseButtonRow() {
   row->Add(close);
   AddHorizontalSpace(row, 5);
   return row;
+}
+
+void PMainFrame::HideDeviceTest() {
+  int sidePadding = (GetSystemMetrics(SM_CXSCREEN) - 1020) / 2;
+  if (m_device.headphoneRow != nullptr) {
+    for (CControlUI* row :
+         {static_cast<CControlUI*>(m_device.headphoneRow), static_cast<CControlUI*>(m_device.microphoneRow)}) {
+      row->SetVisible(false);
+      row->SetPadding(RECT{sidePadding, 30, 0, 0});
+    }
+  }
+  m_device.panel->SetVisible(false);
+  m_noticeBar.Hide();
+  if (m_pTabLayout != nullptr) {
+    m_pTabLayout->SetVisible(true);
+    m_pTabLayout->SetFixedHeight(ExamPageHeight());
+  }
+  if (m_pWebPage != nullptr) m_pWebPage->GetBrowser()->SetDeferred(false);
+}
+
+// The exam pages keep one height from the end of the device test on: the
+// media rows show and hide in room kept for them below the page. Growing the
+// page back when a row hid moved its bottom buttons about 100 pixels down
+// just after the page had shown them, and a click where they first showed
+// was lost.
+int PMainFrame::ExamPageHeight() {
+  if (m_device.headphoneRow == nullptr || m_device.microphoneRow == nullptr) {
+    return m_PaintManager.GetClientSize().cy - 60;
+  }
+  int rowHeight = std::max(m_device.headphoneRow->GetFixedHeight(), m_device.microphoneRow->GetFixedHeight());
+  return m_contentHeight - rowHeight;
+}
+
+void PMainFrame::ShowCompletionPage() {
+  AddCompletePage();
+  HideDeviceTest();
+  if (m_pTabLayout != nullptr) m_pTabLayout->SelectItem(1);
+  m_pageMedia.LeavePages();
+  if (m_pCompletePage != nullptr) m_pCompletePage->Start();
+}
+
+void PMainFrame::AddCompletePage() {
+  if (m_pCompletePage != nullptr || m_pTabLayout == nullptr) return;
+  m_pCompletePage = new CompletePage;
+  m_pTabLayout->Add(m_pCompletePage);
 }
