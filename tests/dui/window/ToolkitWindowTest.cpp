@@ -133,8 +133,7 @@ class ToolkitWindowTest : public ::testing::Test {
     ::MoveWindow(window.GetHWND(), 60, 60, 400, 300);
     ::SetForegroundWindow(window.GetHWND());
     QWidget* widget = WidgetFromHwnd(window.GetHWND());
-    ProcessEventsUntil([&] { return widget->isVisible(); });
-    ProcessEventsFor(100);
+    ProcessEventsUntil([&] { return testing_support::IsOnScreen(widget); });
     return widget;
   }
 };
@@ -189,7 +188,7 @@ TEST_F(ToolkitWindowTest, OptionsOfAGroupAreExclusiveAndTheEditTakesTypedText) {
   EXPECT_TRUE(Contains(window.notifications, u"setfocus:edit"));
   ASSERT_TRUE(window.edit->IsEditing());
   widget->activateWindow();
-  ProcessEventsFor(30);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return widget->isActiveWindow(); })) << "the window has no keyboard";
   RunShell("xdotool type --delay 20 'ab12'");
   EXPECT_TRUE(ProcessEventsUntil([&] { return window.edit->GetText() == CString(u"ab12"); }));
   EXPECT_TRUE(Contains(window.notifications, u"textchanged:edit"));

@@ -18,7 +18,6 @@
 #include "tests/support/GuiTestApp.h"
 
 using testing_support::GuiTestApp;
-using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 
 namespace {
@@ -113,7 +112,8 @@ TEST_F(WindowTest, MessagesPostedToAWindowThatDiesAreDropped) {
   HWND hwnd = window.Hwnd();
   EXPECT_TRUE(PostMessage(hwnd, WM_USER + 3, 0, 0));
   DestroyWindow(hwnd);
-  ProcessEventsFor(100);
+  // Work posted after the message has run: the message had its turn.
+  ASSERT_TRUE(testing_support::WaitForPostedWork());
   EXPECT_EQ(window.Messages(), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
 
   std::atomic<bool> posted{true};
@@ -175,7 +175,10 @@ TEST_F(WindowTest, PostedMessagesWaitWhileTheGateIsHeldAndThenRunInOrder) {
     DispatchGate::Hold hold;
     PostMessage(window.Hwnd(), WM_USER + 10, 1, 0);
     PostMessage(window.Hwnd(), WM_USER + 10, 2, 0);
-    ProcessEventsFor(100);
+    // Work posted after them without the gate has run: they had their turn.
+    bool turned = false;
+    ASSERT_TRUE(PostToGuiThread([&] { turned = true; }, kNoGate));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return turned; }));
     EXPECT_TRUE(window.All().empty());
   }
   PostMessage(window.Hwnd(), WM_USER + 10, 3, 0);
