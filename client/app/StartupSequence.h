@@ -5,11 +5,9 @@
 // what each moment of that start sets going (StartupPhases.h):
 // - the login window shown: the browser engine's browser side starts while
 //   the student types;
-// - the exam pages' place ready (the device test painted, or the main
-//   window made for a student from the command line): the exam pages'
+// - the exam pages' place ready (the device test painted): the exam pages'
 //   browser is made, kept off the screen until the test is left, so that
-//   its engine processes come up while the student does the test or while
-//   the window asks for the student's works;
+//   its engine processes come up while the student does the test;
 // - a page of ours spoke: the client has started, and from then on gives
 //   the memory it frees back (process::CompactHeapFromNowOn).
 // With a student on the command line the student's login runs on a worker

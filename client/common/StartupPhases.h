@@ -19,9 +19,8 @@ class StartupPhases {
   virtual void LoginShown() {}
   // The main window's place of the exam pages is ready for their browser,
   // and nothing the student waits for would wait for the browser's start:
-  // once the device test is painted, or as the window is made for a student
-  // from the command line, who skips the test. `browser` holds the place,
-  // off the screen (its deferred mode) until the test is left.
+  // once the device test is painted. `browser` holds the place, off the
+  // screen (its deferred mode) until the test is left.
   virtual void PagePlaceReady(ZCefBrowerUI& /*browser*/) {}
   // A page of ours sent a message.
   virtual void PageSpoke() {}

@@ -102,11 +102,6 @@ void PMainFrame::InitWindow() {
   ::SetForegroundWindow(m_hWnd);
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_SHOWWINDOW);
   winkill_install_hook(m_hWnd);
-  // A student from the command line skips the device test: the exam pages'
-  // browser starts at once, while the window asks for the student's works.
-  if (m_commandLineStudent && m_pWebPage != nullptr && m_phases != nullptr) {
-    m_phases->PagePlaceReady(*m_pWebPage->GetBrowser());
-  }
 }
 
 LRESULT PMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
