@@ -99,6 +99,9 @@ CControlUI* PMainFrame::CreateContentColumn() {
   m_pContentColumn = column;
   column->Add(m_noticeBar.Create());
   column->Add(m_device.CreatePanel(GetModuleDir()));
+  // A student from the command line skips the device test: its panel does
+  // not show while the window asks for the student's works.
+  if (m_commandLineStudent) m_device.panel->SetVisible(false);
   m_pTabLayout = new CTabLayoutUI;
   m_pTabLayout->SetPadding(RECT{0, 0, -1, -1});
   m_pTabLayout->SetFixedHeight(1);

@@ -434,4 +434,30 @@ TEST_F(LumovaProgramTest, TheMainWindowAnswersWhileTheCommandLineLoginWaitsForTh
   EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
 }
 
+// While the works of a student from the command line are asked for, the
+// main window shows nothing of the device test, which that student skips.
+TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSeesNoDeviceTestWhileTheWorksAreAskedFor) {
+  sim->SetFault(R"({"path":"/proxy/user/getUserWorks","mode":"stall","seconds":600})");
+  pid_t pid = Start({"20230101"});
+  ASSERT_TRUE(WaitForMainWindow(pid, 60000)) << "no main window";
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return sim->RequestsJson().find("/proxy/user/getUserWorks") != std::string::npos; }, 60000))
+      << "the works are not asked for";
+  // The window is painted once its title bar shows (the device test's panel
+  // would show in the same paint).
+  QImage screen;
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] {
+        screen = TakeScreen();
+        return !screen.isNull() && screen.pixelColor(screen.width() / 3, 10) == QColor(0x51, 0xCC, 0x8C);
+      },
+      60000))
+      << "the main window is not painted";
+  SaveArtifact(screen, "program_works_stalled");
+  EXPECT_TRUE(testing_support::DeviceTestButtons(screen).empty()) << "the device test's buttons show";
+  EXPECT_TRUE(testing_support::DeviceTestButtons(screen, true).empty()) << "the device test's buttons show";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
+}
+
 }  // namespace
