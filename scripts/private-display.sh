@@ -19,9 +19,7 @@ lumova_start_private_display() {
     fi
     : >"$ready"
     # Xvfb writes the display's number to fd 3 once it takes connections.
-    # -noreset: the client restarts after every exam; were it the display's
-    # last client, the server's reset could drop the new start's connection.
-    Xvfb ":$n" -noreset -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$ready" >>"$folder/xvfb.log" 2>&1 &
+    Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$ready" >>"$folder/xvfb.log" 2>&1 &
     LUMOVA_XVFB_PID=$!
     # The deadline only bounds a server that hangs.
     for _ in $(seq 2400); do
