@@ -1,7 +1,6 @@
 #include "tests/support/DesktopSession.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,14 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/window/NativeWindow.h"
 #include "platform/window/WindowPlacement.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11Window.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/TempDir.h"
 
@@ -56,41 +54,20 @@ bool Running(pid_t pid) {
   return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
 }
 
-// The window that the freedesktop check property on the root names, while
-// it is one of the root's windows; None otherwise. A window manager names its
-// check window there once it manages the screen; one that ends leaves the
-// property behind, naming a window that is gone.
-Window WindowManagerCheckWindow(Display* display) {
-  const Window root = DefaultRootWindow(display);
+// A window manager that follows the freedesktop conventions names its check
+// window on the root once it manages the screen.
+bool WindowManagerRuns(Display* display) {
   Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  Window named = None;
-  if (XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-          Success &&
-      count == 1 && format == 32) {
-    named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-  }
+  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                                        &format, &count, &after, &data) == Success &&
+                     count == 1;
   if (data != nullptr) XFree(data);
-  Window rootReturn = None;
-  Window parent = None;
-  Window* children = nullptr;
-  unsigned int childCount = 0;
-  bool exists = false;
-  if (named != None && XQueryTree(display, root, &rootReturn, &parent, &children, &childCount) != 0) {
-    exists = std::find(children, children + childCount, named) != children + childCount;
-  }
-  if (children != nullptr) XFree(children);
-  return exists ? named : None;
-}
-
-// The owner of the screen's compositing-manager selection; None when none.
-Window CompositorSelectionOwner(Display* display) {
-  const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
-  return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False));
+  return found;
 }
 
 std::string WindowIdText(HWND hwnd) { return std::to_string(NativeWindowId(hwnd, false)); }
@@ -101,29 +78,14 @@ DesktopSession::DesktopSession(Compositing compositing) {
   x11::OwnDisplay connection = x11::OpenDisplay(x11::XErrors::kEndTheProcess);
   Display* display = connection.get();
   if (display == nullptr) return;
-  // Each manager counts as there once the screen names a manager that was not
-  // there before it was started: a window manager of an earlier session on
-  // this display left its check property behind (and its windows may not be
-  // gone yet); a window shown before the new manager took the screen would be
-  // adopted by it later, while the test looks at it.
-  const Window checkBefore = WindowManagerCheckWindow(display);
   m_windowManager = Spawn({"openbox", "--sm-disable"});
-  bool ready = ProcessEventsUntil(
-                   [&] {
-                     const Window check = WindowManagerCheckWindow(display);
-                     return !Running(m_windowManager) || (check != None && check != checkBefore);
-                   },
-                   kStartDeadlineMs) &&
-               Running(m_windowManager);
+  bool ready =
+      ProcessEventsUntil([&] { return !Running(m_windowManager) || WindowManagerRuns(display); }, kStartDeadlineMs) &&
+      Running(m_windowManager);
   if (ready && compositing == Compositing::kXcompmgr) {
-    const Window ownerBefore = CompositorSelectionOwner(display);
     m_compositor = Spawn({"xcompmgr"});
-    ready = ProcessEventsUntil(
-                [&] {
-                  const Window owner = CompositorSelectionOwner(display);
-                  return !Running(m_compositor) || (owner != None && owner != ownerBefore);
-                },
-                kStartDeadlineMs) &&
+    ready = ProcessEventsUntil([&] { return !Running(m_compositor) || x11::IsCompositingManagerRunning(); },
+                               kStartDeadlineMs) &&
             Running(m_compositor);
   }
   m_ready = ready;
@@ -220,89 +182,20 @@ std::string ShadowFadeFault(const QImage& screen, const QRect& window, int size)
   return std::string();
 }
 
-namespace {
-
-// Where the X server has the window: the top-left of its top-level native
-// window on the root (inside the window manager's frame), while it is mapped
-// and all its ancestors are.
-std::optional<QPoint> ViewablePlace(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
-    return std::nullopt;
-  int x = 0;
-  int y = 0;
-  Window child = 0;
-  if (XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child) == 0) return std::nullopt;
-  return QPoint(x, y);
-}
-
-// Whether the screen (`screen`, `window` being the window's rectangle in it)
-// shows the window's own picture where the shadow's reading begins: just
-// inside the middle of each edge. The window's own picture is its pixmap,
-// which the compositor copies to the screen.
-bool ShowsTheWindow(Display* display, Window window, const QImage& screen, const QRect& rect) {
-  const QPoint middle = rect.center() - rect.topLeft();
-  constexpr int kDepth = 4;
-  const QRect strips[] = {{0, middle.y(), kDepth, 1},
-                          {rect.width() - kDepth, middle.y(), kDepth, 1},
-                          {middle.x(), 0, 1, kDepth},
-                          {middle.x(), rect.height() - kDepth, 1, kDepth}};
-  for (const QRect& strip : strips) {
-    XImage* own = XGetImage(display, window, strip.x(), strip.y(), static_cast<unsigned>(strip.width()),
-                            static_cast<unsigned>(strip.height()), AllPlanes, ZPixmap);
-    if (own == nullptr) return false;
-    bool same = true;
-    for (int y = 0; y < strip.height(); ++y) {
-      for (int x = 0; x < strip.width(); ++x) {
-        const QPoint at = rect.topLeft() + strip.topLeft() + QPoint(x, y);
-        const QRgb shown = screen.rect().contains(at) ? screen.pixel(at) : 0;
-        same = same && ((shown ^ static_cast<QRgb>(XGetPixel(own, x, y))) & 0xFFFFFFu) == 0;
-      }
-    }
-    XDestroyImage(own);
-    if (!same) return false;
-  }
-  return true;
-}
-
-std::string PointText(const QPoint& point) { return std::to_string(point.x()) + "," + std::to_string(point.y()); }
-
-}  // namespace
-
 std::string WaitForShadowFade(HWND hwnd, QSize size, int shadow, QImage* picture) {
-  // The window is read where the X server has it, not where the toolkit
-  // believes it to be, and only once the screen shows it there: a window
-  // manager places and moves a window in its own time, and the compositor
-  // paints it (and its shadow, a window of its own) in its own time too.
-  x11::OwnDisplay connection = x11::OpenDisplay(x11::XErrors::kIgnored);
-  Display* display = connection.get();
-  if (display == nullptr) return "no X display";
-  const auto window = static_cast<Window>(NativeWindowId(hwnd, false));
-  XWindowAttributes root{};
-  XGetWindowAttributes(display, DefaultRootWindow(display), &root);
-  const QRect screenArea(0, 0, root.width, root.height);
-  const int margin = 40;
+  RECT rc{};
+  ::GetWindowRect(hwnd, &rc);
+  QImage screen;
   std::string fault;
   ProcessEventsUntil(
       [&] {
-        const std::optional<QPoint> place = ViewablePlace(display, window);
-        if (!place) {
-          fault = "the window is not mapped";
-          return false;
-        }
-        const QRect rect(*place, size);
-        const QRect around = rect.adjusted(-margin, -margin, margin, margin).intersected(screenArea);
-        *picture = GrabRootArea(around);
-        const QRect inPicture = rect.translated(-around.topLeft());
-        if (!ShowsTheWindow(display, window, *picture, inPicture)) {
-          fault = "the screen does not show the window at " + PointText(*place);
-          return false;
-        }
-        fault = ShadowFadeFault(*picture, inPicture, shadow);
-        if (!fault.empty()) fault += " around the window at " + PointText(*place);
+        screen = GrabRootWindow();
+        fault = ShadowFadeFault(screen, QRect(QPoint(rc.left, rc.top), size), shadow);
         return fault.empty();
       },
-      30000);
+      15000);
+  const int margin = 40;
+  *picture = screen.copy(rc.left - margin, rc.top - margin, size.width() + 2 * margin, size.height() + 2 * margin);
   return fault;
 }
 

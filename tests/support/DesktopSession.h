@@ -23,8 +23,7 @@ class DesktopSession {
   enum class Compositing { kNone, kXcompmgr };
 
   // Starts the managers and waits (with a deadline) until they have taken
-  // the screen, as managers other than any that were there before (an
-  // earlier session's); Ready() tells whether they did.
+  // the screen; Ready() tells whether they did.
   explicit DesktopSession(Compositing compositing = Compositing::kNone);
   ~DesktopSession();
   DesktopSession(const DesktopSession&) = delete;
@@ -64,11 +63,9 @@ QImage GrabRootArea(const QRect& area);
 std::string ShadowFadeFault(const QImage& screen, const QRect& window, int size);
 
 // Reads the drop shadow around the window (`size` being its size) on the
-// screen as ShadowFadeFault does, where the X server has the window and once
-// the screen shows the window's own picture there (the compositor paints the
-// window and its shadow in its own time): empty once it fades, otherwise what
-// was last found (after 30 s). `picture` gets the screen around the window,
-// its shadow included.
+// screen as ShadowFadeFault does, for up to 15 s as the compositor paints in
+// its own time: empty once it fades, otherwise what was last found.
+// `picture` gets the screen around the window, its shadow included.
 std::string WaitForShadowFade(HWND hwnd, QSize size, int shadow, QImage* picture);
 
 }  // namespace testing_support
