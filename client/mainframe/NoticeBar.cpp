@@ -25,12 +25,11 @@ void NoticeBar::Hide() {
   if (m_bar != nullptr) m_bar->SetVisible(false);
 }
 
-void NoticeBar::Tick(CString& notice) {
+void NoticeBar::Tick(const CString& notice) {
   if (m_bar == nullptr || m_label == nullptr) return;
   if (!notice.IsEmpty()) {
     m_bar->SetBkColor(0xFFFF0000);
     m_label->SetText(notice);
-    notice = CString();
     m_counter = 1;
   } else if (m_counter > 0) {
     if (m_counter == kNoticeTicks) {

@@ -14,8 +14,9 @@ class NoticeBar {
   // The bar, for the control tree that owns it.
   ZVerticalBox* Create();
   void Hide();
-  // Each second of the window's clock: a `notice` shows, and is emptied.
-  void Tick(CString& notice);
+  // Each second of the window's clock, with the notice taken from the page
+  // host: a notice that is not empty shows.
+  void Tick(const CString& notice);
 
  private:
   ZVerticalBox* m_bar = nullptr;

@@ -186,12 +186,13 @@ void PMainFrame::OnTimer(UINT timerId, DWORD) {
 
 void PMainFrame::OnMainTimer() {
   if (m_pWebPage != nullptr) {
-    m_noticeBar.Tick(m_pWebPage->m_noticeText);
-    if (m_pWebPage->m_heartbeatFailureCount >= 3) {
+    m_noticeBar.Tick(m_pWebPage->TakeNotice());
+    const int unanswered = m_pWebPage->UnansweredHeartbeats();
+    if (unanswered >= m_heartbeatsBeforeWarning) {
       TheLogFile().WriteLine(u"服务连接似乎出了些问题！");
-      m_pWebPage->m_heartbeatFailureCount = -3;
+      m_heartbeatsBeforeWarning = unanswered + kHeartbeatsBetweenWarnings;
     }
-    m_waysOut.CloseAllAfterPageExit(m_pWebPage->m_exitFlag);
+    m_waysOut.CloseAllAfterPageExit(m_pWebPage->PageAskedToExit());
   }
   if (m_mainTimer.id != 0) ZTimer::Start(m_mainTimer, kMainTimerMs);
 }

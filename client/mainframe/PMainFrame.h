@@ -104,6 +104,10 @@ class PMainFrame : public ZBaseDialog, public ITimer {
   CLabelUI* m_pNameLabel = nullptr;
   CLabelUI* m_pNumberLabel = nullptr;
   int m_contentHeight = 0;
+  // The clock logs a warning once the page host's count of unanswered
+  // heartbeats reaches this: three at first, six more after each warning.
+  static constexpr int kHeartbeatsBetweenWarnings = 6;
+  int m_heartbeatsBeforeWarning = 3;
   CString m_workId;    // the student's work, as LoadUserWorks found it
   CString m_moduleId;  // its module id
   bool m_commandLineStudent = false;

@@ -55,8 +55,8 @@ void WaysOut::OnExamClosed() {
   ::PostMessage(m_window.GetHWND(), WM_CLOSE, static_cast<WPARAM>(-1), static_cast<LPARAM>(-1));
 }
 
-void WaysOut::CloseAllAfterPageExit(int pageExitFlag) {
-  if (pageExitFlag == 1) SendToProcessWindows(WM_CLOSE, nullptr);
+void WaysOut::CloseAllAfterPageExit(bool pageAskedToExit) {
+  if (pageAskedToExit) SendToProcessWindows(WM_CLOSE, nullptr);
 }
 
 void WaysOut::OnWindowClosing() {

@@ -26,9 +26,9 @@ class WaysOut {
   void RequestClose();
   // The completion page's end of the exam: the window closes.
   void OnExamClosed();
-  // Each second of the main window: `pageExitFlag` is 1 after the page's
+  // Each second of the main window: `pageAskedToExit` after the page's
   // "examexit".
-  void CloseAllAfterPageExit(int pageExitFlag);
+  void CloseAllAfterPageExit(bool pageAskedToExit);
   // The main window closes.
   void OnWindowClosing();
 

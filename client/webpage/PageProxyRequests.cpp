@@ -13,12 +13,12 @@
 #include <string>
 
 PageProxyRequests::PageProxyRequests(const PageReplies& replies, WorkRecord& record, PackageService& packages,
-                                     int& heartbeatFailures, int& exitFlag)
+                                     int& unansweredHeartbeats, bool& pageAskedToExit)
     : m_replies(replies),
       m_record(record),
       m_packages(packages),
-      m_heartbeatFailures(heartbeatFailures),
-      m_exitFlag(exitFlag) {}
+      m_unansweredHeartbeats(unansweredHeartbeats),
+      m_pageAskedToExit(pageAskedToExit) {}
 
 BackgroundWork::Job PageProxyRequests::OnRequest(const CString& param) {
   Json::Value request;
@@ -33,7 +33,7 @@ BackgroundWork::Job PageProxyRequests::OnRequest(const CString& param) {
 
   if (method == u"examexit") {
     SetExitState(kExitStateAllowed);
-    m_exitFlag = 1;
+    m_pageAskedToExit = true;
     m_replies.AnswerProxyRequest(callBack, 0, CString());
     return nullptr;
   }
@@ -58,7 +58,8 @@ BackgroundWork::Job PageProxyRequests::OnRequest(const CString& param) {
   return [this, method, callBack]() -> BackgroundWork::Answer {
     const Answer answer = RunOnWorker(method);
     return [this, callBack, answer] {
-      if (answer.noReply) ++m_heartbeatFailures;
+      // On the UI thread, where the main window reads the count.
+      if (answer.noReply) ++m_unansweredHeartbeats;
       m_replies.AnswerProxyRequest(callBack, answer.n, answer.reply);
     };
   };

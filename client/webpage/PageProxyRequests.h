@@ -18,10 +18,10 @@ class PageProxyRequests {
  public:
   // Everything given belongs to the page host and outlives this object:
   // its replies, the record of the current work, its package service, and
-  // the two counters the main window reads (heartbeats without an answer,
-  // and 1 once the page allowed the exit).
-  PageProxyRequests(const PageReplies& replies, WorkRecord& record, PackageService& packages, int& heartbeatFailures,
-                    int& exitFlag);
+  // what the main window reads from it (the heartbeats without an answer,
+  // and whether the page allowed the exit).
+  PageProxyRequests(const PageReplies& replies, WorkRecord& record, PackageService& packages, int& unansweredHeartbeats,
+                    bool& pageAskedToExit);
   PageProxyRequests(const PageProxyRequests&) = delete;
   PageProxyRequests& operator=(const PageProxyRequests&) = delete;
 
@@ -42,6 +42,6 @@ class PageProxyRequests {
   const PageReplies& m_replies;
   WorkRecord& m_record;
   PackageService& m_packages;
-  int& m_heartbeatFailures;
-  int& m_exitFlag;
+  int& m_unansweredHeartbeats;
+  bool& m_pageAskedToExit;
 };

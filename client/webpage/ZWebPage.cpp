@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 ZWebPage::ZWebPage()
     : m_browser(new ZCefBrowerUI),
@@ -20,7 +21,7 @@ ZWebPage::ZWebPage()
       m_submission(*this, m_workRecord),
       m_media(*this, m_workRecord),
       m_packages(*this),
-      m_proxy(*this, m_workRecord, m_packages, m_heartbeatFailureCount, m_exitFlag) {
+      m_proxy(*this, m_workRecord, m_packages, m_unansweredHeartbeats, m_pageAskedToExit) {
   m_browser->SetName(u"Cef_Browser_ZWebPage_浏览器");
   Add(m_browser);
   SetBkColor(0xFFFFFFFF);
@@ -45,10 +46,12 @@ void ZWebPage::DoInit() {
     manager->AddNotifier(this);
     manager->AddMessageFilter(this);
   }
-  m_heartbeatFailureCount = 0;
+  m_unansweredHeartbeats = 0;
 }
 
 void ZWebPage::Notify(TNotifyUI&) {}
+
+CString ZWebPage::TakeNotice() { return std::exchange(m_notice, CString()); }
 
 LRESULT ZWebPage::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
   switch (uMsg) {

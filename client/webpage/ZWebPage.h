@@ -74,18 +74,17 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI,
 
   ZCefBrowerUI* GetBrowser() const { return m_browser; }
 
-  // Raised by every heartbeat that got no answer; the main window reads and
-  // resets it.
-  int m_heartbeatFailureCount = 0;
-  // 1 after the page's "examexit" request; the main window then closes every
-  // window each second.
-  int m_exitFlag = 0;
-  // Shown and emptied by the main window; nothing here sets it.
-  CString m_noticeText;
+  // What the main window's clock reads each second. UI thread.
+  // The heartbeats that got no answer since the page host was set up.
+  int UnansweredHeartbeats() const { return m_unansweredHeartbeats; }
+  // True once the page has asked to leave ("examexit"); the main window
+  // then closes every window each second.
+  bool PageAskedToExit() const { return m_pageAskedToExit; }
+  // The notice to show, emptied as it is taken; nothing here sets one.
+  CString TakeNotice();
+
   // The current work, filled by the catalogue load.
   WorkRecord m_workRecord;
-  // Handed to the page by type 203; nothing fills it.
-  Json::Value m_submittedList;
 
  private:
   // Page messages. Each handler runs as a step of the sequence and returns
@@ -100,6 +99,15 @@ class ZWebPage : public CContainerUI, public INotifyUI, public IMessageFilterUI,
   void CallPageWithJson(const CString& func, int n, const CString& json) const override;
   void ReportToCatalogue(int n, const CString& text) const override;
   HWND MainWindow() const override;
+
+  // What the main window reads. The page's requests to the invigilator
+  // machine (PageProxyRequests.h) count the heartbeats and note the exit,
+  // on the UI thread.
+  int m_unansweredHeartbeats = 0;
+  bool m_pageAskedToExit = false;
+  CString m_notice;
+  // Handed to the page by type 203; nothing fills it.
+  Json::Value m_submittedList;
 
   ZCefBrowerUI* const m_browser;  // owned as this container's child
   CurrentWorkRequests m_currentWork;

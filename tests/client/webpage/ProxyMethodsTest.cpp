@@ -83,7 +83,7 @@ class ProxyMethodsTest : public PageHostFixture {
 };
 
 TEST_F(ProxyMethodsTest, HeartbeatAnswersWithTheResultAndCountsMissingAnswers) {
-  Page().m_heartbeatFailureCount = 0;
+  const int unansweredBefore = Page().UnansweredHeartbeats();
   SendFromPage(400, R"({"method":"heartbeat","callBack":"hb"})");
   Sim().SetFault(R"({"path":"/proxy/user/status","mode":"close"})");
   SendFromPage(400, R"({"method":"heartbeat","callBack":"hb"})");
@@ -94,22 +94,20 @@ TEST_F(ProxyMethodsTest, HeartbeatAnswersWithTheResultAndCountsMissingAnswers) {
   EXPECT_EQ(calls[0].value.asString(), " success ");
   EXPECT_EQ(calls[1].n, 1);
   EXPECT_EQ(calls[1].value.asString(), " 连接监考机API服务器失败 ");
-  EXPECT_EQ(Page().m_heartbeatFailureCount, 1);
+  EXPECT_EQ(Page().UnansweredHeartbeats(), unansweredBefore + 1);
   EXPECT_TRUE(LogContains("400-CallJSFunc:hb  strParam=success"));
 }
 
 TEST_F(ProxyMethodsTest, ExamExitAllowsTheExitAndAnswersWithAnEmptyText) {
   SetExitState(kExitStateNone);
-  Page().m_exitFlag = 0;
   SendFromPage(400, R"({"method":"examexit","callBack":"cb"})");
   const std::vector<PageCall> calls = Calls(1);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].n, 0);
   EXPECT_EQ(calls[0].value.asString(), "  ");
   EXPECT_EQ(GetExitState(), kExitStateAllowed);
-  EXPECT_EQ(Page().m_exitFlag, 1);
+  EXPECT_TRUE(Page().PageAskedToExit());
   SetExitState(kExitStateNone);
-  Page().m_exitFlag = 0;
 }
 
 TEST_F(ProxyMethodsTest, RequestsWithoutMethodOrCallbackDoNothingAtAll) {

@@ -224,7 +224,7 @@ TEST_F(ZWebPageDispatchTest, StartPageLoadsFromTheProgramsHtmlFolder) {
 // order it asked.
 TEST_F(ZWebPageDispatchTest, ARequestThatWaitsHoldsThePagesLaterMessagesButNeverTheWindow) {
   Sim().SetFault(R"({"path":"/proxy/user/status","mode":"stall","seconds":2,"count":1})");
-  Page().m_heartbeatFailureCount = 0;
+  const int unansweredBefore = Page().UnansweredHeartbeats();
   PostFromPage(400, R"({"method":"heartbeat","callBack":"hb"})");
   PostFromPage(12, "workData");
   ASSERT_TRUE(ProcessEventsUntil([] { return Page().IsBusy(); }, 10000));
@@ -239,7 +239,7 @@ TEST_F(ZWebPageDispatchTest, ARequestThatWaitsHoldsThePagesLaterMessagesButNever
   EXPECT_EQ(calls[0].n, 1);
   EXPECT_EQ(calls[0].value.asString(), " 连接监考机API服务器失败 ") << "given up after its second";
   EXPECT_EQ(calls[1].function, "workData");
-  EXPECT_EQ(Page().m_heartbeatFailureCount, 1);
+  EXPECT_EQ(Page().UnansweredHeartbeats(), unansweredBefore + 1);
 }
 
 }  // namespace
