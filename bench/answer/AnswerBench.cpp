@@ -72,9 +72,18 @@ constexpr int kFloorRunsPerRecording = 3;
 std::unique_ptr<testing_support::InvigilatorSim> g_simulator;
 std::unique_ptr<testing_support::TempDir> g_work;
 
+fs::path ProgramFile(const std::string& name) { return fs::path(text::Utf8FromCString(GetModuleDir())) / name; }
+
+// Second links to the recordings and the floor's MP3: beside the session's
+// Audio folder, on the recordings' own file system (a hard link cannot leave
+// it), where the floor's tools read and write as the session does.
+fs::path KeptFolder() { return ProgramFile("KeptRecordings"); }
+
 [[noreturn]] void End(int code) {
   g_simulator.reset();
   g_work.reset();
+  std::error_code ignored;
+  fs::remove_all(KeptFolder(), ignored);
   std::fflush(nullptr);
   _Exit(code);
 }
@@ -85,8 +94,6 @@ std::unique_ptr<testing_support::TempDir> g_work;
 }
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-fs::path ProgramFile(const std::string& name) { return fs::path(text::Utf8FromCString(GetModuleDir())) / name; }
 
 // The bench's window, told by the session when an answer's upload is done.
 struct UploadWindow {
@@ -192,6 +199,8 @@ int main() {
                               R"({"ServerAPIIP":"127.0.0.1","ServerAPIPort":")" + simulator.PortText() + "\"}");
   fs::remove_all(ProgramFile("Audio"));
   fs::create_directories(ProgramFile("Audio"));
+  fs::remove_all(KeptFolder());
+  fs::create_directories(KeptFolder());
   LoginByUserId(u"20230101");
   if (TheUser().GetUserId() != u"1001") Fail("the simulator does not know the student");
   TheUser().SetWorkId(u"W1001");
@@ -204,12 +213,12 @@ int main() {
   std::vector<double> ours, floor, ratios;
   for (int round = 0; round < kRounds; ++round) {
     const std::string uuid = "b3c2a1d0-0000-4000-8000-00000000000" + std::to_string(round);
-    const fs::path kept = work / ("answer" + std::to_string(round) + ".wav");
+    const fs::path kept = KeptFolder() / ("answer" + std::to_string(round) + ".wav");
     const AnswerTimes answer = TimeOurAnswer(window, uuid, kept);
     ours.push_back(answer.Total());
     std::vector<double> floorOfThis;
     for (int i = 0; i < kFloorRunsPerRecording; ++i) {
-      floorOfThis.push_back(TimeFloor(kept, work / "floor.mp3", simulator.PortText(), uuid));
+      floorOfThis.push_back(TimeFloor(kept, KeptFolder() / "floor.mp3", simulator.PortText(), uuid));
     }
     floor.insert(floor.end(), floorOfThis.begin(), floorOfThis.end());
     ratios.push_back(answer.Total() / Median(floorOfThis));
