@@ -260,9 +260,17 @@ bool ClickPagePrimaryButton(int timeoutMs) {
   // However loaded the machine, a page that took the click has answered it
   // long before this: a button unchanged all this time was not clicked.
   constexpr int kUntakenAfterMs = 30000;
+  // What the page showed when a click gave up, for whoever reads the failure.
+  const auto keepScreen = [](int attempt, const char* what) {
+    SaveArtifact(TakeScreen(),
+                 std::string(program_invocation_short_name) + "_click_" + std::to_string(attempt) + "_" + what);
+  };
   for (int attempt = 0; attempt < 2; ++attempt) {
     const QRect button = WaitForPagePrimaryButton(timeoutMs);
-    if (button.isEmpty()) return false;
+    if (button.isEmpty()) {
+      keepScreen(attempt, "no_button");
+      return false;
+    }
     const QImage before = TakeScreen().copy(button);
     ClickScreen(button.center().x(), button.center().y());
     // The page answers a click by taking the button away or putting another
@@ -278,6 +286,7 @@ bool ClickPagePrimaryButton(int timeoutMs) {
             kUntakenAfterMs)) {
       return true;
     }
+    keepScreen(attempt, "not_taken");
   }
   return false;
 }
