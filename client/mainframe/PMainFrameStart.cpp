@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "client/common/ClientMessages.h"
 #include "client/common/StartupPhases.h"
 #include "client/completion/CompletePage.h"
@@ -15,6 +17,7 @@
 #include "client/session/ZUser.h"
 #include "client/webpage/PackageAcceptance.h"
 #include "client/webpage/PackageFiles.h"
+#include "client/webpage/PageJson.h"
 #include "client/webpage/SubmitCacheFile.h"
 #include "client/webpage/ZWebPage.h"
 #include "dui/UIlib.h"
@@ -35,12 +38,6 @@ namespace {
 // The device test's status report to the invigilator machine.
 constexpr int kDeviceTestDone = 701;
 
-CString MemberCString(const Json::Value& object, const char* key) {
-  std::string value;
-  if (!MemberText(object, key, value)) return CString();
-  return text::CStringFromUtf8(value);
-}
-
 // What the works answer tells the main window: the work's module id, and
 // whether it names a package at all.
 struct WorksAtStart {
@@ -48,55 +45,71 @@ struct WorksAtStart {
   CString moduleId;
 };
 
-// Worker thread: asks for the student's works and starts (or reports) the
-// package they name.
-WorksAtStart LoadWorksAndPackage(ZWebPage* page) {
-  WorksAtStart found;
+// Worker thread: asks for the student's works.
+Json::Value LoadWorks() {
   CompletePendingLogin();
   Json::Value works;
   ZProxyProtocol::GetInstance()->GetUserWorks(works);
+  return works;
+}
+
+WorksAtStart ReadWorksAtStart(const Json::Value& works) {
+  WorksAtStart found;
   if (!works.isObject()) return found;
-  found.workId = MemberCString(works, "workId");
-  if (!works.isMember("examData")) return found;
-  const Json::Value& examData = works["examData"];
-  if (!examData.isObject() || !examData.isMember("downLoadUrl")) return found;
-  CString downloadUrl = MemberCString(examData, "downLoadUrl");
-  CString versionId = MemberCString(examData, "versionId");
-  CString cId = MemberCString(examData, "cId");
-  found.moduleId = examData.isMember("moduleId") ? MemberCString(examData, "moduleId") : CString(u"15");
-  CString packageFolder = ZUser::GetExamDataFolder();
-  if (downloadUrl.IsEmpty()) return found;
+  found.workId = TextMemberOrEmpty(works, "workId");
+  if (const Json::Value* examData = ExamDataWithUrl(works)) {
+    found.moduleId = examData->isMember("moduleId") ? TextMemberOrEmpty(*examData, "moduleId") : CString(u"15");
+  }
+  return found;
+}
+
+// Worker thread: reports the package the works name when it lies on the
+// disk already, and starts its download.
+void StartPackage(ZWebPage& page, const Json::Value& works) {
+  const Json::Value* examData = ExamDataWithUrl(works);
+  if (examData == nullptr) return;
+  const CString downloadUrl = TextMemberOrEmpty(*examData, "downLoadUrl");
+  if (downloadUrl.IsEmpty()) return;
+  const CString packageFolder = ZUser::GetExamDataFolder();
   // The package's name comes from the invigilator machine: an unusable one
   // names no file here.
-  CString packageName = PackageNameOfUrl(downloadUrl);
-  CString md5 = MemberCString(examData, "md5");
+  const CString packageName = PackageNameOfUrl(downloadUrl);
+  const CString md5 = TextMemberOrEmpty(*examData, "md5");
   if (!packageName.IsEmpty() && CDiskObject::FileExists(PackageFileIn(packageFolder, packageName)) &&
       AcceptPackage(PackageFileIn(packageFolder, packageName), md5)) {
     ZProxyProtocol::GetInstance()->UpdateIsDownload(301);
   }
-  page->DownloadPackage(downloadUrl, packageFolder, cId, versionId, md5);
-  return found;
+  page.DownloadPackage(downloadUrl, packageFolder, TextMemberOrEmpty(*examData, "cId"),
+                       TextMemberOrEmpty(*examData, "versionId"), md5);
 }
 
 }  // namespace
 
 void PMainFrame::LoadUserWorks() {
-  // The works, their package's digest and the start of its download take
-  // as long as the invigilator machine and the disk need: the window goes
-  // on meanwhile (its close button answers), and the start continues once
-  // they are done. In order with the page's requests, which follow.
+  // The works take as long as the invigilator machine needs: the window
+  // goes on meanwhile (its close button answers), and the start continues
+  // once they are known. Their package's digest, its report and the start
+  // of its download take as long as the disk needs: a job of their own,
+  // behind the works, while the start page loads. Both in order with the
+  // page's requests, which follow them and so see the package as reported.
   if (m_pWebPage == nullptr) {
     ContinueStart();
     return;
   }
   ZWebPage* page = m_pWebPage;
-  page->RunInOrder([this, page]() -> BackgroundWork::Answer {
-    const WorksAtStart works = LoadWorksAndPackage(page);
-    return [this, works] {
-      m_workId = works.workId;
-      m_moduleId = works.moduleId;
+  auto works = std::make_shared<Json::Value>();
+  page->RunInOrder([this, works]() -> BackgroundWork::Answer {
+    *works = LoadWorks();
+    const WorksAtStart found = ReadWorksAtStart(*works);
+    return [this, found] {
+      m_workId = found.workId;
+      m_moduleId = found.moduleId;
       ContinueStart();
     };
+  });
+  page->RunInOrder([page, works]() -> BackgroundWork::Answer {
+    StartPackage(*page, *works);
+    return nullptr;
   });
 }
 

@@ -25,12 +25,6 @@ namespace {
 
 CString StyledText(const Json::Value& value) { return text::CStringFromUtf8(JsonWriteStyled(value)); }
 
-// The exam data of the works answer when it names a download URL.
-const Json::Value* ExamDataWithUrl(const Json::Value& works) {
-  const Json::Value& examData = JsonMember(works, "examData");
-  return examData.isObject() && examData.isMember("downLoadUrl") ? &examData : nullptr;
-}
-
 std::uint64_t FileSizeOf(const CString& path) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(text::Utf8FromCString(path), error);

@@ -15,3 +15,7 @@ bool ReadTextMember(const Json::Value& object, const char* key, CString& out);
 
 // The member `key` as text; empty when it cannot be read.
 CString TextMemberOrEmpty(const Json::Value& object, const char* key);
+
+// The exam data of the student's works answer when it names a download URL;
+// null otherwise.
+const Json::Value* ExamDataWithUrl(const Json::Value& works);

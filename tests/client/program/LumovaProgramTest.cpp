@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/config/CProjectModuleController.h"
+#include "foundation/json/Json.h"
 #include "foundation/winhelpers/WindowHelpers.h"
 #include "platform/process/NamedMutex.h"
 #include "platform/process/Process.h"
@@ -31,6 +32,7 @@
 #include "tests/support/WindowManagerClose.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/InvigilatorSim.h"
+#include "tests/support/StudentFolder.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::ClickScreen;
@@ -456,6 +458,63 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSeesNoDeviceTestWhileTheWorksA
   SaveArtifact(screen, "program_works_stalled");
   EXPECT_TRUE(testing_support::DeviceTestButtons(screen).empty()) << "the device test's buttons show";
   EXPECT_TRUE(testing_support::DeviceTestButtons(screen, true).empty()) << "the device test's buttons show";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
+}
+
+// The works of a student from the command line name a package that lies on
+// the disk already: its digest and the report that it is there do not hold
+// back the start page, and the page's requests still follow that report.
+TEST_F(LumovaProgramTest, TheStartPageLoadsWhileThePackageOnTheDiskIsSeenTo) {
+  const fs::path folder = testing_support::StudentFolder(ProgramFolder(), "examdata");
+  fs::create_directories(folder);
+  const std::string fetched =
+      RunShell("wget -q -O '" + (folder / "exam_1001.zip").string() + "' 'http://127.0.0.1:" + sim->PortText() +
+               "/proxy/package/downloadFile?filename=exam_1001.zip' && echo fetched");
+  ASSERT_NE(fetched.find("fetched"), std::string::npos) << "no package to lay on the disk";
+  sim->SetFault(R"({"path":"/proxy/user/update/isDownload","mode":"stall","seconds":600})");
+  pid_t pid = Start({"20230101"});
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return sim->RequestsJson().find("isDownload=301") != std::string::npos; }, 60000))
+      << "the package on the disk is not reported: " << sim->RequestsJson();
+  // The start page loads while the report is held (the report's line, with
+  // its answer or its failure, is logged once its request has ended).
+  std::string log;
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] {
+        log = testing_support::ClientLog();
+        return log.find("ZWebPage LoadData") != std::string::npos;
+      },
+      60000))
+      << "the start page does not load:\n"
+      << testing_support::ClientLogEnd();
+  EXPECT_EQ(log.substr(0, log.find("ZWebPage LoadData")).find("isDownload=301"), std::string::npos)
+      << "the start page waited for the package's report:\n"
+      << log;
+
+  // The page asks for the exam (the works once more) and its heartbeat;
+  // none of its requests reached the invigilator machine before the report.
+  Json::Value requests;
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] {
+        int works = 0;
+        if (!JsonParse(sim->RequestsJson(), requests)) return false;
+        for (const Json::Value& request : requests) works += request["path"].asString() == "/proxy/user/getUserWorks";
+        return works >= 2;
+      },
+      60000))
+      << "the start page does not ask for the exam: " << sim->RequestsJson();
+  int worksBeforeReport = 0;
+  for (const Json::Value& request : requests) {
+    const std::string path = request["path"].asString();
+    if (path == "/proxy/user/update/isDownload" && request["query"].asString().find("301") != std::string::npos) {
+      break;
+    }
+    worksBeforeReport += path == "/proxy/user/getUserWorks";
+    EXPECT_NE(path, "/proxy/user/status") << "the page's heartbeat came before the package's report";
+  }
+  EXPECT_EQ(worksBeforeReport, 1) << "the page asked for the exam before the package's report:\n"
+                                  << sim->RequestsJson();
   kill(pid, SIGTERM);
   EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
 }
