@@ -81,6 +81,10 @@ double Seconds(Clock::duration span) { return std::chrono::duration<double>(span
 
 fs::path ProgramDir() { return text::Utf8FromCString(GetModuleDir()); }
 
+// The floor's package and its content: beside this program, on the file
+// system where ours keeps its package, so that both write and read alike.
+fs::path FloorFolder() { return ProgramDir() / "FloorPackage"; }
+
 // The sample exam's media, each file followed by random bytes, so that the
 // package the simulator builds from them holds about `total` bytes of
 // incompressible data, as the speech and pictures of a real exam are.
@@ -291,7 +295,7 @@ int main() {
   std::vector<double> ours, floor, longest;
   for (int round = 0; round < kRounds; ++round) {
     std::vector<double> steps;
-    floor.push_back(TimeFloor(url, work / "floor", steps));
+    floor.push_back(TimeFloor(url, FloorFolder(), steps));
     std::printf("round %d: floor: wget %.3f s, md5sum %.3f s, unzip %.3f s\n", round + 1, steps[0], steps[1], steps[2]);
     host.StartRound();
     std::unique_ptr<ExamPageWatch> watch;
@@ -319,11 +323,11 @@ int main() {
     std::printf("round %d: catalogue loaded at %.3f s, the exam page's first request at %.3f s, painted at %.3f s\n",
                 round + 1, since(0), since(1), ours.back());
   }
-  const std::uintmax_t packageBytes = fs::file_size(work / "floor/package.zip");
+  const std::uintmax_t packageBytes = fs::file_size(FloorFolder() / "package.zip");
   simulator.reset();
   std::error_code ignored;
   fs::remove_all(work / "media", ignored);
-  fs::remove_all(work / "floor", ignored);
+  fs::remove_all(FloorFolder(), ignored);
   std::printf("package: %ju bytes\n", packageBytes);
   std::printf("ours, first getexam to exam page painted (s): %s\n", bench::Joined(ours).c_str());
   std::printf("floor, wget + md5sum + unzip (s):             %s\n", bench::Joined(floor).c_str());
