@@ -48,12 +48,16 @@ BackgroundWork::Job CurrentWorkRequests::KeepProgress(const CString& param) {
   };
 }
 
-void CurrentWorkRequests::SendSubmittedList(const CString& param) {
-  const CString list = text::CStringFromUtf8(JsonWriteStyled(m_submittedList));
-  TheLogFile().WriteLine(param + u":" + list);
+BackgroundWork::Job CurrentWorkRequests::SendSubmittedList(const CString& param) {
   // No operation names a page function for this list; the request's own
   // text names it then, as the work-data request does.
   const CString callBack = m_record.catalogueCallBack.IsEmpty() ? param : m_record.catalogueCallBack;
-  m_replies.CallPageWithJson(callBack, 0, list);
-  TheLogFile().WriteLine(u"GetSubmitedList:页面回调-CallJSFunc:" + callBack + u"   ParamType=0   strParam=" + list);
+  // A job of the page's requests: nothing else touches the list meanwhile.
+  return [this, param, callBack]() -> BackgroundWork::Answer {
+    const CString list = text::CStringFromUtf8(JsonWriteStyled(m_submittedList));
+    TheLogFile().WriteLine(param + u":" + list);
+    m_replies.CallPageWithJson(callBack, 0, list);
+    TheLogFile().WriteLine(u"GetSubmitedList:页面回调-CallJSFunc:" + callBack + u"   ParamType=0   strParam=" + list);
+    return nullptr;
+  };
 }

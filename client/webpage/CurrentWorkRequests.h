@@ -28,9 +28,10 @@ class CurrentWorkRequests {
   // that reports the position to the invigilator machine, or none when the
   // progress cannot be read. UI thread.
   BackgroundWork::Job KeepProgress(const CString& param);
-  // Hands the list of submitted items to the catalogue load's page
-  // function, or to `param` when the page named none. UI thread.
-  void SendSubmittedList(const CString& param);
+  // The job that hands the list of submitted items to the catalogue load's
+  // page function, or to `param` when the page named none: the window does
+  // not wait for the list's text and the page's call. UI thread.
+  BackgroundWork::Job SendSubmittedList(const CString& param);
 
  private:
   const PageReplies& m_replies;

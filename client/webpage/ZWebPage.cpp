@@ -120,7 +120,7 @@ BackgroundWork::Job ZWebPage::DispatchPageMessage(int type, const CString& param
     case page_request::kSubmit: return m_submission.Submit(param);
     case page_request::kProgress: return m_currentWork.KeepProgress(param);
     case page_request::kKeepSubmission: m_submission.KeepCopy(param); return nullptr;
-    case page_request::kSubmittedList: m_currentWork.SendSubmittedList(param); return nullptr;
+    case page_request::kSubmittedList: return m_currentWork.SendSubmittedList(param);
     case page_request::kProxy: return m_proxy.OnRequest(param);
     case page_request::kMedia: m_media.OnRequest(param); return nullptr;
     default: {
