@@ -96,6 +96,22 @@ void ClickWindow(const std::string& id, int x, int y) {
   RunShell("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
+bool PressKeyIn(const std::string& id, const std::string& key, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // The key goes through the X server's keyboard, press and release alike,
+  // to where the focus is. xdotool's --window sends each event that way only
+  // while the window has the focus, and as an event of its own to the window
+  // otherwise: once the press had closed the window, the release went to a
+  // window that was gone, the server kept the key down and repeated it into
+  // the next window that took the keyboard.
+  while (RunShell("xdotool getwindowfocus -f 2>/dev/null") != id + "\n") {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  RunShell("xdotool key " + key);
+  return true;
+}
+
 UniqueProductNames::UniqueProductNames(const std::string& tag) {
   const std::string id = std::to_string(getpid());
   project = tag + "proj" + id;

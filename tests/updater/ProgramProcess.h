@@ -33,6 +33,11 @@ std::string PixelOf(const std::string& id, int x, int y);
 QImage WindowPicture(const std::string& id);
 // Clicks the window at (x, y).
 void ClickWindow(const std::string& id, int x, int y);
+// Waits until the window has the keyboard (the X server's input focus, which
+// a box takes as it shows) and presses and releases `key` (an xdotool key
+// name) there, as a keyboard does; false, with no key pressed, when the
+// window does not get the keyboard in time.
+bool PressKeyIn(const std::string& id, const std::string& key, int timeoutMs = 15000);
 
 // A product's names unique to this test process, so that no real program is
 // ever waited for or ended: the project "<tag>proj<pid>", the client

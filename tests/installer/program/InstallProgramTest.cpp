@@ -76,7 +76,7 @@ TEST_F(InstallProgramTest, CancelWhileTheClientRunsEndsWithoutEndingAnything) {
   installer = *process::Spawn((dir / "PapyraInstall").string(), {});
   std::string box = FindWindow(kTitle, "", 15000);
   ASSERT_FALSE(box.empty());
-  RunShell("xdotool key --window " + box + " Escape");
+  ASSERT_TRUE(PressKeyIn(box, "Escape")) << "the box does not have the keyboard";
   EXPECT_TRUE(InstallerEnded(10000));
   installer = 0;
   EXPECT_TRUE(ClientAlive());
@@ -89,7 +89,7 @@ TEST_F(InstallProgramTest, RetryOnceTheClientEndedEndsLeftoversAndShowsTheSettin
   std::string box = FindWindow(kTitle, "", 15000);
   ASSERT_FALSE(box.empty());
   installedClient.End();
-  RunShell("xdotool key --window " + box + " Return");
+  ASSERT_TRUE(PressKeyIn(box, "Return")) << "the box does not have the keyboard";
   std::string window = FindWindow(kTitle, "560x400", 15000);
   ASSERT_FALSE(window.empty());
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

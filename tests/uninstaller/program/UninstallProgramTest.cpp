@@ -112,7 +112,7 @@ class UninstallProgramTest : public testing::Test {
     ASSERT_TRUE(WindowShown(kNames.brand + "卸载程序", 15000));
     std::string box = RunShell("xdotool search --onlyvisible --name '^" + kNames.brand + "卸载程序$' | head -1");
     box.erase(box.find_last_not_of('\n') + 1);
-    RunShell("xdotool key --window " + box + " " + key);
+    ASSERT_TRUE(PressKeyIn(box, key)) << "the box does not have the keyboard";
   }
 
   TempDir dir;
@@ -143,7 +143,7 @@ TEST_F(UninstallProgramTest, AStrayProcessHoldingTheClientsNameDoesNotHoldItUp) 
   ASSERT_NE(copy, 0);
   const std::string window = testing_support::FindWindow(kNames.brand + "卸载程序", "560x400", 15000);
   ASSERT_FALSE(window.empty()) << "no wizard";
-  RunShell("xdotool key --window " + window + " n");
+  ASSERT_TRUE(PressKeyIn(window, "n")) << "the wizard does not have the keyboard";
   EXPECT_TRUE(WaitUntilGone(copy, 10000));
   EXPECT_FALSE(fs::exists(copyFolder)) << "the cancelled wizard left its copy";
   EXPECT_TRUE(fs::exists(dir / "lumo" / "Uninstall"));

@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FindWindow;
+using testing_support::PressKeyIn;
 using testing_support::ReadBytes;
-using testing_support::RunShell;
 using testing_support::SaveWindowShot;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -97,8 +97,7 @@ class RootNeededTest : public testing::Test {
     std::string box = FindWindow(title, "", 60000);
     if (box.empty()) return false;
     SaveWindowShot(box, artifact);
-    RunShell("xdotool key --window " + box + " Return");
-    return true;
+    return PressKeyIn(box, "Return");
   }
 
   TempDir dir;

@@ -96,7 +96,7 @@ TEST_F(UpdateProgramTest, CancelInTheInstanceBoxEndsWithoutEndingTheClientOrWrit
   std::string box = FindWindow(kTitle);
   ASSERT_FALSE(box.empty());
   SaveWindowShot(box, "update_program_instance_box");
-  RunShell("xdotool key --window " + box + " Escape");
+  ASSERT_TRUE(PressKeyIn(box, "Escape")) << "the box does not have the keyboard";
   EXPECT_TRUE(WaitUntilGone(relocated, 10000));
   EXPECT_TRUE(ClientAlive());
   EXPECT_TRUE(installedClient.Alive()) << "the installed client was ended";
@@ -110,7 +110,8 @@ TEST_F(UpdateProgramTest, RetryAfterTheClientEndedEndsLeftoversAndShowsTheWindow
   std::string box = FindWindow(kTitle);
   ASSERT_FALSE(box.empty());
   installedClient.End();
-  RunShell("xdotool key --window " + box + " Return");  // Retry is the default button
+  // Retry is the default button.
+  ASSERT_TRUE(PressKeyIn(box, "Return")) << "the box does not have the keyboard";
   std::string window = FindWindow(kTitle, "560x400");
   ASSERT_FALSE(window.empty());
   SaveWindowShot(window, "update_program_window");
