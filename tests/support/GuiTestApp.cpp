@@ -31,7 +31,20 @@ QApplication& GuiTestApp() {
   static int argc = 1;
   static char name[] = "lumova-test";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    auto* made = new QApplication(argc, argv);
+    // Keys pressed through xdotool are pressed and released by one command,
+    // but a busy machine may hold the key down past the repeat delay, and a
+    // repeated Return would answer the page that the first one opened. The
+    // setting holds while this connection keeps the test's display open.
+    auto* x11 = made->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && x11->connection() != nullptr) {
+      const std::uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
+      xcb_change_keyboard_control(x11->connection(), XCB_KB_AUTO_REPEAT_MODE, &off);
+      xcb_flush(x11->connection());
+    }
+    return made;
+  }();
   return *app;
 }
 
