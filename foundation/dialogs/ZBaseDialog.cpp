@@ -39,13 +39,19 @@ ZBaseDialog::ZBaseDialog(DialogVariant variant) : m_variant(variant) {}
 ZBaseDialog::~ZBaseDialog() = default;
 
 UINT ZBaseDialog::ShowDialogModal(HWND parent) {
-  if (m_hWnd == nullptr) Create(parent, u"", kDialogStyle, 0, 0, 0, 0, 0);
+  if (m_hWnd == nullptr) CreateHidden(parent, kDialogStyle);
   if (m_hWnd == nullptr) return static_cast<UINT>(-1);
   CenterWindow();
+  // Shown before it is brought to the front: brought to the front while
+  // still hidden, the exit-password dialog over the login window took no
+  // clicks.
+  ShowWindow();
   ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return ShowModal();
 }
+
+HWND ZBaseDialog::CreateHidden(HWND parent, DWORD style) { return Create(parent, u"", style & ~WS_VISIBLE, 0); }
 
 void ZBaseDialog::OnFinalMessage(HWND hWnd) {
   WindowImplBase::OnFinalMessage(hWnd);

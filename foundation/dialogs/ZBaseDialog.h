@@ -43,6 +43,12 @@ class ZBaseDialog : public WindowImplBase {
   // The default caption bar: a filler, "btnMin" and "btnClose".
   CControlUI* CreateCaptionBar();
 
+  // Creates the window under `parent` with `style`, but out of sight even
+  // when the style says visible: it is shown once it has its place.
+  // Shown at once, it would be mapped where it was made, in the screen's
+  // top left corner, and only then move to its place.
+  HWND CreateHidden(HWND parent, DWORD style);
+
   DialogVariant m_variant;
 
  private:

@@ -128,7 +128,7 @@ void ZMessageBoxDlg::InitWindow() {
 
 UINT ZMessageBoxDlg::Show(HWND parent, const CString& title, const CString& text, UINT flags, bool autoClose,
                           UINT autoCloseMs) {
-  if (m_hWnd == nullptr) Create(parent, u"", kBoxStyle, 0);
+  if (m_hWnd == nullptr) CreateHidden(parent, kBoxStyle);
   if (m_hWnd == nullptr) return 2;
   ::SetWindowText(m_hWnd, title);
   if ((flags & kMsgBoxCancel) == 0) {

@@ -50,7 +50,7 @@ CControlUI* ZWaitDlg::CreateRootControl() {
 }
 
 UINT ZWaitDlg::Show(HWND parent, ZWaitableObj* waited) {
-  if (m_hWnd == nullptr) Create(parent, u"", kBoxStyle, 0);
+  if (m_hWnd == nullptr) CreateHidden(parent, kBoxStyle);
   if (m_hWnd == nullptr) return 0;
   m_pWaited = waited;
   ZTimer::Start(m_timer, 1);

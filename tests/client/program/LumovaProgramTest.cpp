@@ -28,6 +28,7 @@
 #include "platform/window/WindowEnum.h"
 #include "platform/window/WindowPlacement.h"
 #include "tests/client/program/ProgramFixture.h"
+#include "tests/client/program/WindowMapRecord.h"
 #include "tests/support/ExamClientDriver.h"
 #include "tests/support/WindowManagerClose.h"
 #include "tests/support/GuiTestApp.h"
@@ -103,6 +104,8 @@ TEST_F(LumovaProgramTest, TheProgramExportsTheKeyboardLockAndHasItsFilesBesideIt
 }
 
 TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnlyWithHisExitPassword) {
+  testing_support::WindowMapRecord maps;
+  ASSERT_TRUE(maps.Listening());
   pid_t pid = Start({"20230101"});
   ASSERT_TRUE(WaitForMainWindow(pid)) << "no main window";
   ASSERT_TRUE(
@@ -134,6 +137,7 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnl
   ASSERT_TRUE(testing_support::LeaveWithExitPassword(pid, "zx0101", "program_exit_dialog"))
       << "no exit-password dialog";
   EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the right exit password ends the client";
+  EXPECT_EQ(maps.MovedWhileMapped(), "") << "the exit-password dialog was shown before it was centred";
   // A restart is started before the client ends: it would run now.
   EXPECT_TRUE(testing_support::RunningClients().empty()) << "no restart after the exit password";
 }
@@ -199,6 +203,8 @@ TEST_F(LumovaProgramTest, AnotherUsersProcessHoldingTheClientsNamesHoldsNobodyBa
 TEST_F(LumovaProgramTest, AnInstanceItCannotReachIsToldInABoxAndTheStartEnds) {
   NameHolder holder("student@Instance/u" + std::to_string(geteuid()), geteuid());
   ASSERT_TRUE(holder.Ready());
+  testing_support::WindowMapRecord maps;
+  ASSERT_TRUE(maps.Listening());
   const pid_t pid = Start({});
   ASSERT_TRUE(ProcessEventsUntil([&] { return HasVisibleWindow(pid); }, 30000)) << "no box";
   // The box takes the keyboard once it is up.
@@ -206,6 +212,7 @@ TEST_F(LumovaProgramTest, AnInstanceItCannotReachIsToldInABoxAndTheStartEnds) {
       << "the box never had the keyboard";
   TakeScreen("program_instance_unreachable");
   EXPECT_EQ(testing_support::CountVisibleWindows(pid), 1) << "the box alone";
+  EXPECT_EQ(maps.MovedWhileMapped(), "") << "the box was shown before it was centred";
   // Its button: in the middle, near the bottom edge.
   HWND box = nullptr;
   EnumWindows([&](HWND window) {
@@ -373,6 +380,8 @@ TEST_F(LumovaProgramTest, WithoutAStudentNumberTheLoginWindowOpens) {
 }
 
 TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
+  testing_support::WindowMapRecord maps;
+  ASSERT_TRUE(maps.Listening());
   pid_t pid = Start({});
   ASSERT_TRUE(ProcessEventsUntil([&] { return testing_support::HasKeyboard(pid); }, 30000))
       << "the login window never had the keyboard";
@@ -412,6 +421,9 @@ TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
   std::string mapped;
   ProcessEventsUntil([&] { return !(mapped = MappedWindowsBesides(mainWindow)).empty(); }, 1500);
   EXPECT_EQ(mapped, "") << "windows mapped besides the main window during the device test";
+  // Every window on the way here (the login window, the wait box of the
+  // student's lookup, the main window) was shown only once it had its place.
+  EXPECT_EQ(maps.MovedWhileMapped(), "") << "windows shown before they had their place";
   EXPECT_EQ(sim->RequestsJson().find("statusCode=701"), std::string::npos) << "the device test is not over yet";
   kill(pid, SIGTERM);
   EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
