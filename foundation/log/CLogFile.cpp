@@ -51,9 +51,13 @@ std::string CLogFile::Prefix() const { return AnsiFromWString((FormatLogTime(Utc
 
 bool CLogFile::WriteLine(const CString& text) {
   if (m_fd < 0) return false;
-  CString line = FormatLogTime(Utc8DateTime(m_clock())) + u":" + text + u"\r\n";
+  // The text ends at a zero character, as every conversion does, but the
+  // line end is added after the conversion so that the next line still
+  // starts a line of its own.
+  CString line = FormatLogTime(Utc8DateTime(m_clock())) + u":" + text;
+  std::string bytes = AnsiFromWString(line.Str()) + "\r\n";
   std::lock_guard<std::mutex> guard(m_lock);
-  WriteBytes(AnsiFromWString(line.Str()));
+  WriteBytes(bytes);
   return true;
 }
 

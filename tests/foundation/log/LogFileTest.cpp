@@ -77,6 +77,8 @@ TEST(LogFile, LinesArePrefixedAnsiTextEndedByCrLf) {
   ASSERT_TRUE(log.Open(PathText(dir / "Log/a.txt")));
   EXPECT_TRUE(log.WriteLine(u"考试\U0001F600"));
   EXPECT_TRUE(log.WriteLineA("{\"raw\":\"\xE4\xB8\xAD\"}"));
+  // Text from a peer may hold a zero character: the line ends there.
+  EXPECT_TRUE(log.WriteLine(CString(std::u16string(u"cut\0gone", 8))));
   // A second open keeps writing to the first file.
   EXPECT_TRUE(log.Open(PathText(dir / "Log/b.txt")));
   EXPECT_TRUE(log.WriteLine(u"end"));
@@ -84,6 +86,7 @@ TEST(LogFile, LinesArePrefixedAnsiTextEndedByCrLf) {
   std::string gbk = RunShell("python3 -c 'import sys; sys.stdout.buffer.write(\"考试?\".encode(\"gbk\"))'");
   EXPECT_EQ(ReadBytes(dir / "Log/a.txt"), "2027-01-01-01-30-05:" + gbk + "\r\n" +
                                               "2027-01-01-01-30-05:{\"raw\":\"\xE4\xB8\xAD\"}\r\n"
+                                              "2027-01-01-01-30-05:cut\r\n"
                                               "2027-01-01-01-30-05:end\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "Log/b.txt"));
 }
