@@ -26,6 +26,14 @@ bool FinishesWithin(std::function<void()> work, std::chrono::milliseconds limit)
   return finished.wait_for(limit) == std::future_status::ready;
 }
 
+// Returns once `queue` has begun to stop (it takes no request any more; what
+// it takes before then waits behind the running request and is dropped with
+// the others), or at the deadline.
+void WaitUntilStopping(CReqPackQueue& queue) {
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (queue.Push(CReqPack(0)) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+}
+
 // An engine that records the requests it handles. The first request can be
 // held at a gate, so that later pushes pile up behind it.
 class RecordingEngine : public CPackHandle {
@@ -158,7 +166,7 @@ TEST(CReqPackQueue, DestructionWithQueuedRequestsReturnsPromptlyAndRunsNone) {
   for (int code = 2; code <= 6; ++code) ASSERT_TRUE(engine->Queue().Push(CReqPack(code)));
   RecordingEngine* raw = engine.get();
   std::thread opener([raw] {
-    std::this_thread::sleep_for(100ms);
+    WaitUntilStopping(raw->Queue());
     raw->OpenGate();
   });
   // Only the request already running is finished; the five queued ones are dropped.
@@ -183,7 +191,7 @@ class SlowEngine : public CPackHandle {
   ~SlowEngine() override { m_queue.Stop(); }
   void HandleRequest(CReqPack* request) override {
     m_started.set_value();
-    std::this_thread::sleep_for(200ms);
+    WaitUntilStopping(m_queue);  // the request runs on while the engine goes
     m_log.push_back(request->text1);
   }
   CReqPackQueue m_queue;

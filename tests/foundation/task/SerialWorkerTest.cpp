@@ -62,14 +62,18 @@ TEST(SerialWorkerTest, StopWaitsForTheRunningJobAndDropsTheWaitingOnes) {
   }));
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(worker.Post([&] { ++later; }));
   ASSERT_TRUE(WaitFor([&] { return running.load(); }));
+  std::atomic<bool> finishedWhenStopReturned{false};
   std::thread stopper([&] {
     worker.Stop();
+    finishedWhenStopReturned = finished.load();
     stopped = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // A worker that has begun to stop starts no thread any more.
+  EXPECT_TRUE(WaitFor([&] { return !worker.Start(); }));
   EXPECT_FALSE(stopped) << "Stop returned while a job still ran";
   release.set_value();
   stopper.join();
+  EXPECT_TRUE(finishedWhenStopReturned) << "Stop returned before the running job ended";
   EXPECT_TRUE(finished);
   EXPECT_EQ(later, 0);
   EXPECT_FALSE(worker.Post([&] { ++later; }));

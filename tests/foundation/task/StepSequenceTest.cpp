@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -107,13 +108,21 @@ TEST_F(StepSequenceTest, StepsDieWithTheirSequence) {
     return nullptr;
   });
   ASSERT_TRUE(ProcessEventsUntil([&] { return jobStarted.load(); }));
+  // The job ends once the sequence has begun to go: a worker that is
+  // stopping starts no thread any more (its Start may be asked from any
+  // thread, and the sequence's members stay until the job has ended).
+  StepSequence* going = steps.get();
   std::thread releaser([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (going->Start() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     release.set_value();
   });
   steps.reset();  // waits for the running job
   releaser.join();
-  testing_support::ProcessEventsFor(200);
+  // An answer the job gave was posted before the sequence had gone.
+  ASSERT_TRUE(testing_support::WaitForPostedWork());
   EXPECT_FALSE(ran);
 }
 

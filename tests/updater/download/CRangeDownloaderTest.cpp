@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -263,11 +264,13 @@ TEST_F(CRangeDownloaderTest, PathProblemsAreReportedBeforeAnythingIsSent) {
 namespace {
 
 // Makes the write of the second block fail, once: after the first block the
-// file may grow by only 500 more bytes, and 300 ms later (while the next
-// attempt's reply is still held back by the server) the limit is lifted.
+// file may grow by only 500 more bytes, and the server holds back the next
+// request of the file (the attempt after the failed write); once that
+// request has come (or the download has ended without it), the limit is
+// lifted and the request let go.
 class FailingSecondBlock : public ZDownLoadNotify {
  public:
-  FailingSecondBlock() {
+  explicit FailingSecondBlock(const UpdateServer& server) : m_server(server) {
     getrlimit(RLIMIT_FSIZE, &m_saved);
     m_oldHandler = signal(SIGXFSZ, SIG_IGN);
   }
@@ -279,27 +282,42 @@ class FailingSecondBlock : public ZDownLoadNotify {
   void OnDownloadProgress(INT64, int done, int) override {
     if (m_armed) return;
     m_armed = true;
+    m_server.Fault("/f.bin", "hold:next-attempt", 1);
     rlimit limited = m_saved;
     limited.rlim_cur = static_cast<rlim_t>(done) + 500;
     setrlimit(RLIMIT_FSIZE, &limited);
     m_lifter = std::thread([this] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // The deadline only guards against a test that hangs.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!m_ended && GetsOfTheFile() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       setrlimit(RLIMIT_FSIZE, &m_saved);
+      m_server.Release("next-attempt");
     });
   }
-  void OnDownloadFinished(INT64) override {}
-  void OnDownloadFailed(INT64) override {}
+  void OnDownloadFinished(INT64) override { m_ended = true; }
+  void OnDownloadFailed(INT64) override { m_ended = true; }
 
  private:
+  int GetsOfTheFile() const {
+    const std::string log = m_server.Log();
+    const std::string get = "\"method\": \"GET\", \"path\": \"/f.bin\"";
+    int count = 0;
+    for (std::size_t at = log.find(get); at != std::string::npos; at = log.find(get, at + get.size())) ++count;
+    return count;
+  }
+
+  const UpdateServer& m_server;
   rlimit m_saved{};
   sighandler_t m_oldHandler = SIG_DFL;
   bool m_armed = false;
+  std::atomic<bool> m_ended{false};
   std::thread m_lifter;
 };
 
 TEST_F(CRangeDownloaderTest, WriteFailureResumesAtTheLastWholeBlock) {
-  server.Fault("/f.bin", "stall:1500", -1);
-  FailingSecondBlock failing;
+  FailingSecondBlock failing(server);
   CRangeDownloader downloader;
   downloader.SetNotify(&failing);
   ASSERT_EQ(downloader.Download(Url("/f.bin"), PathText(dir / "r.bin")), CRangeDownloader::kComplete);
