@@ -41,6 +41,12 @@ namespace {
 constexpr int kWorkData = 12;
 constexpr int kMedia = 410;
 
+// How long the page may take to ask for something or to show a button. The
+// limit only ends a test whose request never comes (as the page host's own
+// waits for a load): a sanitized build on a busy machine takes many times
+// longer than a quiet one.
+constexpr int kPageLimitMs = 60000;
+
 // The page's size in the main window on a `width` x `height` screen while a
 // recording row shows: right of the 180-pixel student column, below the
 // 50-pixel title bar, above the 100-pixel microphone row and the window's
@@ -101,7 +107,7 @@ class ExamPageLayoutTest : public ::testing::Test {
 
   // Waits for the next request of `type` (with `method`, for media) and
   // returns its reply function's name.
-  std::string NextRequest(int type, const std::string& method = "", int timeoutMs = 15000) {
+  std::string NextRequest(int type, const std::string& method = "") {
     std::string callBack;
     ProcessEventsUntil(
         [&] {
@@ -115,7 +121,7 @@ class ExamPageLayoutTest : public ::testing::Test {
           }
           return false;
         },
-        timeoutMs);
+        kPageLimitMs);
     return callBack;
   }
 
@@ -141,7 +147,7 @@ class ExamPageLayoutTest : public ::testing::Test {
             "(function () { var b = document.querySelector('#actions button');"
             " if (!b || b.textContent !== %1 || b.disabled) return false; b.click(); return true; })()")
             .arg(QString::fromStdString("'" + text + "'"));
-    return ProcessEventsUntil([&] { return RunScript(script).toBool(); }, 15000);
+    return ProcessEventsUntil([&] { return RunScript(script).toBool(); }, kPageLimitMs);
   }
 
   // Where the recording line stands in the page, in CSS pixels, and
@@ -198,13 +204,17 @@ TEST_F(ExamPageLayoutTest, TheRecordingLineOfThePictureItemsStandsInViewWithoutS
     Reply(workData, 1, SampleWorkData({"A1", "A2", "B1"}), 1);
     ASSERT_TRUE(ClickAction("继续考试"));
     ASSERT_TRUE(ClickAction("开始本部分"));
-    Reply(NextRequest(kMedia, "playaudio"), 1, "", 0);  // the passage
+    const std::string passage = NextRequest(kMedia, "playaudio");
+    ASSERT_FALSE(passage.empty()) << "the passage was not played";
+    Reply(passage, 1, "", 0);
     for (int item : {4, 5}) {
       SCOPED_TRACE("item " + std::to_string(item));
       if (item == 5) {
         ASSERT_TRUE(ClickAction("下一题"));
       }
-      Reply(NextRequest(kMedia, "playaudio"), 1, "", 0);  // the question
+      const std::string question = NextRequest(kMedia, "playaudio");
+      ASSERT_FALSE(question.empty()) << "the question was not played";
+      Reply(question, 1, "", 0);
       const std::string recording = NextRequest(kMedia, "recordaudio");
       ASSERT_FALSE(recording.empty()) << "no recording started";
       Layout layout;

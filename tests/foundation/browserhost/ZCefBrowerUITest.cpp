@@ -30,6 +30,12 @@ using testing_support::ProcessEventsFor;
 using testing_support::ProcessEventsUntil;
 using testing_support::ScreenPixelAt;
 
+// How long a page may take to load and show. The limit only ends a test whose
+// page never comes: the browser engine starts its processes on the first
+// load, and a sanitized build on a busy machine takes many times longer than
+// a quiet one.
+constexpr int kPageLimitMs = 60000;
+
 // A toolkit window whose only control is the browser host control; the
 // test lays it out by hand. Page messages that reach the window are counted.
 class ZCefBrowerUITest : public ::testing::Test {
@@ -93,7 +99,8 @@ TEST_F(ZCefBrowerUITest, TheShownHostKeepsItsNativeWindowWhenTheBrowserJoins) {
   const WId before = m_window->winId();
   m_control->SetPos(RECT{0, 0, 400, 300});
   m_control->OpenURL(CString(WriteOwnPage("join.html", "<html><body>page</body></html>").toString().toStdU16String()));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return View() && View()->page()->url().fileName() == "join.html"; }, 15000));
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return View() && View()->page()->url().fileName() == "join.html"; }, kPageLimitMs));
   ProcessEventsFor(300);
   EXPECT_EQ(m_window->winId(), before);
 }
@@ -106,7 +113,7 @@ TEST_F(ZCefBrowerUITest, ALoadInTheDeferredModeMakesTheBrowserOffTheScreenAndThe
   ASSERT_NE(View(), nullptr);
   EXPECT_FALSE(Place()->isVisible());
   EXPECT_FALSE(View()->window()->isVisible());
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !m_pageMessages.empty(); }, 15000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !m_pageMessages.empty(); }, kPageLimitMs));
   EXPECT_EQ(m_pageMessages[0], R"({"MessageParam":"early","MessageType":1})");
 }
 
@@ -153,11 +160,11 @@ TEST_F(ZCefBrowerUITest, ThePageShowsInItsPlaceOnTheScreenAlsoAfterAHide) {
     }
     return true;
   };
-  ASSERT_TRUE(ProcessEventsUntil(pageShows, 15000));
+  ASSERT_TRUE(ProcessEventsUntil(pageShows, kPageLimitMs));
   m_control->SetVisible(false);
   EXPECT_TRUE(ProcessEventsUntil([&] { return !pageShows(); }));
   m_control->SetVisible(true);
-  EXPECT_TRUE(ProcessEventsUntil(pageShows, 15000));
+  EXPECT_TRUE(ProcessEventsUntil(pageShows, kPageLimitMs));
 }
 
 // A browser made in the deferred mode while its place is one pixel high (as
@@ -177,7 +184,8 @@ TEST_F(ZCefBrowerUITest, ADeferredBrowserShowsNothingUntilItHasItsPlace) {
   m_control->OpenURL(CString(WriteOwnPage("flat.html", "<html><body style='margin:0;background:#3366cc'></body></html>")
                                  .toString()
                                  .toStdU16String()));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return View() && View()->page()->url().fileName() == "flat.html"; }, 15000));
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return View() && View()->page()->url().fileName() == "flat.html"; }, kPageLimitMs));
   // The view's own window is not even mapped (inside a window that is not).
   EXPECT_FALSE(View()->window()->isVisible()) << "the browser's window is mapped before it has its place";
   // Rows of the host that are not its own colour: where a window of the
@@ -207,7 +215,7 @@ TEST_F(ZCefBrowerUITest, ADeferredBrowserShowsNothingUntilItHasItsPlace) {
         return ScreenPixelAt(place.center()) == qRgb(0x33, 0x66, 0xcc) &&
                ScreenPixelAt(place.topLeft() + QPoint(2, 2)) == qRgb(0x33, 0x66, 0xcc);
       },
-      15000))
+      kPageLimitMs))
       << "the page does not show once it has room";
 }
 
@@ -219,13 +227,13 @@ TEST_F(ZCefBrowerUITest, PageCallsRunWhileTheHostExistsAndNotAfterItIsGone) {
   </script></body></html>)")
                                  .toString()
                                  .toStdU16String()));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !m_pageMessages.empty(); }, 15000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !m_pageMessages.empty(); }, kPageLimitMs));
 
   CString result;
   std::thread worker([&] { result = m_control->CallJSFunc(u"cb", 5, u"from a worker", 0); });
   worker.join();
   EXPECT_TRUE(result.IsEmpty());
-  ASSERT_TRUE(ProcessEventsUntil([&] { return m_pageMessages.size() == 2; }, 15000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return m_pageMessages.size() == 2; }, kPageLimitMs));
   EXPECT_EQ(m_pageMessages[1], R"({"MessageParam":" from a worker ","MessageType":5})");
 
   DestroyWindow(m_hwnd);
@@ -244,7 +252,7 @@ TEST_F(ZCefBrowerUITest, AClickIntoThePageGivesItTheKeyboard) {
   m_control->SetPos(RECT{100, 50, 500, 350});
   m_control->OpenURL(CString(WriteOwnPage("plain.html", "<html><body>page</body></html>").toString().toStdU16String()));
   ASSERT_NE(View(), nullptr);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return View()->page()->url().fileName() == "plain.html"; }, 15000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return View()->page()->url().fileName() == "plain.html"; }, kPageLimitMs));
   testing_support::ClickAt(other, 10, 10);
   ASSERT_TRUE(ProcessEventsUntil([&] { return m_window->focusWidget() == other; }));
   testing_support::ClickAt(m_window, 300, 200);
