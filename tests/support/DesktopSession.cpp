@@ -7,7 +7,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +28,10 @@ namespace testing_support {
 
 namespace {
 
-constexpr int kStartDeadlineMs = 15000;
+// The limit of each wait here: it only ends a test whose state never comes (a
+// sanitized build on a busy machine starts a manager, or paints, many times
+// slower than a quiet one).
+constexpr int kHangLimitMs = 60000;
 
 // Started without a shell, its output thrown away.
 pid_t Spawn(std::vector<std::string> argv) {
@@ -70,6 +77,75 @@ bool WindowManagerRuns(Display* display) {
   return found;
 }
 
+// Whether no client of the X server manages its windows: a window manager
+// holds the root's substructure redirect (one client at a time may), and a
+// manager that has ended holds it until the server has dealt with its
+// connection. Asked by taking the redirect, and giving it back at once.
+bool NoWindowManagerHoldsTheScreen() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  bool free = false;
+  if (xcb_connection_has_error(connection) == 0) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &redirect));
+    free = error == nullptr;
+    std::free(error);
+    const std::uint32_t none = 0;
+    std::free(xcb_request_check(connection,
+                                xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &none)));
+  }
+  xcb_disconnect(connection);
+  return free;
+}
+
+// The child of the root that holds `window`: the window itself, or the frame
+// that a window manager put it in.
+Window TopLevelOf(Display* display, Window window) {
+  for (;;) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return None;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == None) return window;
+    window = parent;
+  }
+}
+
+bool IsChildOfTheRoot(Display* display, Window window) {
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  bool found = false;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count && !found; ++i) found = children[i] == window;
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// Whether the window manager has taken `probe`, a window of ours shown before
+// it started, and handles the windows shown from now on: a manager takes the
+// windows already on the screen at the end of its start, putting each in a
+// frame of its own (the window's parent is no longer the root), and handles
+// the requests of windows shown afterwards. Once the probe has gone again, so
+// has its frame. `managerRuns` ends the waits early.
+bool WindowManagerTakes(Display* display, Window probe, const std::function<bool()>& managerRuns) {
+  Window frame = probe;
+  const bool framed =
+      ProcessEventsUntil([&] { return !managerRuns() || (frame = TopLevelOf(display, probe)) != probe; },
+                         kHangLimitMs) &&
+      managerRuns() && frame != None;
+  XDestroyWindow(display, probe);
+  XFlush(display);
+  return framed &&
+         ProcessEventsUntil([&] { return !managerRuns() || !IsChildOfTheRoot(display, frame); }, kHangLimitMs) &&
+         managerRuns();
+}
+
 std::string WindowIdText(HWND hwnd) { return std::to_string(NativeWindowId(hwnd, false)); }
 
 }  // namespace
@@ -78,14 +154,25 @@ DesktopSession::DesktopSession(Compositing compositing) {
   x11::OwnDisplay connection = x11::OpenDisplay(x11::XErrors::kEndTheProcess);
   Display* display = connection.get();
   if (display == nullptr) return;
+  // The manager of an earlier session on this display may still hold the
+  // screen: the new one would not start, and a window shown meanwhile would
+  // be shown to a manager that is gone.
+  if (!ProcessEventsUntil(NoWindowManagerHoldsTheScreen, kHangLimitMs)) return;
+  // Naming its check window does not make openbox ready: a window shown
+  // while it still starts stayed unshown, its request never handled. A
+  // window shown now, before the manager starts, is on the screen at once,
+  // and taking it is among the last things the manager does as it starts.
+  const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  XMapWindow(display, probe);
+  XSync(display, False);
   m_windowManager = Spawn({"openbox", "--sm-disable"});
-  bool ready =
-      ProcessEventsUntil([&] { return !Running(m_windowManager) || WindowManagerRuns(display); }, kStartDeadlineMs) &&
-      Running(m_windowManager);
+  const auto managerRuns = [this] { return Running(m_windowManager); };
+  bool ready = ProcessEventsUntil([&] { return !managerRuns() || WindowManagerRuns(display); }, kHangLimitMs) &&
+               WindowManagerTakes(display, probe, managerRuns);
   if (ready && compositing == Compositing::kXcompmgr) {
     m_compositor = Spawn({"xcompmgr"});
     ready = ProcessEventsUntil([&] { return !Running(m_compositor) || x11::IsCompositingManagerRunning(); },
-                               kStartDeadlineMs) &&
+                               kHangLimitMs) &&
             Running(m_compositor);
   }
   m_ready = ready;
@@ -184,16 +271,18 @@ std::string ShadowFadeFault(const QImage& screen, const QRect& window, int size)
 
 std::string WaitForShadowFade(HWND hwnd, QSize size, int shadow, QImage* picture) {
   RECT rc{};
-  ::GetWindowRect(hwnd, &rc);
   QImage screen;
   std::string fault;
   ProcessEventsUntil(
       [&] {
+        // Where the window is now: a window manager places a window it has
+        // just taken in its own time.
+        ::GetWindowRect(hwnd, &rc);
         screen = GrabRootWindow();
         fault = ShadowFadeFault(screen, QRect(QPoint(rc.left, rc.top), size), shadow);
         return fault.empty();
       },
-      15000);
+      kHangLimitMs);
   const int margin = 40;
   *picture = screen.copy(rc.left - margin, rc.top - margin, size.width() + 2 * margin, size.height() + 2 * margin);
   return fault;

@@ -23,7 +23,8 @@ class DesktopSession {
   enum class Compositing { kNone, kXcompmgr };
 
   // Starts the managers and waits (with a deadline) until they have taken
-  // the screen; Ready() tells whether they did.
+  // the screen, the window manager framing a window shown (a window of the
+  // test's own, shown and gone again); Ready() tells whether they did.
   explicit DesktopSession(Compositing compositing = Compositing::kNone);
   ~DesktopSession();
   DesktopSession(const DesktopSession&) = delete;
@@ -63,8 +64,9 @@ QImage GrabRootArea(const QRect& area);
 std::string ShadowFadeFault(const QImage& screen, const QRect& window, int size);
 
 // Reads the drop shadow around the window (`size` being its size) on the
-// screen as ShadowFadeFault does, for up to 15 s as the compositor paints in
-// its own time: empty once it fades, otherwise what was last found.
+// screen as ShadowFadeFault does, until it fades as the compositor paints in
+// its own time (a limit only ends a test where it never does): empty once it
+// fades, otherwise what was last found.
 // `picture` gets the screen around the window, its shadow included.
 std::string WaitForShadowFade(HWND hwnd, QSize size, int shadow, QImage* picture);
 
