@@ -55,6 +55,11 @@ namespace {
 
 using LumovaProgramTest = testing_support::ProgramTest;
 
+// How long a client may take to end. The limit only ends a test whose client
+// never does: a sanitized client tearing its browser down on a busy machine
+// takes many times longer than on a quiet one.
+constexpr int kEndLimitMs = 60000;
+
 // A renderer of the browser engine runs (in this test's PID namespace: the
 // client's).
 bool HasPageRenderer() {
@@ -136,7 +141,7 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSkipsTheDeviceTestAndLeavesOnl
   // The close button in the top right corner opens the exit-password dialog.
   ASSERT_TRUE(testing_support::LeaveWithExitPassword(pid, "zx0101", "program_exit_dialog"))
       << "no exit-password dialog";
-  EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the right exit password ends the client";
+  EXPECT_EQ(ExitStatusOf(pid, kEndLimitMs), 0) << "the right exit password ends the client";
   EXPECT_EQ(maps.MovedWhileMapped(), "") << "the exit-password dialog was shown before it was centred";
   // A restart is started before the client ends: it would run now.
   EXPECT_TRUE(testing_support::RunningClients().empty()) << "no restart after the exit password";
@@ -150,10 +155,10 @@ TEST_F(LumovaProgramTest, ASecondStartEndsTheFirstAndTakesItsPlace) {
   const std::string instance = "student@Instance/u" + std::to_string(geteuid());
   EXPECT_EQ(process::NamedMutex::HolderUid(instance), std::optional<uid_t>(geteuid())) << instance;
   pid_t second = Start({"20230102"});
-  EXPECT_EQ(ExitStatusOf(first, 20000), 189) << "ended with 1981";
+  EXPECT_EQ(ExitStatusOf(first, kEndLimitMs), 189) << "ended with 1981";
   EXPECT_TRUE(WaitForMainWindow(second)) << "the second start shows its own main window";
   kill(second, SIGTERM);
-  EXPECT_EQ(ExitStatusOf(second, 10000), 189);
+  EXPECT_EQ(ExitStatusOf(second, kEndLimitMs), 189);
 }
 
 // A process that holds a name of the client's until the object goes: the
@@ -222,7 +227,7 @@ TEST_F(LumovaProgramTest, AnInstanceItCannotReachIsToldInABoxAndTheStartEnds) {
   RECT rect{};
   ASSERT_TRUE(box != nullptr && GetWindowRect(box, &rect));
   ClickScreen((rect.left + rect.right) / 2 - 10, rect.bottom - 36);
-  EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the start ends once the box is closed";
+  EXPECT_EQ(ExitStatusOf(pid, kEndLimitMs), 0) << "the start ends once the box is closed";
   EXPECT_TRUE(holder.Running()) << "the holder is no client: nothing ends it";
 }
 
@@ -252,7 +257,7 @@ TEST_F(LumovaProgramTest, OfTwoClientsStartedTogetherExactlyOneRemains) {
     EXPECT_EQ((statusA == -1) + (statusB == -1), 1);
     const pid_t survivor = statusA == -1 ? a : b;
     kill(survivor, SIGKILL);
-    ExitStatusOf(survivor, 10000);
+    ExitStatusOf(survivor, kEndLimitMs);
   }
 }
 
@@ -294,7 +299,7 @@ TEST_F(LumovaProgramTest, TheWindowManagerCannotCloseTheMainWindowPastTheExitDia
   EXPECT_EQ(MainWindowOf(pid), main) << "its main window is still there";
   TakeScreen("program_exit_dialog_after_closes");
   RunShell("xdotool key Return");
-  EXPECT_EQ(ExitStatusOf(pid, 20000), 0) << "the right exit password ends the client";
+  EXPECT_EQ(ExitStatusOf(pid, kEndLimitMs), 0) << "the right exit password ends the client";
 }
 
 // The X window that has the keyboard now (the display has no window manager
@@ -375,7 +380,7 @@ TEST_F(LumovaProgramTest, WithoutAStudentNumberTheLoginWindowOpens) {
     EXPECT_EQ(MainWindowOf(pid), nullptr) << "the login window, not the main window";
     EXPECT_EQ(sim->RequestsJson().find("/proxy/"), std::string::npos) << "nobody is looked up";
     kill(pid, SIGTERM);
-    EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
+    EXPECT_EQ(ExitStatusOf(pid, kEndLimitMs), 189);
   }
 }
 
@@ -426,7 +431,7 @@ TEST_F(LumovaProgramTest, TheLoginLeadsToTheMainWindowWithTheDeviceTest) {
   EXPECT_EQ(maps.MovedWhileMapped(), "") << "windows shown before they had their place";
   EXPECT_EQ(sim->RequestsJson().find("statusCode=701"), std::string::npos) << "the device test is not over yet";
   kill(pid, SIGTERM);
-  EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
+  EXPECT_EQ(ExitStatusOf(pid, kEndLimitMs), 189);
 }
 
 // The student named on the command line is looked up while the main window
@@ -445,7 +450,7 @@ TEST_F(LumovaProgramTest, TheMainWindowAnswersWhileTheCommandLineLoginWaitsForTh
   EXPECT_EQ(testing_support::ClientLog().find(text::Utf8FromUtf16(u"获取GetExamLogin结果:")), std::string::npos)
       << "the login had its answer before the window answered";
   kill(pid, SIGTERM);
-  EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
+  EXPECT_EQ(ExitStatusOf(pid, kEndLimitMs), 189);
 }
 
 // While the works of a student from the command line are asked for, the
@@ -471,7 +476,7 @@ TEST_F(LumovaProgramTest, AStudentOnTheCommandLineSeesNoDeviceTestWhileTheWorksA
   EXPECT_TRUE(testing_support::DeviceTestButtons(screen).empty()) << "the device test's buttons show";
   EXPECT_TRUE(testing_support::DeviceTestButtons(screen, true).empty()) << "the device test's buttons show";
   kill(pid, SIGTERM);
-  EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
+  EXPECT_EQ(ExitStatusOf(pid, kEndLimitMs), 189);
 }
 
 // The works of a student from the command line name a package that lies on
@@ -528,7 +533,7 @@ TEST_F(LumovaProgramTest, TheStartPageLoadsWhileThePackageOnTheDiskIsSeenTo) {
   EXPECT_EQ(worksBeforeReport, 1) << "the page asked for the exam before the package's report:\n"
                                   << sim->RequestsJson();
   kill(pid, SIGTERM);
-  EXPECT_EQ(ExitStatusOf(pid, 10000), 189);
+  EXPECT_EQ(ExitStatusOf(pid, kEndLimitMs), 189);
 }
 
 }  // namespace
