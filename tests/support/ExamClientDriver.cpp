@@ -79,11 +79,19 @@ bool HasKeyboard(pid_t pid) {
 }
 
 QImage TakeScreen(const std::string& name) {
-  const fs::path path = BuildPath("test-artifacts") / ((name.empty() ? std::string("screen-probe") : name) + ".png");
-  fs::create_directories(path.parent_path());
-  RunShell("import -window root '" + path.string() + "'");
-  QImage image(QString::fromStdString(path.string()));
-  if (name.empty()) fs::remove(path);
+  QImage image;
+  if (name.empty()) {
+    // A picture only looked at comes through a pipe: a file would be in the
+    // build's artifact folder, where every test running at the same time
+    // takes its pictures, and one test would read another's screen.
+    const std::string png = RunShell("import -window root png:-");
+    image.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG");
+  } else {
+    const fs::path path = BuildPath("test-artifacts") / (name + ".png");
+    fs::create_directories(path.parent_path());
+    RunShell("import -window root '" + path.string() + "'");
+    image.load(QString::fromStdString(path.string()));
+  }
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
