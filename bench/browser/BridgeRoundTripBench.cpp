@@ -9,6 +9,12 @@
 // ms says little, while the mean of a thousand trips carries the finer
 // figure.
 //
+// Both sides meet the engine alike: a throwaway page is drawn before either
+// measured view exists, so that both renderers start to draw the way the
+// engine has settled on, and the run ends without figures unless both
+// renderers were started with the same switches (see SameDrawing.h); the
+// floor's profile is kept on disk, as the bridge's is.
+//
 // Run by hand with bench/browser/run (it builds the benchmark without
 // sanitizers and gives it a private X display).
 
@@ -17,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <QWebEnginePage>
 
 #include <algorithm>
 #include <optional>
@@ -24,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/browser/SameDrawing.h"
 #include "bench/browser/WebChannelFloor.h"
 #include "browser/facade/ICefBrower.h"
 #include "tests/browser/page/PageHost.h"
@@ -81,6 +89,28 @@ void PrintLine(const char* name, const std::vector<double>& values) {
               Percentile(values, 0.5), Percentile(values, 0.99), Mean(values));
 }
 
+// Whether both sides' renderers were started with the same switches; says
+// how they draw, or how their switches differ.
+bool RenderersAlike(const QWebEnginePage& bridge, const QWebEnginePage& floor) {
+  const std::vector<std::string> bridgeSwitches = bench::RendererSwitches(bridge);
+  const std::vector<std::string> floorSwitches = bench::RendererSwitches(floor);
+  if (bridgeSwitches.empty() || floorSwitches.empty()) {
+    std::fprintf(stderr, "the renderers' switches cannot be read\n");
+    return false;
+  }
+  const std::string bridgeOnly = bench::SwitchesOnlyIn(bridgeSwitches, floorSwitches);
+  const std::string floorOnly = bench::SwitchesOnlyIn(floorSwitches, bridgeSwitches);
+  if (!bridgeOnly.empty() || !floorOnly.empty()) {
+    std::fprintf(stderr, "the two sides' renderers were started differently; bridge only: %s; floor only: %s\n",
+                 bridgeOnly.c_str(), floorOnly.c_str());
+    return false;
+  }
+  const bool software =
+      std::find(bridgeSwitches.begin(), bridgeSwitches.end(), "--disable-gpu-compositing") != bridgeSwitches.end();
+  std::printf("both sides' renderers started with the same switches (%s compositing)\n", software ? "software" : "GPU");
+  return true;
+}
+
 std::vector<double> Numbers(const QJsonArray& array) {
   std::vector<double> numbers;
   for (const QJsonValue& value : array) numbers.push_back(value.toDouble());
@@ -90,6 +120,13 @@ std::vector<double> Numbers(const QJsonArray& array) {
 }  // namespace
 
 int main() {
+  testing_support::StartBrowserEngine();
+  // Before either measured view exists, so that both renderers start to
+  // draw in the way the engine has settled on (see SameDrawing.h).
+  if (!bench::SettleDrawing()) {
+    std::fprintf(stderr, "the throwaway page that settles the engine's drawing never drew\n");
+    return 1;
+  }
   testing_support::PageHost host;
   std::vector<char> page(4096);
   std::snprintf(page.data(), page.size(), kBenchPage, kReport, kEchoRequest, kReport, kReport);
@@ -130,18 +167,24 @@ int main() {
     std::fprintf(stderr, "the WebChannel floor's page did not connect to its channel\n");
     return 1;
   }
+  if (!RenderersAlike(*host.Page(), *webChannelFloor.Page())) return 1;
+
+  auto bridgeBatch = [&] {
+    host.Browser().CallJSFunc(u"run", kBatchTrips, u"", 0);
+    return nextReport().value_or(std::vector<double>{});
+  };
+  auto floorBatch = [&] { return webChannelFloor.Run(kBatchTrips); };
   std::vector<double> trips, webChannel;
   for (int batch = 0; batch <= kBatches; ++batch) {
-    host.Browser().CallJSFunc(u"run", kBatchTrips, u"", 0);
-    const std::optional<std::vector<double>> bridgeBatch = nextReport();
-    const std::vector<double> floorBatch = webChannelFloor.Run(kBatchTrips);
-    if (!bridgeBatch || bridgeBatch->size() != kBatchTrips || floorBatch.size() != kBatchTrips) {
+    const std::vector<double> bridge = bridgeBatch();
+    const std::vector<double> floor = floorBatch();
+    if (bridge.size() != kBatchTrips || floor.size() != kBatchTrips) {
       std::fprintf(stderr, "a batch of trips did not report within the deadline\n");
       return 1;
     }
     if (batch == 0) continue;  // the unmeasured first batch of each
-    trips.insert(trips.end(), bridgeBatch->begin(), bridgeBatch->end());
-    webChannel.insert(webChannel.end(), floorBatch.begin(), floorBatch.end());
+    trips.insert(trips.end(), bridge.begin(), bridge.end());
+    webChannel.insert(webChannel.end(), floor.begin(), floor.end());
   }
   host.Browser().CallJSFunc(u"measureBeside", kBatches * kBatchTrips, u"", 0);
   const std::optional<std::vector<double>> beside = nextReport();

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace {
@@ -53,7 +54,12 @@ QString WebChannelEcho::NextReport(int timeoutMs) {
 }
 
 WebChannelFloor::WebChannelFloor()
-    : m_view(std::make_unique<QWebEngineView>()), m_channel(std::make_unique<QWebChannel>()) {
+    : m_profile(std::make_unique<QWebEngineProfile>(QStringLiteral("WebChannelFloor"))),
+      m_view(std::make_unique<QWebEngineView>()),
+      m_channel(std::make_unique<QWebChannel>()) {
+  m_profile->setPersistentStoragePath(m_folder.filePath(QStringLiteral("profile")));
+  m_profile->setCachePath(m_folder.filePath(QStringLiteral("cache")));
+  m_view->setPage(new QWebEnginePage(m_profile.get(), m_view.get()));
   m_view->resize(800, 600);
   m_echo = std::make_unique<WebChannelEcho>(m_view->page());
   m_channel->registerObject(QStringLiteral("host"), m_echo.get());
@@ -73,6 +79,8 @@ bool WebChannelFloor::Ready() {
   m_view->show();
   return m_echo->NextReport(60000) == QStringLiteral("ready");
 }
+
+QWebEnginePage* WebChannelFloor::Page() const { return m_view->page(); }
 
 std::vector<double> WebChannelFloor::Run(int trips) {
   m_view->page()->runJavaScript(QStringLiteral("run(%1)").arg(trips));

@@ -15,6 +15,7 @@
 
 class QWebChannel;
 class QWebEnginePage;
+class QWebEngineProfile;
 class QWebEngineView;
 
 class WebChannelEcho : public QObject {
@@ -52,12 +53,16 @@ class WebChannelFloor {
 
   // False when the page did not connect to its channel within a minute.
   bool Ready();
+  QWebEnginePage* Page() const;
   // Runs `trips` round trips; each trip's milliseconds, empty when the page
   // gave no report within two minutes.
   std::vector<double> Run(int trips);
 
  private:
   QTemporaryDir m_folder;
+  // Kept on disk in `m_folder`, as the bridge's profile is kept in its
+  // folder: an off-the-record profile's renderers are started differently.
+  std::unique_ptr<QWebEngineProfile> m_profile;
   std::unique_ptr<QWebEngineView> m_view;
   std::unique_ptr<QWebChannel> m_channel;
   std::unique_ptr<WebChannelEcho> m_echo;
