@@ -2,12 +2,17 @@
 // against the floor of a bare view's Qt WebChannel slot answering through
 // runJavaScript (the plainest host round trip Qt offers), in batches of a
 // hundred, the bridge's and the floor's in turn (a busy machine slows both
-// alike), with the same page's window.postMessage round trip to itself
-// beside them (no host at all). Prints the median, the 99th percentile and
-// the mean of each and, last, the ratio of the means bridge / WebChannel:
-// the page's clock ticks in 0.1 ms steps, so a median of 0.3 against 0.4
-// ms says little, while the mean of a thousand trips carries the finer
-// figure.
+// alike), each side first in every other batch (the side that went first
+// was some 10% faster), with the same page's window.postMessage round trip
+// to itself beside them (no host at all). Prints the median, the 99th
+// percentile, the trimmed mean (the slowest and the fastest tenth left out)
+// and the mean of each, and the ratios bridge / WebChannel of the medians,
+// the means and, last, the trimmed means. The page's clock ticks in 0.1 ms
+// steps, so a median of 0.3 against 0.4 ms says little, while a mean of
+// many trips carries the finer figure; but the means move with a few
+// stalls of 1-5 ms (the scheduler's, hitting either side at random: ten of
+// them in a thousand trips of 0.4 ms move a mean by some 10%), which the
+// trimmed means leave out, on both sides alike.
 //
 // Both sides meet the engine alike: a throwaway page is drawn before either
 // measured view exists, so that both renderers start to draw the way the
@@ -27,6 +32,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -84,9 +90,16 @@ double Mean(const std::vector<double>& values) {
   return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }
 
+// The mean of the middle trips: the slowest and the fastest tenth left out.
+double TrimmedMean(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::ptrdiff_t cut = static_cast<std::ptrdiff_t>(values.size() / 10);
+  return Mean(std::vector<double>(values.begin() + cut, values.end() - cut));
+}
+
 void PrintLine(const char* name, const std::vector<double>& values) {
-  std::printf("%-44s %5zu trips  median %.3f ms  p99 %.3f ms  mean %.4f ms\n", name, values.size(),
-              Percentile(values, 0.5), Percentile(values, 0.99), Mean(values));
+  std::printf("%-40s %4zu trips  median %.3f  p99 %.3f  trimmed mean %.4f  mean %.4f ms\n", name, values.size(),
+              Percentile(values, 0.5), Percentile(values, 0.99), TrimmedMean(values), Mean(values));
 }
 
 // Whether both sides' renderers were started with the same switches; says
@@ -176,8 +189,16 @@ int main() {
   auto floorBatch = [&] { return webChannelFloor.Run(kBatchTrips); };
   std::vector<double> trips, webChannel;
   for (int batch = 0; batch <= kBatches; ++batch) {
-    const std::vector<double> bridge = bridgeBatch();
-    const std::vector<double> floor = floorBatch();
+    // Each side goes first in every other batch: neither always follows the
+    // other's last trip.
+    std::vector<double> bridge, floor;
+    if (batch % 2 == 0) {
+      bridge = bridgeBatch();
+      floor = floorBatch();
+    } else {
+      floor = floorBatch();
+      bridge = bridgeBatch();
+    }
     if (bridge.size() != kBatchTrips || floor.size() != kBatchTrips) {
       std::fprintf(stderr, "a batch of trips did not report within the deadline\n");
       return 1;
@@ -193,14 +214,14 @@ int main() {
     return 1;
   }
 
-  // The page's clock ticks in 0.1 ms steps, too coarse for single trips:
-  // the means carry the finer figure.
   PrintLine("page -> host -> CallJSFunc -> page", trips);
   PrintLine("floor: WebChannel slot -> runJavaScript", webChannel);
   PrintLine("beside: window.postMessage to itself", *beside);
   std::printf("ratio of the medians (bridge / WebChannel): %.3f\n",
               Percentile(trips, 0.5) / Percentile(webChannel, 0.5));
-  std::printf("ratio of the means (bridge / WebChannel): %.3f  (goal <= 1.0)\n", Mean(trips) / Mean(webChannel));
+  std::printf("ratio of the means (bridge / WebChannel): %.3f\n", Mean(trips) / Mean(webChannel));
+  std::printf("ratio of the trimmed means (bridge / WebChannel): %.3f  (goal <= 1.0)\n",
+              TrimmedMean(trips) / TrimmedMean(webChannel));
   std::fflush(stdout);
   _Exit(0);  // the engine stays up to the end of the process; skip its teardown
 }
