@@ -2,23 +2,27 @@
 // against the floor of a bare view's Qt WebChannel slot answering through
 // runJavaScript (the plainest host round trip Qt offers), in batches of a
 // hundred, the bridge's and the floor's in turn (a busy machine slows both
-// alike), each side first in every other batch (the side that went first
-// was some 10% faster), with the same page's window.postMessage round trip
-// to itself beside them (no host at all). Prints the median, the 99th
-// percentile, the trimmed mean (the slowest and the fastest tenth left out)
-// and the mean of each, and the ratios bridge / WebChannel of the medians,
-// the means and, last, the trimmed means. The page's clock ticks in 0.1 ms
-// steps, so a median of 0.3 against 0.4 ms says little, while a mean of
-// many trips carries the finer figure; but the means move with a few
-// stalls of 1-5 ms (the scheduler's, hitting either side at random: ten of
-// them in a thousand trips of 0.4 ms move a mean by some 10%), which the
-// trimmed means leave out, on both sides alike.
+// alike), each side first in every other batch (the side that went first was
+// some 10% faster), with the same page's window.postMessage round trip to
+// itself beside them (no host at all). Prints the median, the 99th percentile,
+// the trimmed mean (the slowest and the fastest tenth left out) and the mean of
+// each, and the ratios bridge / WebChannel of the medians, the means and the
+// trimmed means, the last the one bench/browser/run judges by (with those of a
+// run whose views were made in the other order). The page's clock ticks in 0.1
+// ms steps, so a median of 0.3 against 0.4 ms says little, while a mean of many
+// trips carries the finer figure; but the means move with a few stalls of 1-5
+// ms (the scheduler's, hitting either side at random: ten of them in a thousand
+// trips of 0.4 ms move a mean by some 10%), which the trimmed means leave out,
+// on both sides alike.
 //
 // Both sides meet the engine alike: a throwaway page is drawn before either
 // measured view exists, so that both renderers start to draw the way the
 // engine has settled on, and the run ends without figures unless both
 // renderers were started with the same switches (see SameDrawing.h); the
-// floor's profile is kept on disk, as the bridge's is.
+// floor's profile is kept on disk, as the bridge's is; the floor's view
+// stands beside the bridge's. The view made first was the slower one in
+// most runs: bench/browser/run runs this twice, each side's view made first
+// once.
 //
 // Run by hand with bench/browser/run (it builds the benchmark without
 // sanitizers and gives it a private X display).
@@ -35,6 +39,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/browser/SameDrawing.h"
@@ -130,9 +135,21 @@ std::vector<double> Numbers(const QJsonArray& array) {
   return numbers;
 }
 
+// The floor's view, made and its page connected; false, with the reason
+// said, when its page did not connect.
+bool MakeFloor(std::optional<WebChannelFloor>& floor) {
+  floor.emplace();
+  if (floor->Ready()) return true;
+  std::fprintf(stderr, "the WebChannel floor's page did not connect to its channel\n");
+  return false;
+}
+
 }  // namespace
 
-int main() {
+// --floor-first makes the floor's view before the bridge's, which otherwise
+// comes first.
+int main(int argc, char** argv) {
+  const bool floorFirst = argc > 1 && std::string_view(argv[1]) == "--floor-first";
   testing_support::StartBrowserEngine();
   // Before either measured view exists, so that both renderers start to
   // draw in the way the engine has settled on (see SameDrawing.h).
@@ -140,6 +157,8 @@ int main() {
     std::fprintf(stderr, "the throwaway page that settles the engine's drawing never drew\n");
     return 1;
   }
+  std::optional<WebChannelFloor> webChannelFloor;
+  if (floorFirst && !MakeFloor(webChannelFloor)) return 1;
   testing_support::PageHost host;
   std::vector<char> page(4096);
   std::snprintf(page.data(), page.size(), kBenchPage, kReport, kEchoRequest, kReport, kReport);
@@ -175,18 +194,15 @@ int main() {
     std::fprintf(stderr, "the bench page did not load\n");
     return 1;
   }
-  WebChannelFloor webChannelFloor;
-  if (!webChannelFloor.Ready()) {
-    std::fprintf(stderr, "the WebChannel floor's page did not connect to its channel\n");
-    return 1;
-  }
-  if (!RenderersAlike(*host.Page(), *webChannelFloor.Page())) return 1;
+  if (!floorFirst && !MakeFloor(webChannelFloor)) return 1;
+  if (!RenderersAlike(*host.Page(), *webChannelFloor->Page())) return 1;
+  std::printf("the %s's view was made first\n", floorFirst ? "floor" : "bridge");
 
   auto bridgeBatch = [&] {
     host.Browser().CallJSFunc(u"run", kBatchTrips, u"", 0);
     return nextReport().value_or(std::vector<double>{});
   };
-  auto floorBatch = [&] { return webChannelFloor.Run(kBatchTrips); };
+  auto floorBatch = [&] { return webChannelFloor->Run(kBatchTrips); };
   std::vector<double> trips, webChannel;
   for (int batch = 0; batch <= kBatches; ++batch) {
     // Each side goes first in every other batch: neither always follows the
@@ -220,8 +236,7 @@ int main() {
   std::printf("ratio of the medians (bridge / WebChannel): %.3f\n",
               Percentile(trips, 0.5) / Percentile(webChannel, 0.5));
   std::printf("ratio of the means (bridge / WebChannel): %.3f\n", Mean(trips) / Mean(webChannel));
-  std::printf("ratio of the trimmed means (bridge / WebChannel): %.3f  (goal <= 1.0)\n",
-              TrimmedMean(trips) / TrimmedMean(webChannel));
+  std::printf("ratio of the trimmed means (bridge / WebChannel): %.3f\n", TrimmedMean(trips) / TrimmedMean(webChannel));
   std::fflush(stdout);
   _Exit(0);  // the engine stays up to the end of the process; skip its teardown
 }

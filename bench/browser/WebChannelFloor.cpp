@@ -11,6 +11,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "tests/browser/page/PageHost.h"
+
 namespace {
 
 const char* const kFloorPage = R"(<!DOCTYPE html><html><body><script>%1</script><script>
@@ -60,7 +62,10 @@ WebChannelFloor::WebChannelFloor()
   m_profile->setPersistentStoragePath(m_folder.filePath(QStringLiteral("profile")));
   m_profile->setCachePath(m_folder.filePath(QStringLiteral("cache")));
   m_view->setPage(new QWebEnginePage(m_profile.get(), m_view.get()));
-  m_view->resize(800, 600);
+  // The bridge's host window's size, beside it rather than over it: both
+  // pages wholly on the screen.
+  m_view->setGeometry(testing_support::PageHost::kWidth, 0, testing_support::PageHost::kWidth,
+                      testing_support::PageHost::kHeight);
   m_echo = std::make_unique<WebChannelEcho>(m_view->page());
   m_channel->registerObject(QStringLiteral("host"), m_echo.get());
   m_view->page()->setWebChannel(m_channel.get());
