@@ -38,6 +38,7 @@
 #include <optional>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -238,5 +239,8 @@ int main(int argc, char** argv) {
   std::printf("ratio of the means (bridge / WebChannel): %.3f\n", Mean(trips) / Mean(webChannel));
   std::printf("ratio of the trimmed means (bridge / WebChannel): %.3f\n", TrimmedMean(trips) / TrimmedMean(webChannel));
   std::fflush(stdout);
-  _Exit(0);  // the engine stays up to the end of the process; skip its teardown
+  // The engine stays up to the end of the process: its teardown is skipped,
+  // and with it the removal of its home (the floor's folder included).
+  std::filesystem::remove_all(testing_support::BrowserTestHome());
+  _Exit(0);
 }

@@ -56,7 +56,8 @@ QString WebChannelEcho::NextReport(int timeoutMs) {
 }
 
 WebChannelFloor::WebChannelFloor()
-    : m_profile(std::make_unique<QWebEngineProfile>(QStringLiteral("WebChannelFloor"))),
+    : m_folder(QString::fromStdString((testing_support::BrowserTestHome() / "webchannel-floor").string())),
+      m_profile(std::make_unique<QWebEngineProfile>(QStringLiteral("WebChannelFloor"))),
       m_view(std::make_unique<QWebEngineView>()),
       m_channel(std::make_unique<QWebChannel>()) {
   m_profile->setPersistentStoragePath(m_folder.filePath(QStringLiteral("profile")));
@@ -77,7 +78,7 @@ bool WebChannelFloor::Ready() {
   // A page file, as the bridge's page is: a page made from a string has an
   // opaque origin, and its trips took several times as long.
   QFile page(m_folder.filePath(QStringLiteral("floor.html")));
-  if (!m_folder.isValid() || !page.open(QIODevice::WriteOnly)) return false;
+  if (!m_folder.mkpath(QStringLiteral(".")) || !page.open(QIODevice::WriteOnly)) return false;
   page.write(QString::fromLatin1(kFloorPage).arg(WebChannelClientLibrary()).toUtf8());
   page.close();
   m_view->load(QUrl::fromLocalFile(page.fileName()));

@@ -7,7 +7,7 @@
 
 #include <QObject>
 #include <QString>
-#include <QTemporaryDir>
+#include <QDir>
 
 #include <memory>
 #include <utility>
@@ -59,7 +59,9 @@ class WebChannelFloor {
   std::vector<double> Run(int trips);
 
  private:
-  QTemporaryDir m_folder;
+  // In the engine's home (testing_support::BrowserTestHome()), which goes
+  // with it.
+  QDir m_folder;
   // Kept on disk in `m_folder`, as the bridge's profile is kept in its
   // folder: an off-the-record profile's renderers are started differently.
   std::unique_ptr<QWebEngineProfile> m_profile;
