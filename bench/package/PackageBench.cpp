@@ -71,10 +71,20 @@ using testing_support::ProcessEventsUntil;
 constexpr std::uintmax_t kPackageBytes = 200ull << 20;
 constexpr int kRounds = 3;
 
+// Ends without the engine's teardown, which is no part of what is measured;
+// the engine's home in /tmp goes first, as the teardown would have taken it.
+[[noreturn]] void EndRun(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::error_code ignored;
+  if (!testing_support::BrowserTestHome().empty())
+    std::filesystem::remove_all(testing_support::BrowserTestHome(), ignored);
+  _Exit(code);
+}
+
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "package bench: %s\n", what.c_str());
-  std::fflush(stderr);
-  _Exit(1);
+  EndRun(1);
 }
 
 double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
@@ -338,6 +348,5 @@ int main() {
   std::printf(
       "best: ours %.3f s, floor %.3f s; longest page request %.1f ms; ratio (ours / floor): %.3f  (goal <= 1.0)\n",
       best, bestFloor, *std::max_element(longest.begin(), longest.end()) * 1000, best / bestFloor);
-  std::fflush(stdout);
-  _Exit(0);
+  EndRun(0);
 }
