@@ -8,8 +8,6 @@
 #include <algorithm>
 
 #include "browser/bridge/BridgeScript.h"
-#include "browser/common/QtText.h"
-#include "browser/engine/CefStartupSettings.h"
 
 namespace webvane {
 
@@ -18,9 +16,8 @@ namespace {
 constexpr const char* kProfileName = "Webvane";
 constexpr const char* kPageLanguage = "zh-CN";
 
-QWebEngineProfile* CreateProfile() {
+QWebEngineProfile* CreateProfile(const QString& folder) {
   auto* profile = new QWebEngineProfile(QString::fromLatin1(kProfileName));
-  const QString folder = ToQString(CefStartupSettings::Get().cachePath);
   profile->setPersistentStoragePath(folder);
   profile->setCachePath(folder);
   profile->setHttpAcceptLanguage(QString::fromLatin1(kPageLanguage));
@@ -44,9 +41,11 @@ BrowserEngine& BrowserEngine::Instance() {
 }
 
 QWebEngineProfile* BrowserEngine::Profile() {
-  if (!m_profile) m_profile = CreateProfile();
+  if (!m_profile) m_profile = CreateProfile(m_cacheFolder);
   return m_profile;
 }
+
+void BrowserEngine::SetCacheFolder(const QString& folder) { m_cacheFolder = folder; }
 
 void BrowserEngine::TrackBrowserWindow(QWidget* window) {
   std::erase_if(m_windows, [](const QPointer<QWidget>& w) { return w.isNull(); });

@@ -6,6 +6,7 @@
 // GUI thread.
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <vector>
@@ -23,6 +24,10 @@ class BrowserEngine {
   // user gesture.
   QWebEngineProfile* Profile();
 
+  // The folder the profile keeps its data and cache in; set before the
+  // first Profile().
+  void SetCacheFolder(const QString& folder);
+
   // A view or popup window to delete at shutdown (if it still exists then).
   void TrackBrowserWindow(QWidget* window);
 
@@ -33,6 +38,7 @@ class BrowserEngine {
  private:
   BrowserEngine() = default;
 
+  QString m_cacheFolder;
   QWebEngineProfile* m_profile = nullptr;
   std::vector<QPointer<QWidget>> m_windows;
 };

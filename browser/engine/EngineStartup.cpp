@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "browser/common/TheHost.h"
-#include "browser/engine/BrowserEngine.h"
 #include "browser/engine/CefStartupSettings.h"
 #include "browser/engine/ClientAppKind.h"
 #include "browser/engine/DocumentFolder.h"
 #include "browser/engine/EngineSwitches.h"
+#include "browser/facade/EngineLoader.h"
 #include "platform/process/Process.h"
 
 namespace webvane {
@@ -47,7 +46,6 @@ int StartEngine(HINSTANCE instance, WebvaneHost* host) {
   if (settings.started) return 1;
   settings.started = true;
   settings.host = host;
-  UseHost(host);
 
   if (client::ClientAppKindFromCommandLine(ArgumentsAfterProgram()) != client::ClientAppKind::ClientAppBrowser)
     return 0;
@@ -59,11 +57,12 @@ int StartEngine(HINSTANCE instance, WebvaneHost* host) {
 }
 
 void ShutDownEngineAndExit() {
-  if (!CefStartupSettings::Existing()) return;
-  BrowserEngine::Instance().Shutdown();
+  const CefStartupSettings* settings = CefStartupSettings::Existing();
+  if (!settings) return;
+  if (const WebvaneEngineTable* engine = LoadedEngine()) engine->Shutdown();
   // Spares the children this process started (the client a restart has
   // just started).
-  Host().EndOtherCopies();
+  if (settings->host) settings->host->EndOtherCopies();
   _exit(0);
 }
 

@@ -1,12 +1,9 @@
 #include "browser/facade/ICefBrower.h"
 
-#include "browser/bridge/CallScript.h"
-#include "browser/common/BrowserLog.h"
-#include "browser/common/QtText.h"
-#include "browser/engine/BrowserEngine.h"
 #include "browser/engine/CefStartupSettings.h"
 #include "browser/engine/EngineStartup.h"
 #include "browser/facade/BrowserHolder.h"
+#include "browser/facade/EngineLoader.h"
 
 namespace {
 constexpr char16_t kEmptyText[] = u"";
@@ -19,52 +16,52 @@ ICefBrower::ICefBrower() : m_holder(new BrowserHolder) {
 }
 
 ICefBrower::~ICefBrower() {
-  if (auto client = m_holder->Client()) client->CloseBrowser();
+  m_holder->Destroy();
   const int live = --webvane::CefStartupSettings::Get().liveCount;
   if (live <= 0) ReleaseCef();
   delete m_holder;
 }
 
 void ICefBrower::BindWnd(HWND parent, RECT rc) {
-  if (m_holder->Client()) return;
-  auto client = std::make_shared<client::ClientHandler>();
-  if (!client->CreateBrowser(parent, rc)) return;
-  m_holder->SetClient(std::move(client));
+  if (m_holder->HasBrowser()) return;
+  const WebvaneEngineTable* engine = webvane::LoadEngine();
+  if (engine == nullptr) return;
+  if (WebvaneEngineBrowser* browser = engine->CreateBrowser(parent, &rc)) m_holder->Set(engine, browser);
 }
 
 void ICefBrower::OpenURL(const char16_t* url) {
-  auto client = m_holder->Client();
-  if (client && url) client->LoadUrl(webvane::ToQString(url));
+  if (url == nullptr) return;
+  m_holder->WithBrowser(0, [url](const WebvaneEngineTable& engine, WebvaneEngineBrowser* browser) {
+    engine.OpenUrl(browser, url);
+    return 0;
+  });
 }
 
 const char16_t* ICefBrower::CallJSFunc(const char16_t* func, int n, const char16_t* text, int raw) {
-  auto client = m_holder->Client();
-  if (!client) return kEmptyText;
-  const CString name = func ? func : u"";
-  if (!webvane::IsCallbackName(name.Str())) {
-    webvane::LogLine(QStringLiteral("CallJSFunc refused: not a function name: ") + webvane::ToQString(name));
-    return kEmptyText;
-  }
-  const CString script = webvane::BuildCallScript(name, n, text ? text : u"", raw);
-  client->RunScript(webvane::ToQString(script));
+  m_holder->WithBrowser(0, [&](const WebvaneEngineTable& engine, WebvaneEngineBrowser* browser) {
+    engine.CallFunction(browser, func ? func : u"", n, text ? text : u"", raw);
+    return 0;
+  });
   return kEmptyText;
 }
 
 HWND ICefBrower::GetWebWnd() {
-  auto client = m_holder->Client();
-  return client ? client->GetBrowserWnd() : nullptr;
+  return m_holder->WithBrowser(HWND{}, [](const WebvaneEngineTable& engine, WebvaneEngineBrowser* browser) {
+    return engine.BrowserWindow(browser);
+  });
 }
 
 void ICefBrower::SetFocus() {
-  if (auto client = m_holder->Client()) client->Focus();
+  m_holder->WithBrowser(0, [](const WebvaneEngineTable& engine, WebvaneEngineBrowser* browser) {
+    engine.Focus(browser);
+    return 0;
+  });
 }
 
 int ICefBrower::InitCef(HINSTANCE instance, WebvaneHost* host) { return webvane::StartEngine(instance, host); }
 
 void ICefBrower::PrepareEngine() {
-  const webvane::CefStartupSettings* settings = webvane::CefStartupSettings::Existing();
-  if (settings == nullptr || settings->cachePath.IsEmpty()) return;
-  webvane::BrowserEngine::Instance().Profile();
+  if (const WebvaneEngineTable* engine = webvane::LoadEngine()) engine->Prepare();
 }
 
 void ICefBrower::ReleaseCef() { webvane::ShutDownEngineAndExit(); }

@@ -1,7 +1,8 @@
 // The browser library as a module of its own. This program links nothing of
 // ours: it loads libWebvane.so with dlopen(RTLD_NOW), so that any symbol the
 // library expects a program of ours to supply fails the load, and reaches
-// the exported class through its symbols alone. Its host (the windows, the
+// the exported class through its symbols alone; the library loads its
+// engine, libWebvaneEngine.so, from beside itself, which must load as well. Its host (the windows, the
 // log, the program's folder) is written here, as any program would.
 
 #include <gtest/gtest.h>
@@ -137,7 +138,10 @@ std::vector<std::string> Lines(const std::string& command) {
 
 std::string FirstWord(const std::string& line) { return line.substr(0, line.find(' ')); }
 
-TEST(WebvaneStandaloneTest, TheLibraryLeavesNoSymbolOfOursUndefined) {
+// Both parts of the library: the front programs link and the engine it loads.
+constexpr const char* kLibraries[] = {WEBVANE_LIBRARY, WEBVANE_ENGINE_LIBRARY};
+
+TEST(WebvaneStandaloneTest, TheLibrariesLeaveNoSymbolOfOursUndefined) {
   // What our libraries define for real (weak copies of inline code aside).
   std::set<std::string> ours;
   std::stringstream archives(OUR_ARCHIVES);
@@ -152,27 +156,31 @@ TEST(WebvaneStandaloneTest, TheLibraryLeavesNoSymbolOfOursUndefined) {
   }
   ASSERT_GT(ours.size(), 1000u) << "the symbols of " << OUR_ARCHIVES << " could not be read";
 
-  const std::vector<std::string> undefined =
-      Lines(std::string("nm -D --undefined-only --format=posix '") + WEBVANE_LIBRARY + "'");
-  ASSERT_FALSE(undefined.empty());
-  std::string expectedFromUs;
-  for (const std::string& line : undefined) {
-    const std::string name = FirstWord(line);
-    if (ours.count(name)) expectedFromUs += " " + name;
+  for (const char* library : kLibraries) {
+    const std::vector<std::string> undefined =
+        Lines(std::string("nm -D --undefined-only --format=posix '") + library + "'");
+    ASSERT_FALSE(undefined.empty()) << library;
+    std::string expectedFromUs;
+    for (const std::string& line : undefined) {
+      const std::string name = FirstWord(line);
+      if (ours.count(name)) expectedFromUs += " " + name;
+    }
+    EXPECT_EQ(expectedFromUs, "") << library << " expects these symbols of ours from the program";
   }
-  EXPECT_EQ(expectedFromUs, "") << "libWebvane.so expects these symbols of ours from the program";
 }
 
-TEST(WebvaneStandaloneTest, TheLibraryHoldsNoCopyOfTheProgramsProcessWideState) {
-  // The library carries a private copy of the platform code it uses; a copy
+TEST(WebvaneStandaloneTest, TheLibrariesHoldNoCopyOfTheProgramsProcessWideState) {
+  // Each library carries a private copy of the platform code it uses; a copy
   // of one of these would be a second, empty table beside the program's.
   // (Names as `nm -C` prints them, after the symbol's type.)
   const char* const programState[] = {" WindowTable::", " DispatchGate::", " process::SpawnedChildren::", " x11::"};
-  const std::vector<std::string> symbols = Lines(std::string("nm -C --defined-only '") + WEBVANE_LIBRARY + "'");
-  ASSERT_FALSE(symbols.empty());
-  for (const char* state : programState) {
-    for (const std::string& symbol : symbols) {
-      EXPECT_EQ(symbol.find(state), std::string::npos) << symbol;
+  for (const char* library : kLibraries) {
+    const std::vector<std::string> symbols = Lines(std::string("nm -C --defined-only '") + library + "'");
+    ASSERT_FALSE(symbols.empty()) << library;
+    for (const char* state : programState) {
+      for (const std::string& symbol : symbols) {
+        EXPECT_EQ(symbol.find(state), std::string::npos) << library << ": " << symbol;
+      }
     }
   }
 }
@@ -242,6 +250,47 @@ TEST(WebvaneStandaloneTest, LoadsAloneAndShowsAPageThatTalksToItsHost) {
   // What the library has to say goes to the host's log.
   webvane.callJsFunc(browser, u"alert(1)", 0, u"", 0);
   EXPECT_TRUE(host->Logged(u"Webvane CallJSFunc refused"));
+}
+
+TEST(WebvaneStandaloneTest, TheFrontNeedsNoPartOfQtWebEngineAndLoadedTheEngine) {
+  for (const std::string& line : Lines(std::string("readelf -d '") + WEBVANE_LIBRARY + "'")) {
+    EXPECT_EQ(line.find("WebEngine"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Widgets"), std::string::npos) << line;
+  }
+  // After the page above, so that the engine came into the process through the front.
+  void* engine = dlopen(WEBVANE_ENGINE_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  ASSERT_NE(engine, nullptr) << dlerror();
+  EXPECT_NE(dlsym(engine, "WebvaneEngineStart"), nullptr);
+}
+
+TEST(WebvaneStandaloneTest, WithoutItsEngineTheFrontLogsAndShowsNoBrowser) {
+  // A copy of the front in a folder without the engine.
+  const std::filesystem::path folder = g_engineFolder / "no-engine";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(WEBVANE_LIBRARY, folder / "libWebvane.so");
+  void* library = dlopen((folder / "libWebvane.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  Webvane webvane;
+  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower7InitCefEP11HINSTANCE__P11WebvaneHost", webvane.initCef));
+  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrowerC1Ev", webvane.construct));
+  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower7BindWndEP6HWND__4RECT", webvane.bindWnd));
+  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower7OpenURLEPKDs", webvane.openUrl));
+  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower10CallJSFuncEPKDsiS1_i", webvane.callJsFunc));
+  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower9GetWebWndEv", webvane.getWebWnd));
+
+  auto* host = new RecordingHost(folder);
+  ASSERT_EQ(webvane.initCef(nullptr, host), 1);
+  auto* window = new QWidget;
+  window->resize(400, 300);
+  window->show();
+  const HWND hostWindow = host->Add(window);
+  alignas(ICefBrower) static unsigned char browser[sizeof(ICefBrower)];
+  webvane.construct(browser);
+  webvane.bindWnd(browser, hostWindow, RECT{0, 0, 400, 300});
+  EXPECT_EQ(webvane.getWebWnd(browser), nullptr);
+  EXPECT_TRUE(host->Logged(u"Webvane the browser engine could not be loaded"));
+  webvane.openUrl(browser, u"about:blank");
+  EXPECT_EQ(std::u16string(webvane.callJsFunc(browser, u"answer", 1, u"x", 0)), u"");
 }
 
 }  // namespace

@@ -369,6 +369,51 @@ TEST_F(LumovaProgramTest, TheExamPageHasTheKeyboardAgainOnceTheExitDialogIsCance
   EXPECT_EQ(ExitStatusOf(pid, 0), -1) << "cancelling leaves the client running";
 }
 
+namespace {
+
+// Whether a library of Qt WebEngine is mapped into the client `pid`; none
+// until the process runs the client's program (before its exec it is still
+// a copy of this test).
+std::optional<bool> MapsQtWebEngine(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  char program[4096];
+  const ssize_t length = readlink((proc + "/exe").c_str(), program, sizeof program);
+  if (length <= 0 || fs::path(std::string(program, static_cast<size_t>(length))) != fs::weakly_canonical(ProgramPath()))
+    return std::nullopt;
+  std::ifstream maps(proc + "/maps");
+  const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  return text.find("libQt6WebEngine") != std::string::npos;
+}
+
+}  // namespace
+
+TEST_F(LumovaProgramTest, QtWebEngineComesIntoTheClientOnlyOnceTheLoginWindowIsShown) {
+  pid_t pid = Start({});
+  int looks = 0;
+  bool mappedBeforeShown = false;
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] {
+        // Read before the window is looked for: a look that finds no window
+        // was taken before it was shown.
+        const std::optional<bool> mapped = MapsQtWebEngine(pid);
+        if (HasVisibleWindow(pid)) return true;
+        if (mapped) {
+          ++looks;
+          mappedBeforeShown = mappedBeforeShown || *mapped;
+        }
+        return false;
+      },
+      30000))
+      << "the login window opens";
+  EXPECT_GT(looks, 0) << "the client was never seen before its login window";
+  EXPECT_FALSE(mappedBeforeShown) << "Qt WebEngine was loaded before the login window was shown";
+  // The engine comes while the student reads the login window.
+  EXPECT_TRUE(ProcessEventsUntil([&] { return MapsQtWebEngine(pid).value_or(false); }, 60000))
+      << "the browser engine is never loaded";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(ExitStatusOf(pid, kEndLimitMs), 189);
+}
+
 TEST_F(LumovaProgramTest, WithoutAStudentNumberTheLoginWindowOpens) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"12"}}) {
     sim->Reset();
