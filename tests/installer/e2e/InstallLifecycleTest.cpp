@@ -350,7 +350,8 @@ void InstallLifecycleTest::Install() {
 // client writes in beside itself take a folder of each student's own.
 void InstallLifecycleTest::CheckInstalledTree() {
   const std::string build = testing_support::BuildPath("").string();
-  for (const char* program : {"Lumova", "libWebvane.so", "Update", "libUpdateWindow.so", "Uninstall", "quitlumo"}) {
+  for (const char* program :
+       {"Lumova", "libWebvane.so", "libWebvaneEngine.so", "Update", "libUpdateWindow.so", "Uninstall", "quitlumo"}) {
     SCOPED_TRACE(program);
     std::string dynamic = RunShell("readelf -d '" + (Installed() / program).string() + "'");
     EXPECT_NE(dynamic.find("(RUNPATH)            Library runpath: [$ORIGIN]\n"), std::string::npos) << dynamic;
@@ -368,6 +369,7 @@ void InstallLifecycleTest::CheckInstalledTree() {
       {"", 0755},
       {"Lumova", 0755},
       {"libWebvane.so", 0755},
+      {"libWebvaneEngine.so", 0755},
       {"Update", 0755},
       {"libUpdateWindow.so", 0755},
       {"Uninstall", 0755},
