@@ -35,8 +35,9 @@ void ConfigureEngine() {
   setenv(kEngineSwitchesVariable, switches.c_str(), 1);
   // The engine's own diagnostics stay out of the program's output.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext*=false"));
-  // Qt WebEngine needs contexts shared between the GL surfaces of its views.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The contexts Qt WebEngine shares between the GL surfaces of its views
+  // are made when the engine is loaded (EngineLoader), not by the
+  // application object: making them costs the start of the GL driver.
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "browser/facade/EngineLoader.h"
 
 #include <QCoreApplication>
+#include <QOpenGLContext>
 #include <QString>
 
 #include <dlfcn.h>
@@ -10,9 +11,23 @@
 
 #include "browser/engine/CefStartupSettings.h"
 
+// Qt's own setter of the context every GL context of the process shares
+// with (what the application object does when AA_ShareOpenGLContexts is set
+// before it exists). Not in Qt's public headers.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
 namespace webvane {
 
 namespace {
+
+// Gives the process the shared GL context Qt WebEngine needs, before the
+// engine loads.
+void ShareOpenGLContexts() {
+  if (QOpenGLContext::globalShareContext() != nullptr) return;
+  auto* context = new QOpenGLContext(QCoreApplication::instance());
+  context->create();
+  qt_gl_set_global_share_context(context);
+}
 
 constexpr const char* kEngineLibrary = "libWebvaneEngine.so";
 
@@ -42,6 +57,7 @@ const WebvaneEngineTable* Load() {
     LogFailure(QStringLiteral("the program's folder is unknown"));
     return nullptr;
   }
+  ShareOpenGLContexts();
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     LogFailure(QString::fromLocal8Bit(dlerror()));
