@@ -15,8 +15,11 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include <unistd.h>
 
 #include "platform/window/DispatchGate.h"
 #include "platform/window/GuiThreadPost.h"
@@ -27,12 +30,40 @@
 
 namespace testing_support {
 
+namespace {
+
+// A GUI test's process ends as the client's does, with _exit once its
+// results are out: the browser engine's threads run until the process ends,
+// and the static destructors that exit() runs (the engine's own among them)
+// would pull their objects from under them.
+class EndWithoutTeardown final : public testing::EmptyTestEventListener {
+ public:
+  void OnTestProgramEnd(const testing::UnitTest& unitTest) override {
+    std::fflush(nullptr);
+    _exit(unitTest.Passed() ? 0 : 1);
+  }
+};
+
+// The listeners hear the program's end last first: ours goes before the
+// result printer and the XML report, so that it is the last to hear it.
+void EndProgramWithoutTeardown() {
+  testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+  testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+  testing::TestEventListener* report = listeners.Release(listeners.default_xml_generator());
+  listeners.Append(new EndWithoutTeardown);
+  if (printer != nullptr) listeners.Append(printer);
+  if (report != nullptr) listeners.Append(report);
+}
+
+}  // namespace
+
 QApplication& GuiTestApp() {
   static int argc = 1;
   static char name[] = "lumova-test";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     auto* made = new QApplication(argc, argv);
+    EndProgramWithoutTeardown();
     // Keys pressed through xdotool are pressed and released by one command,
     // but a busy machine may hold the key down past the repeat delay, and a
     // repeated Return would answer the page that the first one opened. The
