@@ -33,12 +33,13 @@ namespace testing_support {
 namespace {
 
 // A GUI test's process ends as the client's does, with _exit once its
-// results are out: the browser engine's threads run until the process ends,
-// and the static destructors that exit() runs (the engine's own among them)
-// would pull their objects from under them.
+// results are out and its folders removed: the browser engine's threads run
+// until the process ends, and the static destructors that exit() runs (the
+// engine's own among them) would pull their objects from under them.
 class EndWithoutTeardown final : public testing::EmptyTestEventListener {
  public:
   void OnTestProgramEnd(const testing::UnitTest& unitTest) override {
+    RemoveFoldersLeft();
     std::fflush(nullptr);
     _exit(unitTest.Passed() ? 0 : 1);
   }

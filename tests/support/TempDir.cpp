@@ -3,29 +3,71 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 
 namespace testing_support {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lumova-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  m_path = pattern;
-}
+namespace {
 
-TempDir::~TempDir() {
+void RemoveFolder(const std::filesystem::path& folder) {
   std::error_code ec;
   // Make everything writable first so that read-only fixtures go too.
-  for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_symlink()) {
       std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                    ec);
     }
   }
-  std::filesystem::remove_all(m_path, ec);
+  std::filesystem::remove_all(folder, ec);
+}
+
+struct FoldersLeft {
+  std::mutex mutex;
+  std::set<std::filesystem::path> folders;
+};
+
+// Never destroyed: static destructors may still make and remove folders.
+FoldersLeft& TheFoldersLeft() {
+  static auto* left = new FoldersLeft;
+  return *left;
+}
+
+void NoLongerAtTheEnd(const std::filesystem::path& folder) {
+  FoldersLeft& left = TheFoldersLeft();
+  std::lock_guard<std::mutex> lock(left.mutex);
+  left.folders.erase(folder);
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lumova-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  m_path = pattern;
+  RemoveAtTheEnd(m_path);
+}
+
+TempDir::~TempDir() {
+  NoLongerAtTheEnd(m_path);
+  RemoveFolder(m_path);
+}
+
+void RemoveAtTheEnd(const std::filesystem::path& folder) {
+  FoldersLeft& left = TheFoldersLeft();
+  std::lock_guard<std::mutex> lock(left.mutex);
+  left.folders.insert(folder);
+}
+
+void RemoveFoldersLeft() {
+  FoldersLeft& left = TheFoldersLeft();
+  std::lock_guard<std::mutex> lock(left.mutex);
+  for (const std::filesystem::path& folder : left.folders) RemoveFolder(folder);
+  left.folders.clear();
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {

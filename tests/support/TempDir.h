@@ -23,6 +23,12 @@ class TempDir {
   std::filesystem::path m_path;
 };
 
+// Folders of this process's that RemoveFoldersLeft() removes: a test process
+// that ends without its static destructors (GuiTestApp's) leaves none of them
+// behind. Every TempDir is one while it exists.
+void RemoveAtTheEnd(const std::filesystem::path& folder);
+void RemoveFoldersLeft();
+
 // Whole-file helpers for fixtures.
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadBytes(const std::filesystem::path& path);

@@ -19,6 +19,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/QtWindow.h"
 #include "tests/support/GuiTestApp.h"
+#include "tests/support/TempDir.h"
 
 namespace testing_support {
 
@@ -39,6 +40,7 @@ void UsePrivateHome() {
   setenv("XDG_CACHE_HOME", (g_home / ".cache").c_str(), 1);
   setenv("XDG_DATA_HOME", (g_home / ".local/share").c_str(), 1);
   std::atexit([] { std::filesystem::remove_all(g_home); });
+  RemoveAtTheEnd(g_home);
 }
 
 }  // namespace
