@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -48,6 +49,16 @@ template <typename Function>
 bool Resolve(void* library, const char* name, Function& function) {
   function = reinterpret_cast<Function>(dlsym(library, name));
   return function != nullptr;
+}
+
+// The front's entry points that the tests call, from a loaded copy of it.
+bool ResolveWebvane(void* library, Webvane& webvane) {
+  return Resolve(library, "_ZN10ICefBrower7InitCefEP11HINSTANCE__P11WebvaneHost", webvane.initCef) &&
+         Resolve(library, "_ZN10ICefBrowerC1Ev", webvane.construct) &&
+         Resolve(library, "_ZN10ICefBrower7BindWndEP6HWND__4RECT", webvane.bindWnd) &&
+         Resolve(library, "_ZN10ICefBrower7OpenURLEPKDs", webvane.openUrl) &&
+         Resolve(library, "_ZN10ICefBrower10CallJSFuncEPKDsiS1_i", webvane.callJsFunc) &&
+         Resolve(library, "_ZN10ICefBrower9GetWebWndEv", webvane.getWebWnd);
 }
 
 // A host with a window table of its own; it records what the library asks.
@@ -99,6 +110,25 @@ class RecordingHost final : public WebvaneHost {
   std::mutex m_logLock;
   std::vector<std::u16string> m_log;
 };
+
+// A shown window of the host's with a browser of the front's bound to it.
+// Neither is ever destroyed: the last browser's end ends the process.
+struct BoundBrowser {
+  QWidget* window;
+  HWND hostWindow;
+  void* browser;
+};
+
+BoundBrowser BindInNewWindow(const Webvane& webvane, RecordingHost& host) {
+  auto* window = new QWidget;
+  window->resize(400, 300);
+  window->show();
+  const HWND hostWindow = host.Add(window);
+  void* browser = ::operator new(sizeof(ICefBrower), std::align_val_t(alignof(ICefBrower)));
+  webvane.construct(browser);
+  webvane.bindWnd(browser, hostWindow, RECT{0, 0, 400, 300});
+  return {window, hostWindow, browser};
+}
 
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer clock;
@@ -209,12 +239,7 @@ TEST(WebvaneStandaloneTest, LoadsAloneAndShowsAPageThatTalksToItsHost) {
   void* library = dlopen(WEBVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   Webvane webvane;
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower7InitCefEP11HINSTANCE__P11WebvaneHost", webvane.initCef));
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrowerC1Ev", webvane.construct));
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower7BindWndEP6HWND__4RECT", webvane.bindWnd));
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower7OpenURLEPKDs", webvane.openUrl));
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower10CallJSFuncEPKDsiS1_i", webvane.callJsFunc));
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower9GetWebWndEv", webvane.getWebWnd));
+  ASSERT_TRUE(ResolveWebvane(library, webvane)) << dlerror();
 
   // Never destroyed, nor the library unloaded: the last browser's end ends
   // the process.
@@ -226,17 +251,13 @@ TEST(WebvaneStandaloneTest, LoadsAloneAndShowsAPageThatTalksToItsHost) {
   auto* app = new QApplication(argc, argv);
   (void)app;
 
-  auto* window = new QWidget;
-  window->resize(400, 300);
-  window->show();
-  const HWND hostWindow = host->Add(window);
-  alignas(ICefBrower) static unsigned char browser[sizeof(ICefBrower)];
-  webvane.construct(browser);
-  webvane.bindWnd(browser, hostWindow, RECT{0, 0, 400, 300});
+  const BoundBrowser bound = BindInNewWindow(webvane, *host);
+  void* browser = bound.browser;
+  const HWND hostWindow = bound.hostWindow;
   const HWND web = webvane.getWebWnd(browser);
   ASSERT_NE(web, nullptr);
   ASSERT_NE(host->WidgetOf(web), nullptr);
-  EXPECT_TRUE(window->isAncestorOf(host->WidgetOf(web)));
+  EXPECT_TRUE(bound.window->isAncestorOf(host->WidgetOf(web)));
 
   const std::u16string page = (root / "program/Html/page.html").u16string();
   webvane.openUrl(browser, page.c_str());
@@ -271,22 +292,12 @@ TEST(WebvaneStandaloneTest, WithoutItsEngineTheFrontLogsAndShowsNoBrowser) {
   void* library = dlopen((folder / "libWebvane.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   Webvane webvane;
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower7InitCefEP11HINSTANCE__P11WebvaneHost", webvane.initCef));
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrowerC1Ev", webvane.construct));
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower7BindWndEP6HWND__4RECT", webvane.bindWnd));
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower7OpenURLEPKDs", webvane.openUrl));
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower10CallJSFuncEPKDsiS1_i", webvane.callJsFunc));
-  ASSERT_TRUE(Resolve(library, "_ZN10ICefBrower9GetWebWndEv", webvane.getWebWnd));
+  ASSERT_TRUE(ResolveWebvane(library, webvane)) << dlerror();
 
   auto* host = new RecordingHost(folder);
   ASSERT_EQ(webvane.initCef(nullptr, host), 1);
-  auto* window = new QWidget;
-  window->resize(400, 300);
-  window->show();
-  const HWND hostWindow = host->Add(window);
-  alignas(ICefBrower) static unsigned char browser[sizeof(ICefBrower)];
-  webvane.construct(browser);
-  webvane.bindWnd(browser, hostWindow, RECT{0, 0, 400, 300});
+  const BoundBrowser bound = BindInNewWindow(webvane, *host);
+  void* browser = bound.browser;
   EXPECT_EQ(webvane.getWebWnd(browser), nullptr);
   EXPECT_TRUE(host->Logged(u"Webvane the browser engine could not be loaded"));
   webvane.openUrl(browser, u"about:blank");
