@@ -1,8 +1,13 @@
 #pragma once
 
 // The host's end of the page bridge, published on a page's web channel: the
-// page script calls post() for every PostMessage of the main frame or of a
-// sub-frame relayed through it. GUI thread.
+// page script writes every PostMessage of the main frame, or of a sub-frame
+// relayed through it, to `message`. GUI thread.
+//
+// A property write rather than a method call: the channel answers every
+// call with a response the page must take in (and the channel's script makes
+// a promise for each), while a write travels one way only. A page message
+// has no answer; whatever the host has to say comes back through CallJSFunc.
 
 #include <QJsonValue>
 #include <QObject>
@@ -14,6 +19,7 @@ namespace client {
 
 class PageBridge : public QObject {
   Q_OBJECT
+  Q_PROPERTY(QJsonValue message READ message WRITE setMessage)
 
  public:
   // `source` is empty for the main frame, else the address of the sub-frame
@@ -22,9 +28,12 @@ class PageBridge : public QObject {
 
   explicit PageBridge(Receiver receiver, QObject* parent = nullptr);
 
-  // Called by the page: a message whose values are not an int32 and a
-  // string is dropped here too (a page script may call this directly).
-  Q_INVOKABLE void post(const QJsonValue& type, const QJsonValue& text, const QJsonValue& source);
+  // Reads as nothing: the messages go only one way.
+  QJsonValue message() const { return QJsonValue(); }
+  // Written by the page as [type, text, source]. Anything but an int32, a
+  // string and a string is dropped here too (a page script may write this
+  // directly).
+  void setMessage(const QJsonValue& message);
 
  private:
   Receiver m_receiver;

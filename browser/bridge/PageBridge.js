@@ -2,10 +2,12 @@
 // page. Injected at document creation, before the page's own scripts run.
 //
 // The main frame talks to the host through Qt WebChannel (its transport
-// exists only in the main frame). A sub-frame hands its messages to the main
-// frame with window.top.postMessage; the main frame accepts them only from
-// frames of its own origin whose address it can read, and tells the host
-// which frame sent them, so that the host can check it.
+// exists only in the main frame), writing each message to the host's bridge
+// object: a write goes one way, with no answer to wait for. A sub-frame
+// hands its messages to the main frame with window.top.postMessage; the main
+// frame accepts them only from frames of its own origin whose address it can
+// read, and tells the host which frame sent them, so that the host can check
+// it.
 (function () {
   'use strict';
 
@@ -27,7 +29,7 @@
     var pending = [];
     var bridge = null;
     post = function (type, text, source) {
-      if (bridge) bridge.post(type, text, source);
+      if (bridge) bridge.message = [type, text, source];
       else pending.push([type, text, source]);
     };
 
@@ -39,7 +41,7 @@
         bridge = channel.objects.webvaneBridge;
         var queued = pending;
         pending = [];
-        for (var i = 0; i < queued.length; ++i) bridge.post(queued[i][0], queued[i][1], queued[i][2]);
+        for (var i = 0; i < queued.length; ++i) bridge.message = queued[i];
       });
     };
     connect();

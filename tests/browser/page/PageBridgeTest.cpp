@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/facade/ICefBrower.h"
 #include "tests/browser/page/PageHost.h"
 #include "tests/support/GuiTestApp.h"
 #include "tests/support/PeerProcess.h"
@@ -78,6 +80,36 @@ TEST(PageBridgeTest, CallsWithTheWrongArgumentsSendNothingAndThrowNothing) {
   ASSERT_TRUE(host.WaitForText("thrown"));
   ASSERT_EQ(host.Received().size(), 1u);
   EXPECT_EQ(host.Received()[0].Text(), R"({"MessageParam":"thrown 0","MessageType":404})");
+}
+
+// The bridge's host object is on the page's web channel, where any script of
+// the page can reach it without PostMessage: what it writes there is checked
+// again by the host.
+TEST(PageBridgeTest, WritesToTheBridgeObjectThatPostMessageWouldRefuseReachNothing) {
+  PageHost host;
+  QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  ASSERT_TRUE(library.open(QIODevice::ReadOnly));
+  const QUrl url = host.WriteOwnPage("direct.html", Page("<script>" + library.readAll().toStdString() + R"(</script>
+    <script>
+    function writeDirectly() {
+      new QWebChannel(qt.webChannelTransport, function (channel) {
+        var bridge = channel.objects.webvaneBridge;
+        [
+          [1.5, "x", ""], ["7", "x", ""], [2 ** 31, "x", ""], [7, 5, ""], [7, "x", 5], [7, "x"],
+          [7, "x", "", "extra"], "7,x,", {0: 7, 1: "x", 2: ""}, [],
+          [7, "x", "file:///etc/hostname"],
+        ].forEach(function (message) { bridge.message = message; });
+        bridge.message = [408, "direct", ""];
+      });
+    }
+    PostMessage(407, "ready");
+    </script>)"));
+  ASSERT_TRUE(host.Load(url));
+  ASSERT_TRUE(host.WaitForText("ready"));
+  host.Browser().CallJSFunc(u"writeDirectly", 0, u"", 0);
+  // The writes arrive in the order the page made them.
+  ASSERT_TRUE(host.WaitForText("direct"));
+  EXPECT_EQ(host.ReceivedTypes(), (std::vector<int>{407, 408}));
 }
 
 // A page of another origin, served over HTTP from a folder of its own.
