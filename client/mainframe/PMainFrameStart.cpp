@@ -175,7 +175,10 @@ void PMainFrame::LeaveDeviceTest() {
 }
 
 void PMainFrame::CloseLoginDialog() {
-  EnumWindows([](HWND hwnd) {
+  // The login dialog is one of this process's windows: the display need not
+  // list every window on it (a round trip for each, tens of milliseconds
+  // before the start page may load).
+  EnumThreadWindows([](HWND hwnd) {
     QWidget* widget = WidgetFromHwnd(hwnd);
     if (widget != nullptr && widget->objectName() == QStringLiteral("ZLoginDlg") && ::GetWindowText(hwnd).IsEmpty()) {
       ::PostMessage(hwnd, WM_CLOSE, 1, 0);

@@ -21,17 +21,34 @@ void EnumWindows(const std::function<bool(HWND)>& callback) {
   }
 }
 
+namespace {
+
+// This process's registered windows whose widget `keep` accepts, listed
+// before any callback runs (a callback may close some of them), and handed
+// to `callback` while they still exist.
+void EnumOwnWindows(const std::function<bool(QWidget*)>& keep, const std::function<bool(HWND)>& callback) {
+  std::vector<HWND> windows;
+  for (HWND hwnd : WindowTable::Instance().All()) {
+    QWidget* widget = WidgetFromHwnd(hwnd);
+    if (widget != nullptr && keep(widget)) windows.push_back(hwnd);
+  }
+  for (HWND hwnd : windows) {
+    if (IsWindow(hwnd) && !callback(hwnd)) return;
+  }
+}
+
+}  // namespace
+
+void EnumThreadWindows(const std::function<bool(HWND)>& callback) {
+  EnumOwnWindows([](QWidget* widget) { return widget->isWindow(); }, callback);
+}
+
 void EnumChildWindows(HWND parent, const std::function<bool(HWND)>& callback) {
   QWidget* parentWidget = WidgetFromHwnd(parent);
   if (parentWidget == nullptr) return;
-  std::vector<HWND> children;
-  for (HWND hwnd : WindowTable::Instance().All()) {
-    QWidget* widget = WidgetFromHwnd(hwnd);
-    if (widget != nullptr && widget != parentWidget && parentWidget->isAncestorOf(widget)) children.push_back(hwnd);
-  }
-  for (HWND hwnd : children) {
-    if (IsWindow(hwnd) && !callback(hwnd)) return;
-  }
+  EnumOwnWindows(
+      [parentWidget](QWidget* widget) { return widget != parentWidget && parentWidget->isAncestorOf(widget); },
+      callback);
 }
 
 void EnumWindows(WNDENUMPROC proc, LPARAM lParam) {

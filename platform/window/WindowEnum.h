@@ -12,6 +12,11 @@
 // windows as foreign handles. The callback returns false to stop.
 void EnumWindows(const std::function<bool(HWND)>& callback);
 
+// Every top-level window of this process (all of them belong to the GUI
+// thread), hidden ones included, in no set order. Unlike EnumWindows it
+// asks the display nothing: it costs no round trips to the X server.
+void EnumThreadWindows(const std::function<bool(HWND)>& callback);
+
 // Every registered descendant window of one of this process's windows.
 void EnumChildWindows(HWND parent, const std::function<bool(HWND)>& callback);
 

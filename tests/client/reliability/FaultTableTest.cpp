@@ -241,6 +241,11 @@ TEST_F(FaultTableTest, WithoutAMicrophoneTheDeviceTestSaysSoAndDoesNotLetTheStud
   ASSERT_TRUE(testing_support::ProcessEventsUntil(
       [&] { return (buttons = testing_support::DeviceTestButtons(testing_support::TakeScreen())).size() == 1; },
       20000));
+  // The login window went once the main window took over: the device test
+  // is the client's only window.
+  EXPECT_TRUE(testing_support::ProcessEventsUntil(
+      [&] { return testing_support::CountVisibleWindows(client.Pid()) == 1; }, 20000))
+      << "the client shows " << testing_support::CountVisibleWindows(client.Pid()) << " windows";
   testing_support::ClickScreen(buttons[0].center().x(), buttons[0].center().y());  // 能听到，下一步
   ASSERT_TRUE(testing_support::ProcessEventsUntil(
       [&] {
