@@ -19,7 +19,7 @@ namespace client {
 
 class PageBridge : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QJsonValue message READ message WRITE setMessage)
+  Q_PROPERTY(QJsonValue message READ message WRITE setMessage NOTIFY messageChanged)
 
  public:
   // `source` is empty for the main frame, else the address of the sub-frame
@@ -34,6 +34,12 @@ class PageBridge : public QObject {
   // string and a string is dropped here too (a page script may write this
   // directly).
   void setMessage(const QJsonValue& message);
+
+ signals:
+  // Never sent: the property's value never changes for the page. Declared
+  // so that the channel knows as much and does not warn, at every page's
+  // start, that the page could not follow the property.
+  void messageChanged();
 
  private:
   Receiver m_receiver;
