@@ -1,13 +1,18 @@
 #include "browser/facade/EngineLoader.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QOpenGLContext>
 #include <QString>
+#include <QThread>
 
 #include <dlfcn.h>
 
 #include <atomic>
+#include <functional>
+#include <future>
 #include <string>
+#include <utility>
 
 #include "browser/engine/CefStartupSettings.h"
 
@@ -20,19 +25,40 @@ namespace webvane {
 
 namespace {
 
-// Gives the process the shared GL context Qt WebEngine needs, before the
-// engine loads.
-void ShareOpenGLContexts() {
-  if (QOpenGLContext::globalShareContext() != nullptr) return;
-  auto* context = new QOpenGLContext(QCoreApplication::instance());
-  context->create();
-  qt_gl_set_global_share_context(context);
-}
-
 constexpr const char* kEngineLibrary = "libWebvaneEngine.so";
 
 std::atomic<const WebvaneEngineTable*> g_engine{nullptr};
 bool g_failed = false;
+// The shared GL context while a thread of its own makes it, until the load
+// takes it. GUI thread.
+std::future<QOpenGLContext*> g_sharedContext;
+
+// A context for every GL context of the process to share with, belonging
+// (with its share group) to the GUI thread `gui` whichever thread made it:
+// making the first context starts the GL driver, a hundred milliseconds and
+// more. Any thread, one at a time.
+QOpenGLContext* MakeSharedContext(QThread* gui) {
+  auto* context = new QOpenGLContext;
+  context->create();
+  context->moveToThread(gui);
+  context->shareGroup()->moveToThread(gui);
+  return context;
+}
+
+// Gives the process the shared GL context Qt WebEngine needs, before the
+// engine loads (what the application object does when AA_ShareOpenGLContexts
+// is set before it exists).
+void ShareOpenGLContexts() {
+  QOpenGLContext* context = nullptr;
+  if (g_sharedContext.valid()) {
+    context = g_sharedContext.get();
+  } else if (QOpenGLContext::globalShareContext() == nullptr) {
+    context = MakeSharedContext(QThread::currentThread());
+  }
+  if (context == nullptr) return;
+  context->setParent(QCoreApplication::instance());
+  qt_gl_set_global_share_context(context);
+}
 
 void LogFailure(const QString& what) {
   WebvaneHost* host = CefStartupSettings::Get().host;
@@ -72,13 +98,31 @@ const WebvaneEngineTable* Load() {
   return start(settings.host, settings.cachePath.GetString());
 }
 
+bool MayLoad() {
+  const CefStartupSettings* settings = CefStartupSettings::Existing();
+  return !g_failed && settings != nullptr && !settings->cachePath.IsEmpty() && QCoreApplication::instance() != nullptr;
+}
+
 }  // namespace
+
+void BeginLoadingEngine(std::function<void()> loaded) {
+  if (g_engine.load() != nullptr || g_sharedContext.valid() || !MayLoad() ||
+      QOpenGLContext::globalShareContext() != nullptr) {
+    if (loaded) loaded();
+    return;
+  }
+  QObject* application = QCoreApplication::instance();
+  QThread* gui = QThread::currentThread();
+  g_sharedContext = std::async(std::launch::async, [application, gui, loaded = std::move(loaded)] {
+    QOpenGLContext* context = MakeSharedContext(gui);
+    if (loaded) QMetaObject::invokeMethod(application, loaded, Qt::QueuedConnection);
+    return context;
+  });
+}
 
 const WebvaneEngineTable* LoadEngine() {
   if (const WebvaneEngineTable* engine = g_engine.load()) return engine;
-  const CefStartupSettings* settings = CefStartupSettings::Existing();
-  if (g_failed || settings == nullptr || settings->cachePath.IsEmpty() || QCoreApplication::instance() == nullptr)
-    return nullptr;
+  if (!MayLoad()) return nullptr;
   const WebvaneEngineTable* engine = Load();
   g_failed = engine == nullptr;
   g_engine.store(engine);

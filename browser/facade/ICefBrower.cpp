@@ -61,7 +61,9 @@ void ICefBrower::SetFocus() {
 int ICefBrower::InitCef(HINSTANCE instance, WebvaneHost* host) { return webvane::StartEngine(instance, host); }
 
 void ICefBrower::PrepareEngine() {
-  if (const WebvaneEngineTable* engine = webvane::LoadEngine()) engine->Prepare();
+  webvane::BeginLoadingEngine([] {
+    if (const WebvaneEngineTable* engine = webvane::LoadEngine()) engine->Prepare();
+  });
 }
 
 void ICefBrower::ReleaseCef() { webvane::ShutDownEngineAndExit(); }

@@ -73,9 +73,12 @@ class WEBVANE_API ICefBrower {
   static int InitCef(HINSTANCE instance, WebvaneHost* host);
 
   // Starts the engine's browser side and its profile ahead of the first
-  // browser, so that the first BindWnd does not wait for them: the caller
-  // picks a moment when nobody waits (a window shown and idle). Nothing
-  // before InitCef configured this process as the browser. GUI thread.
+  // browser, so that the first BindWnd does not wait for them: the GL
+  // context the engine shares is made on a thread of its own from now on,
+  // and the rest follows on the GUI thread once it is there (the caller picks
+  // a moment when nobody waits for that thread: a window shown and idle).
+  // Nothing before InitCef configured this process as the browser. GUI
+  // thread.
   static void PrepareEngine();
 
   // Shuts the engine down and ends the processes as the last destructor

@@ -33,8 +33,9 @@ void StartupSequence::ShowMainFrame(const CString& studentNumber) {
     LogInOnWorker(studentNumber);
     start.commandLineStudent = studentNumber;
   }
-  // The engine's browser side starts its processes on threads of its own:
-  // started now, they come up while this thread builds the main window.
+  // The engine's start begins on a thread of its own (the GL driver's
+  // start) while this thread builds the main window; the engine's processes
+  // then come up while the window asks for the works.
   PrepareEngine();
   RunMainFrameModal(start);
 }
