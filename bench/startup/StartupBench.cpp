@@ -321,7 +321,7 @@ void Measure(int rounds, const std::string& floorProgram) {
       "not in the ratio: ours, the login's first step, \"确认\" to the second step shown (s): %s (median %.3f)\n",
       bench::Joined(loginFirstStep).c_str(), Median(loginFirstStep));
   std::printf(
-      "not in the ratio: ours started again with the student, exec to start page (s): %s (median %.3f, %.2f x floor; "
+      "not in the ratio: ours started again with the student, exec to start page (s): %s (median %.3f, %.3f x floor; "
       "goal <= 1.1)\n",
       bench::Joined(restart).c_str(), Median(restart), Median(restart) / Median(floor));
   const double ours = Median(login) + Median(deviceTest) + Median(startPage);
