@@ -110,6 +110,16 @@ bool ZUser::StartAnswerRecording(const CString& request, CString& failure) {
     failure = u"录音请求格式错误";
     return false;
   }
+  // The page's time for the answer runs from its request: the microphone
+  // starts first, and the record that keeps the answer over a crash is
+  // written while it hears the student (writing it waits for the disk).
+  if (!m_recorder.Start(path)) {
+    TheLogFile().WriteLine(u"录音失败：" + m_recorder.GetErrorText());
+    failure = RecordingStartFailureText(m_recorder.GetErrorText());
+    m_recorder.Stop();
+    DiscardCurrentAnswer(path);
+    return false;
+  }
   m_currentRecordPath = AnswerRecordPath(GetWorkId(), GetUserId(), m_currentAnswer);
   sAnswerAudio pending = m_currentAnswer;
   pending.AudioFile = Mp3PathOf(path);
@@ -117,13 +127,6 @@ bool ZUser::StartAnswerRecording(const CString& request, CString& failure) {
   if (!JsonParse(text::Utf8FromCString(AnswerAudioToJson(pending)), record) ||
       !WriteTextFileAtomically(m_currentRecordPath, record)) {
     TheLogFile().WriteLine(u"写入上传记录失败:" + m_currentRecordPath);
-  }
-  if (!m_recorder.Start(path)) {
-    TheLogFile().WriteLine(u"录音失败：" + m_recorder.GetErrorText());
-    failure = RecordingStartFailureText(m_recorder.GetErrorText());
-    m_recorder.Stop();
-    DiscardCurrentAnswer(path);
-    return false;
   }
   return true;
 }

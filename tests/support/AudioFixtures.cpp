@@ -76,6 +76,11 @@ void MakeSpeechWav(const std::filesystem::path& wav, const std::string& text) {
 
 std::string WavSamples(const std::filesystem::path& wav) { return ReadBytes(wav).substr(44); }
 
+double Mp3Seconds(const std::filesystem::path& file) {
+  const std::string out = RunShell("mpg123 -q -s '" + file.string() + "' | wc -c");
+  return std::stod(out) / (16000.0 * 2);
+}
+
 bool FeedMicrophone(const std::string& bytes) {
   const char* fifo = std::getenv("LUMOVA_TEST_MIC_FIFO");
   if (!fifo) return false;

@@ -31,6 +31,9 @@ void MakeSpeechWav(const std::filesystem::path& wav, const std::string& text);
 // The sample bytes of a WAV file (after its 44-byte header).
 std::string WavSamples(const std::filesystem::path& wav);
 
+// Seconds of audio in a 16 kHz mono MP3 file, as the real decoder counts them.
+double Mp3Seconds(const std::filesystem::path& file);
+
 // Writes the bytes into the test microphone's pipe; false when the test
 // environment has none.
 bool FeedMicrophone(const std::string& bytes);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "foundation/json/Json.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/ExamClientDriver.h"
 #include "tests/support/GuiTestApp.h"
@@ -69,12 +70,6 @@ bool WaitForRequests(const InvigilatorSim& sim, const std::string& path, std::si
 const QColor kRecordingRow(0xFD, 0xEC, 0xEC);
 // The completion page's mark.
 const QColor kCompletionMark(0x3D, 0xBB, 0x7A);
-
-// Seconds of audio in an MP3 file, as the real decoder counts them.
-double Mp3Seconds(const fs::path& file) {
-  const std::string out = RunShell("mpg123 -q -s '" + file.string() + "' | wc -c");
-  return std::stod(out) / (16000.0 * 2);
-}
 
 // Watches the exam pages from a thread of its own, picture after picture,
 // until it goes, and keeps what it saw of a recording: the recording row (its
@@ -293,7 +288,7 @@ TEST_F(ExamEndToEndTest, AStudentTakesTheWholeSampleExam) {
     const fs::path saved = uploads.Path() / fs::path(name).filename();
     ASSERT_TRUE(fs::exists(saved)) << name;
     const std::string refAnswer = form["fields"]["refAnswer"].asString();
-    double seconds = Mp3Seconds(saved);
+    double seconds = testing_support::Mp3Seconds(saved);
     bool matched = false;
     for (const auto& [item, expected] : kAnswerSeconds) {
       if (std::abs(seconds - (expected + 0.5)) < 1.2) matched = true;

@@ -27,8 +27,10 @@
 #include <QWidget>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -42,6 +44,15 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::WaitFor;
+
+// A disk as slow as a busy one: while set, every fsync of this process first
+// waits this many milliseconds.
+std::atomic<int> g_flushDelayMs{0};
+
+extern "C" int fsync(int fd) {
+  if (const int delay = g_flushDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -378,6 +389,29 @@ TEST_F(ZUserTest, ARecordingFromTheMicrophoneIsUploaded) {
   EXPECT_EQ(name.rfind("W1001_1001_MIC-1_", 0), 0u) << name;
   EXPECT_EQ(name.substr(name.size() - 4), ".mp3");
   EXPECT_GT(Uploads()[0]["form"]["files"][0]["size"].asInt(), 1000);
+}
+
+// The page's time for an answer runs from its request. A disk slow to keep
+// the answer's record (a class of thirty writing at once) must not cost the
+// answer its first words: the microphone hears the student meanwhile.
+TEST_F(ZUserTest, ASlowDiskCostsTheAnswerNoneOfItsTime) {
+  if (!getenv("LUMOVA_TEST_MIC_FIFO")) GTEST_SKIP() << "no test microphone";
+  testing_support::MicrophoneSpeech voice("Good morning. I like reading books.");
+  const auto asked = std::chrono::steady_clock::now();
+  g_flushDelayMs = 1500;
+  CString failure;
+  const bool started = TheUser().StartAnswerRecording(
+      u"{\"UUID\":\"SLOW-1\",\"versionId\":\"12\",\"parentVersionId\":\"10\",\"CorrectionRule\":\"r\",\"scores\":5}",
+      failure);
+  g_flushDelayMs = 0;
+  ASSERT_TRUE(started) << Utf8(failure);
+  std::this_thread::sleep_until(asked + 3s);
+  EXPECT_EQ(TheUser().QueueAnswerUpload(), CString());
+  ASSERT_TRUE(WaitFor([] { return Uploads().size() == 1; }, 20s));
+  const std::string name = Uploads()[0]["form"]["files"][0]["filename"].asString();
+  EXPECT_GT(testing_support::Mp3Seconds(s_uploads->Path() / fs::path(name).filename()), 2.5)
+      << "the answer lasts the time the page gave it";
+  ASSERT_TRUE(WaitFor([] { return TheUser().GetUploadsInProgressCount() == 0; }, 20s));
 }
 
 // An answer is reported (queued, later uploaded) only when it was recorded
