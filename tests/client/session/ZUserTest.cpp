@@ -46,11 +46,15 @@ using namespace std::chrono_literals;
 using testing_support::WaitFor;
 
 // A disk as slow as a busy one: while set, every fsync of this process first
-// waits this many milliseconds.
+// waits this many milliseconds (and is counted).
 std::atomic<int> g_flushDelayMs{0};
+std::atomic<int> g_slowFlushes{0};
 
 extern "C" int fsync(int fd) {
-  if (const int delay = g_flushDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+  if (const int delay = g_flushDelayMs.load()) {
+    ++g_slowFlushes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+  }
   return static_cast<int>(syscall(SYS_fsync, fd));
 }
 
@@ -405,6 +409,7 @@ TEST_F(ZUserTest, ASlowDiskCostsTheAnswerNoneOfItsTime) {
       failure);
   g_flushDelayMs = 0;
   ASSERT_TRUE(started) << Utf8(failure);
+  EXPECT_GE(g_slowFlushes.load(), 1) << "the answer's record waited for the slow disk";
   std::this_thread::sleep_until(asked + 3s);
   EXPECT_EQ(TheUser().QueueAnswerUpload(), CString());
   ASSERT_TRUE(WaitFor([] { return Uploads().size() == 1; }, 20s));
